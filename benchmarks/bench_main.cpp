@@ -1,0 +1,18 @@
+// Entry of the benchmark program: a Qt application on the offscreen platform so that
+// drawing benchmarks have fonts, then Google Benchmark's own runner.
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
