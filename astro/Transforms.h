@@ -1,0 +1,122 @@
+#pragma once
+
+// Conversions between the sky's coordinate systems (equatorial, horizontal, ecliptic,
+// galactic), the corrections of a geocentric position for precession, nutation and the
+// observer's place, and the spherical helpers of the sky views, the info panels, the
+// eclipse code and the Earth views.
+//
+// Angles are radians unless a name says otherwise. Results with more than one value go
+// through out pointers. The horizontal transforms and the topocentric correction need
+// the observer and the sidereal angle: they take an ObserverFrame whose default is read
+// from the render copies of the state sets, so in a frame they are called without it
+// and tests pass the observer they want.
+
+namespace astro {
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kTwoPi = 2.0 * kPi;
+inline constexpr double kHalfPi = 0.5 * kPi;
+inline constexpr double kDegToRad = 0.017453292519943295;
+inline constexpr double kRadToDeg = 180.0 / kPi;
+
+// Obliquity of the ecliptic used by these transforms and the Moon (J2000). The planet
+// path of the ephemerides uses its own value on purpose.
+inline constexpr double kObliquityJ2000 = 0.409092804;
+
+// Mean radius of the Earth in metres, for the topocentric correction.
+inline constexpr double kEarthRadiusMetres = 6371000.0;
+}  // namespace astro
+
+// Two angles, e.g. {longitude, latitude}.
+struct AnglePair {
+    double first = 0.0;
+    double second = 0.0;
+};
+
+// Where the observer stands and how the sky is turned above them.
+struct ObserverFrame {
+    double latitude = 0.0;       // phi, radians
+    double longitude = 0.0;      // radians, east positive
+    double siderealAngle = 0.0;  // Greenwich mean sidereal angle, radians
+};
+
+// The observer of the frame being drawn: the current location of the render view state
+// and the sidereal angle of the render clock.
+ObserverFrame RenderObserverFrame();
+
+// Topocentric position of the Moon for the current observer.
+struct ViewPosition {
+    double rightAscension = 0.0;  // radians, [-pi, pi]
+    double declination = 0.0;     // radians
+    double distance = 0.0;        // metres
+};
+
+extern ViewPosition g_viewPosition;
+
+// Brings an angle into [-pi, pi]: above pi subtract 2 pi, then below -pi add 2 pi. An
+// angle more than a turn away is reduced completely, so the result is always in range.
+double WrapAngle(double angle);
+
+// Brings an angle into [0, 2 pi] the same way (for right ascensions and azimuths that
+// feed a chart or a text).
+double WrapAngleTwoPi(double angle);
+
+// asin with its argument held to [-1, 1]: rounding at the zenith and at antipodes can
+// push sums of products a hair past one.
+double SafeAsin(double value);
+
+// Azimuth from north through east in [0, 2 pi] (exactly 2 pi for a body on the meridian
+// north of the zenith) and elevation.
+void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth,
+                            double* elevation,
+                            const ObserverFrame& observer = RenderObserverFrame());
+
+// The right ascension comes back unreduced.
+void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension,
+                            double* declination,
+                            const ObserverFrame& observer = RenderObserverFrame());
+
+void EclipticToEquatorial(double longitude, double latitude, double* rightAscension,
+                          double* declination);
+void EquatorialToEcliptic(double rightAscension, double declination, double* longitude,
+                          double* latitude);
+
+// Galactic l, b to J2000 right ascension and declination (through B1950).
+void GalacticToEquatorial(double l, double b, double* rightAscension, double* declination);
+
+// J2000 right ascension and declination to galactic l, b; l lies between about 123 and
+// 483 degrees and is reduced by the callers that show it.
+void EquatorialToGalactic(double rightAscension, double declination, double* l, double* b);
+
+// Refers a position of date back to J2000: removes the annual precession and the
+// nutation. julianDay is the dynamical one for the Moon. Nothing is reduced.
+void ApplyPrecessionNutation(double& rightAscension, double& declination, double julianDay);
+
+// Writes g_viewPosition from the Moon's geocentric equatorial vector (metres, J2000) seen
+// from the observer on a spherical Earth.
+void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
+                                const ObserverFrame& observer = RenderObserverFrame());
+
+// a is a latitude-type angle (declination), b a longitude-type angle.
+void SphericalToCartesian(double a, double b, double radius, double* x, double* y, double* z);
+
+// Haversine separation of two points given in degrees; the result is in degrees.
+double GreatCircleDistanceDeg(double lat1, double lon1, double lat2, double lon2);
+
+// Haversine separation.
+double AngularSeparation(double lat1, double lon1, double lat2, double lon2);
+
+// Separation of two directions by the atan2 form, well behaved near 0 and pi.
+double AngularSeparationAtan2(double dec1, double ra1, double dec2, double ra2);
+
+// Separation and the bearing from point 1 to point 2, counted counter-clockwise from east
+// (east 0, north pi/2), in (-pi, pi].
+void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double lon2,
+                                 double* separation, double* bearing);
+
+// The point at angular distance `distance` from (lat1, lon1) along `bearing`, counted
+// clockwise from north. Result {longitude in [-pi, pi], latitude}.
+AnglePair GreatCircleDestination(double lat1, double lon1, double distance, double bearing);
+
+// {pair.first - c wrapped, pair.second} and {pair.first + c wrapped, pair.second}.
+AnglePair AngleDifferenceWrapped(AnglePair pair, double c);
+AnglePair AngleSumWrapped(AnglePair pair, double c);
