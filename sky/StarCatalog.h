@@ -1,0 +1,176 @@
+#pragma once
+
+// The star and constellation catalogue that the sky views and the Milky Way view
+// show. One process-wide instance, g_starCatalog, reads "Quenlith Data/AllStars.txt"
+// while it is constructed. Besides the file's own columns every star keeps what the
+// views derive once from them: its galactic position, its dot, the indices of the
+// constellation lines it starts, and its place in the dim-to-bright drawing order.
+//
+// AllStars.txt is UTF-8 text, one record a line, fields separated by commas (no
+// quoting). Lines starting with ";" are comments; an empty line or the end of the
+// file ends the reading. A line of three fields is a constellation label
+// (name, declination, right ascension in degrees); the first other line is the
+// header naming the columns; every later line is a star.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// One constellation label.
+struct CConstellationRecord {
+    std::string name;                  // the stars' "Const" texts refer to it by equality
+    double labelDeclination = 0.0;     // radians
+    double labelRightAscension = 0.0;  // radians
+    double viewX = 0.0;                // label position in the current sky view's coordinates
+    double viewY = 0.0;
+    double screenX = 0.0;              // label point in the view, pixels
+    double screenY = 0.0;
+};
+
+// One star.
+struct CStarRecord {
+    std::string constellation;    // "Const"
+    std::string bayerName;        // "Bayer Name": the key that "Next 1"/"Next 2" of the same constellation use
+    std::string b;                // "B"
+    std::string properName;       // "Proper Name"
+    std::string hd;               // "HD"
+    std::string hip;              // "HIP"
+    std::string stellarClass;     // "Stellar Class."
+    std::string absoluteMagnitude;  // "Abs Mag", as text
+    std::string distanceText;     // "Dist", as text
+    std::string luminosityClass;  // "Luminocity Class"
+    std::string colour;           // "Color"
+    std::string notes;            // "Notes"; empty when the file has no such column
+
+    double visualMagnitude = 0.0;  // "Vis Mag"; kNoMagnitude when the field is empty
+    double declination = 0.0;      // radians
+    double rightAscension = 0.0;   // radians
+
+    std::string next1;            // Bayer name of the star the first line goes to
+    int next1Index = -1;          // -1 none, -2 marks the end of a line
+    int lineWidth1 = 0;           // chooses the colour of the first line
+    std::string next2;            // Bayer name of a second line's target
+    int next2Index = -1;          // -1 none
+    int lineWidth2 = 0;
+
+    double viewX = 0.0;           // position in the current sky view's coordinates
+    double viewY = 0.0;
+    double screenX = 0.0;         // sky views, and the top pane of the Milky Way view
+    double screenY = 0.0;
+    double sideScreenX = 0.0;     // side pane of the Milky Way view
+    double sideScreenY = 0.0;
+
+    int dotRow = 0;               // row of the star-dot table, 0-16
+    int greyLevel = 0;            // 0-255
+    int brightness = 0;           // brightness value that chose the row
+
+    double distance = -1.0;       // light years; -1 when the star has no distance
+    double galacticLongitude = 0.0;  // radians; computed only for stars with a distance
+    double galacticLatitude = 0.0;
+    double galacticX = 0.0;       // light years, the Sun at the origin, x towards the galactic centre
+    double galacticY = 0.0;
+    double galacticZ = 0.0;
+};
+
+class CStarCatalog {
+public:
+    static constexpr int kMaxConstellations = 200;
+    static constexpr int kMaxStars = 14000;
+    static constexpr int kMaxFields = 75;
+    static constexpr double kNoMagnitude = 9999999.0;
+
+    // Reads "AllStars.txt" of the data folder and clears the live constellation selection.
+    CStarCatalog();
+    // Reads the given file instead (tests, tools).
+    explicit CStarCatalog(const std::filesystem::path& path);
+    ~CStarCatalog();
+    CStarCatalog(const CStarCatalog&) = delete;
+    CStarCatalog& operator=(const CStarCatalog&) = delete;
+
+    // Reads a star file over the current contents. False, with a message, when the file
+    // cannot be opened (the catalogue keeps what it had) or when a row stopped the
+    // reading (the rows before it stay, with their derived values).
+    bool LoadStarFile(const std::filesystem::path& path);
+
+    // Reader steps of LoadStarFile.
+    bool ReadLine();
+    bool ParseLine();
+    bool ParseConstellationRow();
+    bool MapColumns();
+    bool ParseStarRow();
+    void ComputeStarPositions();
+    void ComputeDisplaySizes();
+    void SortDisplayOrder();
+    void LinkConstellationLines();
+
+    int GetStarCount() const { return m_starCount; }
+    CStarRecord* GetStar(int index);
+    const CStarRecord* GetStar(int index) const;
+    int GetConstellationCount() const { return m_constellationCount; }
+    CConstellationRecord* GetConstellation(int index);
+    const CConstellationRecord* GetConstellation(int index) const;
+    // Star index at the given place of the drawing order (dim first); -1 outside it.
+    int GetDisplayOrderStar(int position) const;
+
+    // The star of the render selection, or null when none (or out of range) is selected.
+    CStarRecord* GetSelectedStar();
+    // The name of the render constellation selection, or "NONE SELECTED".
+    std::string GetSelectedConstellationName() const;
+
+    // The stars of the selected constellation (render selection) in catalogue order;
+    // with vertexOnly only those that start a line or end one. Null with index -1 when
+    // no constellation is selected, when the selection changed since the first call,
+    // or after the last star.
+    CStarRecord* FirstStarOfConstellation(bool vertexOnly, int& index);
+    CStarRecord* NextStarOfConstellation(bool vertexOnly, int& index);
+
+    // Every star in catalogue order; null with index -1 after the last.
+    CStarRecord* FirstStar(int& index);
+    CStarRecord* NextStar(int& index);
+
+    // The line number of the last line read (comment lines count).
+    int GetLineNumber() const { return m_lineNumber; }
+
+private:
+    enum Column {
+        kConst, kBayerName, kB, kProperName, kHd, kHip, kVisMag, kRightAscension, kDeclination,
+        kNext1, kLineWidth1, kNext2, kLineWidth2, kAbsMag, kDist, kStellarClass,
+        kLuminosityClass, kColor, kNotes, kColumnCount
+    };
+
+    struct DisplayOrderEntry {
+        int greyLevel;
+        int starIndex;
+    };
+
+    void SplitFields();
+    const std::string& Field(Column column) const;
+    void ReportStarField(const char* column, const char* separator);
+
+    int m_constellationCount = 0;
+    CConstellationRecord m_constellations[kMaxConstellations];
+    int m_starCount = 0;
+    CStarRecord m_stars[kMaxStars];
+    DisplayOrderEntry m_displayOrder[kMaxStars] = {};
+
+    // Reader state of the file being loaded.
+    std::FILE* m_file = nullptr;
+    std::string m_pending;
+    std::string m_line;
+    bool m_endOfFile = false;
+    bool m_atFileStart = true;
+    int m_lineNumber = 0;
+    bool m_loadFailed = false;
+
+    std::string m_fields[kMaxFields];
+    int m_fieldCount = 0;
+    bool m_headerSeen = false;
+
+    int m_constellationCursor = -1;
+    int m_constellationCursorFor = -1;
+    int m_starCursor = -1;
+
+    int m_columns[kColumnCount];
+};
+
+extern CStarCatalog g_starCatalog;
