@@ -1,0 +1,368 @@
+#include "sky/MilkyWayDisplay.h"
+
+#include "app/State.h"
+#include "platform/Folders.h"
+
+#include <QColorSpace>
+#include <QImageReader>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The integer part of a value, with NaN and values beyond the int range kept
+// inside it: a degenerate window must never turn into undefined conversions.
+int IntegerPart(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -1.0e9, 1.0e9));
+}
+
+// The integer part of value + 0.5, the rounding the view uses throughout.
+int RoundHalfUp(double value) { return IntegerPart(value + 0.5); }
+
+// Pans are solved from real values; round to the nearest picture pixel.
+int Nearest(double value) { return IntegerPart(std::floor(value + 0.5)); }
+
+int CentreX(const PixelRect& r) { return (r.left + r.right) / 2; }
+int CentreY(const PixelRect& r) { return (r.top + r.bottom) / 2; }
+
+// The smallest fit scale kept when a window is too small to hold any picture.
+constexpr double kMinFitScale = 1e-4;
+
+QImage LoadPicture(const std::filesystem::path& path)
+{
+    QImageReader reader(QString::fromStdString(path.string()));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // Pictures carry their colour profile; draw them in sRGB like everything else.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+}  // namespace
+
+CMilkyWayDisplay::CMilkyWayDisplay() : CMilkyWayDisplay(Folders::ProgramFolder()) {}
+
+CMilkyWayDisplay::CMilkyWayDisplay(const std::filesystem::path& programFolder)
+{
+    if (!LoadImages(programFolder)) {
+        g_shared.milkyWayAvailable = false;
+        return;
+    }
+    g_shared.milkyWayAvailable = true;
+
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    mw.stacked = true;
+    m_rotated = false;
+    mw.zoom = 1.0;
+    mw.widthRatio = double(m_topWidth) / double(m_sideWidth);
+    mw.splitRatio = m_topHeight / (m_topHeight + m_sideHeight * mw.widthRatio);
+    mw.panX = m_topWidth / 2;
+    mw.panY = m_topHeight / 2;
+    mw.panZ = m_sideHeight / 2;
+    mw.fitScale = -1.0;
+    mw.starMode = 1;
+    m_dragMode = 0;
+    m_sideScaleFactor = kSideScaleFactor;
+    mw.topLightYearsPerPixel = kLightYearsPerPixel;
+    // A side pixel spans as many light years as the side picture is narrower than
+    // the top one: the real ratio, not a whole number of it.
+    mw.sideLightYearsPerPixel = mw.widthRatio * kLightYearsPerPixel;
+    m_drawnCount = 0;
+    m_dragCursor = -1;
+}
+
+CMilkyWayDisplay::~CMilkyWayDisplay() = default;
+
+bool CMilkyWayDisplay::LoadImages(const std::filesystem::path& programFolder)
+{
+    const std::filesystem::path data = programFolder / "Quenlith Data";
+    QImage top = LoadPicture(data / kTopPictureName);
+    if (top.isNull() || top.width() <= 0 || top.height() <= 0)
+        return false;
+    QImage side = LoadPicture(data / kSidePictureName);
+    if (side.isNull() || side.width() <= 0 || side.height() <= 0)
+        return false;
+    double ratio = double(top.width()) / double(side.width());
+    if (!(ratio <= kMaxWidthRatio && ratio >= 1.0 / kMaxWidthRatio))
+        return false;
+
+    m_topPicture = std::move(top);
+    m_sidePicture = std::move(side);
+    m_rotated = false;
+    m_topWidth = m_topPicture.width();
+    m_topHeight = m_topPicture.height();
+    m_sideWidth = m_sidePicture.width();
+    m_sideHeight = m_sidePicture.height();
+    return true;
+}
+
+void CMilkyWayDisplay::SetStarMode(int mode)
+{
+    g_milkyWayViewState.starMode = mode;
+    g_milkyWayViewState.changeFlags[1] = true;
+}
+
+int CMilkyWayDisplay::GetStarMode() const { return g_milkyWayViewState.starMode; }
+
+void CMilkyWayDisplay::SetStackedLayout(bool stacked)
+{
+    g_milkyWayViewState.stacked = stacked;
+    g_milkyWayViewState.changeFlags[2] = true;
+}
+
+PixelRect CMilkyWayDisplay::ViewArea(const PixelRect& client)
+{
+    return {client.left + 10, client.top + 5, client.right - 10, client.bottom - 5};
+}
+
+void CMilkyWayDisplay::OnSize()
+{
+    g_milkyWayViewState.changeFlags[4] = true;
+    g_viewState.projectionRect = ViewArea(g_viewState.clientRect);
+}
+
+void CMilkyWayDisplay::LayoutPanes()
+{
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    const PixelRect a = ViewArea(g_viewState.clientRect);
+    g_viewState.projectionRect = a;
+    if (mw.stacked) {
+        mw.topPane = a;
+        mw.topPane.bottom = IntegerPart((a.bottom - kSplitterWidth) * mw.splitRatio);
+        mw.sidePane = a;
+        mw.sidePane.top = mw.topPane.bottom + kSplitterWidth;
+        mw.splitter = a;
+        mw.splitter.top = mw.topPane.bottom;
+        mw.splitter.bottom = mw.sidePane.top;
+    } else {
+        mw.topPane = a;
+        mw.topPane.left = IntegerPart((a.Width() - kSplitterWidth) * (1.0 - mw.splitRatio) + a.left);
+        mw.sidePane = a;
+        mw.sidePane.right = mw.topPane.left - kSplitterWidth;
+        mw.splitter = a;
+        mw.splitter.left = mw.sidePane.right;
+        mw.splitter.right = mw.topPane.left;
+    }
+}
+
+void CMilkyWayDisplay::FitToWindow()
+{
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    if (mw.fitScale > 0.0 || m_topWidth <= 0)
+        return;
+    const PixelRect a = ViewArea(g_viewState.clientRect);
+    const double wa = a.Width(), ha = a.Height();
+    const double tw = m_topWidth, th = m_topHeight, sw = m_sideWidth, sh = m_sideHeight;
+    (void)sw;
+    const double r = mw.widthRatio;
+    double fit;
+    if (mw.stacked) {
+        fit = (ha - kSplitterWidth) / (th + sh * r);
+        if (wa < tw * fit)
+            fit = wa / tw;
+    } else {
+        // The pictures are turned a quarter: the top picture is th wide and tw high.
+        fit = ha / tw;
+        if (wa < (th + sh * r) * fit)
+            fit = wa / (th + sh * r + kSplitterWidth);
+    }
+    mw.fitScale = std::isfinite(fit) ? std::max(fit, kMinFitScale) : kMinFitScale;
+    mw.splitRatio = th / (th + sh * r);
+    // Centred in both layouts: pan x runs along the top picture's width and pan y
+    // along its height whichever way the pictures are turned.
+    mw.panX = m_topWidth / 2;
+    mw.panY = m_topHeight / 2;
+    mw.panZ = m_sideHeight / 2;
+    mw.zoom = 1.0;
+}
+
+void CMilkyWayDisplay::Zoom(int step)
+{
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    if (step < 0) {
+        mw.zoom *= 0.8;
+    } else if (step == 0) {
+        mw.fitScale = -1.0;
+        FitToWindow();
+    } else {
+        mw.zoom *= 1.25;
+    }
+    mw.zoom = std::clamp(mw.zoom, kMinZoom, kMaxZoom);
+    g_shared.redrawNeeded = true;
+    mw.changeFlags[3] = true;
+    mw.changeFlags[4] = true;
+}
+
+PixelPoint CMilkyWayDisplay::ScreenToImage(bool topPane, int x, int y) const
+{
+    const MilkyWayViewState& mw = g_milkyWayViewState;
+    const double s = mw.fitScale * mw.zoom;
+    const double sr = s * mw.widthRatio;
+    const int tcx = CentreX(mw.topPane), tcy = CentreY(mw.topPane);
+    const int scx = CentreX(mw.sidePane), scy = CentreY(mw.sidePane);
+    PixelPoint p;
+    if (topPane) {
+        if (mw.stacked) {
+            p.x = RoundHalfUp(mw.panX + (x - tcx) / s);
+            p.y = RoundHalfUp(mw.panY + (y - tcy) / s);
+        } else {
+            p.x = RoundHalfUp(mw.panX + (y - tcy) / s);
+            p.y = RoundHalfUp(mw.panY - (x - tcx) / s);
+        }
+    } else {
+        if (mw.stacked) {
+            p.x = RoundHalfUp(mw.panX + (x - tcx) / s);
+            p.y = RoundHalfUp(mw.panZ + (y - scy) / sr);
+        } else {
+            p.x = RoundHalfUp(mw.panX + (y - tcy) / s);
+            p.y = RoundHalfUp(mw.panZ - (x - scx) / sr);
+        }
+    }
+    return p;
+}
+
+void CMilkyWayDisplay::KeepImagePointUnder(bool topPane, int x, int y, int imageX, int imageY)
+{
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    const double s = mw.fitScale * mw.zoom;
+    const double sr = s * mw.widthRatio;
+    const int tcx = CentreX(mw.topPane), tcy = CentreY(mw.topPane);
+    const int scx = CentreX(mw.sidePane), scy = CentreY(mw.sidePane);
+    if (topPane) {
+        if (mw.stacked) {
+            mw.panX = Nearest(imageX - (x - tcx) / s);
+            mw.panY = Nearest(imageY - (y - tcy) / s);
+        } else {
+            mw.panX = Nearest(imageX - (y - tcy) / s);
+            mw.panY = Nearest(imageY + (x - tcx) / s);
+        }
+    } else {
+        if (mw.stacked) {
+            mw.panX = Nearest(imageX - (x - tcx) / s);
+            mw.panZ = Nearest(imageY - (y - scy) / sr);
+        } else {
+            mw.panX = Nearest(imageX - (y - tcy) / s);
+            mw.panZ = Nearest(imageY + (x - scx) / sr);
+        }
+    }
+}
+
+void CMilkyWayDisplay::OnMouseWheel(int wheelDelta)
+{
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    const PixelPoint m = g_shared.mousePoint;
+    bool top;
+    if (mw.topPane.Contains(m.x, m.y))
+        top = true;
+    else if (mw.sidePane.Contains(m.x, m.y))
+        top = false;
+    else
+        return;
+    const PixelPoint p = ScreenToImage(top, m.x, m.y);
+    const double before = mw.zoom;
+    mw.zoom = std::clamp(mw.zoom * std::pow(1.1, wheelDelta / 120.0), kMinZoom, kMaxZoom);
+    if (mw.zoom != before)
+        KeepImagePointUnder(top, m.x, m.y, p.x, p.y);
+    g_shared.redrawNeeded = true;
+    mw.changeFlags[3] = true;
+    mw.changeFlags[4] = true;
+}
+
+void CMilkyWayDisplay::BeginDrag()
+{
+    const MilkyWayViewState& mw = g_milkyWayViewState;
+    const PixelPoint m = g_shared.mousePoint;
+    if (mw.topPane.Contains(m.x, m.y))
+        m_dragMode = 1;
+    else if (mw.sidePane.Contains(m.x, m.y))
+        m_dragMode = 2;
+    else if (mw.splitter.Contains(m.x, m.y))
+        m_dragMode = 3;
+    else {
+        m_dragMode = 0;
+        return;
+    }
+    m_dragStartPanX = mw.panX;
+    m_dragStartPanY = mw.panY;
+    m_dragStartPanZ = mw.panZ;
+    m_dragStartSplitRatio = mw.splitRatio;
+}
+
+void CMilkyWayDisplay::OnMouseDrag(int dx, int dy)
+{
+    if (m_dragMode == 0)
+        return;
+    MilkyWayViewState& mw = g_milkyWayViewState;
+    mw.changeFlags[4] = true;
+    const double s = mw.fitScale * mw.zoom;
+    const double sr = s * mw.widthRatio;
+    auto v = [](double a, double k) { return RoundHalfUp(a / k); };
+    switch (m_dragMode) {
+    case 1:
+        if (mw.stacked) {
+            mw.panX = m_dragStartPanX + v(dx, s);
+            mw.panY = m_dragStartPanY + v(dy, s);
+        } else {
+            mw.panX = m_dragStartPanX + v(dy, s);
+            mw.panY = m_dragStartPanY + v(-dx, s);
+        }
+        mw.panZ = m_dragStartPanZ;
+        break;
+    case 2:
+        if (mw.stacked) {
+            mw.panX = m_dragStartPanX + v(dx, s);
+            mw.panZ = m_dragStartPanZ + v(dy, sr);
+        } else {
+            mw.panX = m_dragStartPanX + v(dy, s);
+            mw.panZ = m_dragStartPanZ + v(-dx, sr);
+        }
+        mw.panY = m_dragStartPanY;
+        break;
+    case 3: {
+        const PixelRect a = ViewArea(g_viewState.clientRect);
+        double ratio = m_dragStartSplitRatio;
+        if (mw.stacked && a.Height() > 0)
+            ratio -= double(dy) / a.Height();
+        else if (!mw.stacked && a.Width() > 0)
+            ratio += double(dx) / a.Width();
+        mw.splitRatio = std::clamp(ratio, kMinSplitRatio, kMaxSplitRatio);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int CMilkyWayDisplay::GetCursor(int x, int y, bool shiftHeld)
+{
+    if (g_shared.mouseButtonDown)
+        return m_dragCursor >= 0 ? m_dragCursor : kArrowCursor;
+    const MilkyWayViewState& mw = g_milkyWayViewState;
+    int cursor;
+    if (mw.splitter.Contains(x, y))
+        cursor = mw.stacked ? kStackedSplitterCursor : kLateralSplitterCursor;
+    else if (shiftHeld)
+        cursor = kPickCursor;
+    else
+        cursor = kArrowCursor;
+    m_dragCursor = cursor;
+    return cursor;
+}
+
+int CMilkyWayDisplay::HitTestPane(int x, int y) const
+{
+    if (g_renderMilkyWayViewState.topPane.Contains(x, y))
+        return 1;
+    if (g_renderMilkyWayViewState.sidePane.Contains(x, y))
+        return 2;
+    return 0;
+}

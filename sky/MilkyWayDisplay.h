@@ -1,0 +1,109 @@
+#pragma once
+
+// The Milky Way view (display mode 4): a top picture and a side picture of the
+// galaxy, each in its own pane with a splitter bar between them, stacked one
+// above the other or side by side. This object loads the pictures, lays out the
+// panes, fits, zooms and pans them, moves the splitter, chooses the cursor and
+// picks stars; all of that runs on the user-interface thread and writes the live
+// g_milkyWayViewState. The drawing runs on the render thread from the render copy.
+
+#include "platform/Geometry.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+class CMilkyWayDisplay {
+public:
+    static constexpr double kLightYearsPerPixel = 25.208333333333332;
+    static constexpr double kSideScaleFactor = 0.7;
+    static constexpr int kSplitterWidth = 25;
+    static constexpr double kMinZoom = 0.25;
+    static constexpr double kMaxZoom = 100.0;
+    static constexpr double kMinSplitRatio = 0.1;
+    static constexpr double kMaxSplitRatio = 0.9;
+    static constexpr int kMaxDrawnStars = 14000;
+    // Widths of the two pictures further apart than this cannot show one galaxy.
+    static constexpr double kMaxWidthRatio = 16.0;
+
+    // Cursor resources the view maps to real cursors; 0 is the arrow.
+    static constexpr int kArrowCursor = 0;
+    static constexpr int kPickCursor = 162;
+    static constexpr int kStackedSplitterCursor = 164;
+    static constexpr int kLateralSplitterCursor = 165;
+
+    static constexpr const char* kTopPictureName = "MilkyWayTopView.jpg";
+    static constexpr const char* kSidePictureName = "MilkyWaySideView.jpg";
+    static constexpr const char* kNotAvailableMessage =
+        "Galaxy View is not available: Files did not load at startup.";
+
+    // Loads the pictures from "Quenlith Data" of the program folder and sets the
+    // initial view state; a picture that does not load makes the view unavailable.
+    CMilkyWayDisplay();
+    // The same with another program folder (tests).
+    explicit CMilkyWayDisplay(const std::filesystem::path& programFolder);
+    ~CMilkyWayDisplay();
+    CMilkyWayDisplay(const CMilkyWayDisplay&) = delete;
+    CMilkyWayDisplay& operator=(const CMilkyWayDisplay&) = delete;
+
+    // True only when both pictures loaded and make sense together.
+    bool LoadImages(const std::filesystem::path& programFolder);
+
+    void SetStarMode(int mode);
+    int GetStarMode() const;
+    void SetStackedLayout(bool stacked);
+
+    // The client rectangle of the live view state changed.
+    void OnSize();
+    // Pane and splitter rectangles of the live state, from the client rectangle.
+    void LayoutPanes();
+    // Fits the pictures to the view area when the fit scale is not positive.
+    void FitToWindow();
+    // step -1 zooms out, +1 in, 0 fits anew.
+    void Zoom(int step);
+
+    // Mouse: the wheel zooms about the last mouse point; a drag pans the pane it
+    // began in or moves the splitter.
+    void OnMouseWheel(int wheelDelta);
+    void BeginDrag();
+    void OnMouseDrag(int dx, int dy);
+    int GetDragMode() const { return m_dragMode; }
+    // The cursor resource for the point (see the constants above).
+    int GetCursor(int x, int y, bool shiftHeld);
+
+    // 1 top pane, 2 side pane, 0 neither, by the panes of the last drawn frame.
+    int HitTestPane(int x, int y) const;
+
+    // Screen point to picture point of a pane: x along the top picture's width, and
+    // y along its height (top pane) or z along the side picture's height (side pane).
+    PixelPoint ScreenToImage(bool topPane, int x, int y) const;
+    // Pans so that the picture point lies under the screen point.
+    void KeepImagePointUnder(bool topPane, int x, int y, int imageX, int imageY);
+
+    // Picture sizes as loaded.
+    int TopWidth() const { return m_topWidth; }
+    int TopHeight() const { return m_topHeight; }
+    int SideWidth() const { return m_sideWidth; }
+    int SideHeight() const { return m_sideHeight; }
+
+private:
+    static PixelRect ViewArea(const PixelRect& client);
+
+    double m_sideScaleFactor = kSideScaleFactor;
+    QImage m_topPicture;
+    QImage m_sidePicture;
+    bool m_rotated = false;
+    int m_topWidth = 0;
+    int m_topHeight = 0;
+    int m_sideWidth = 0;
+    int m_sideHeight = 0;
+    int m_dragCursor = -1;  // -1: none kept
+    int m_dragMode = 0;     // 0 none, 1 top pane, 2 side pane, 3 splitter
+    int m_dragStartPanX = 0;
+    int m_dragStartPanY = 0;
+    int m_dragStartPanZ = 0;
+    double m_dragStartSplitRatio = 0.5;
+    int m_drawnStars[kMaxDrawnStars] = {};
+    int m_drawnCount = 0;
+};
