@@ -1,5 +1,8 @@
 #include "platform/Folders.h"
 
+#include "platform/MessageSink.h"
+
+#include <atomic>
 #include <cstdlib>
 #include <system_error>
 
@@ -50,6 +53,16 @@ fs::path DataFolder()
 fs::path UserFolder()
 {
     return MadeFolder(XdgBase("XDG_CONFIG_HOME", ".config"));
+}
+
+void ReportNoUserFolder()
+{
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true))
+        return;
+    MessageSink::Show("Could not find or create the folder for your settings "
+                      "($XDG_CONFIG_HOME or ~/.config): options, viewing positions and saved times "
+                      "cannot be saved.");
 }
 
 fs::path SatelliteFolder()

@@ -16,6 +16,10 @@ std::filesystem::path DataFolder();
 // not write anything.
 std::filesystem::path UserFolder();
 
+// Tells the user, once per run, that the per-user folder could neither be found nor
+// made, so the per-user files are not saved. Writers call it when UserFolder() is empty.
+void ReportNoUserFolder();
+
 // Satellite files: $XDG_DATA_HOME (default ~/.local/share) + "/Varnholt Mfg/VarnholtQuenlith",
 // created when missing; empty on failure as above.
 std::filesystem::path SatelliteFolder();
