@@ -1,5 +1,7 @@
 #include "app/ViewLayout.h"
 
+#include "astro/Transforms.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -62,15 +64,6 @@ double DragRadiansPerPixel(int buttonKind)
 {
     const double k = buttonKind == 2 ? 0.005 : 0.1;
     return k * std::numbers::pi / 60.0;
-}
-
-double WrapAngle(double angle)
-{
-    // A drag is measured from the press, and with the mouse grabbed it can run far
-    // beyond the window, so one turn of 2 pi is not always enough.
-    if (angle >= -std::numbers::pi && angle <= std::numbers::pi)
-        return angle;
-    return std::remainder(angle, 2.0 * std::numbers::pi);
 }
 
 double DragLatitude(double saved, int pixels, int buttonKind)

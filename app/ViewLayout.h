@@ -21,10 +21,9 @@ double DragRadiansPerPixel(int buttonKind);
 
 // An angle dragged from its value at the press by `pixels` (anchor minus current).
 double DragLatitude(double saved, int pixels, int buttonKind);   // clamped to [-pi/2, pi/2]
-double DragLongitude(double saved, int pixels, int buttonKind);  // wrapped into [-pi, pi]
-
-// The same direction as an angle in [-pi, pi].
-double WrapAngle(double angle);
+// Wrapped into [-pi, pi]: with the mouse grabbed a drag can run far beyond the window,
+// more than one turn from where it began.
+double DragLongitude(double saved, int pixels, int buttonKind);
 
 // The factor by which a wheel turn changes the orrery scale (120 per notch).
 double WheelScaleFactor(int delta);

@@ -70,8 +70,6 @@ TEST(DragArithmetic, RatesClampAndWrap)
         EXPECT_NEAR(std::remainder(lon * 180 / kPi - c.longitude, 360.0), 0.0, 1e-9)
             << c.saved << " " << c.pixels;
     }
-    EXPECT_EQ(WrapAngle(kPi), kPi);
-    EXPECT_EQ(WrapAngle(-kPi), -kPi);
 }
 
 TEST(WheelArithmetic, ScaleChangesByOnePointTwoPerNotch)
