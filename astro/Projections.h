@@ -1,0 +1,90 @@
+#pragma once
+
+// The projections from sky, solar-system and Earth coordinates to pixels: the Full Sky
+// chart, the Sky Dome disc, the orrery, the Earth flat map and the Earth globe with its
+// far side unfolded into a ring around the limb.
+//
+// The sky and orrery projections depend on the view: they take a parameter block whose
+// default is read from the render copies of the state sets, so the drawing code calls
+// them without it and tests pass the view they want. The Earth projections take all they
+// need as arguments.
+
+#include "astro/Transforms.h"
+#include "platform/Geometry.h"
+
+// What the sky projections read of the view.
+struct SkyProjection {
+    int displayMode = 1;                // 1 Full Sky, 2 Sky Dome; others project nothing
+    ObserverFrame observer;
+    double zenithRightAscension = 0.0;  // the right ascension at the centre of the view
+    PixelRect projectionRect;
+};
+
+// The sky view of the frame being drawn.
+SkyProjection RenderSkyProjection();
+
+// What the orrery projection reads of the view.
+struct OrreryProjection {
+    double scale = 0.0;  // pixels per metre
+    double tilt = 0.0;   // radians
+    double spin = 0.0;   // radians
+    double centreX = 0.0, centreY = 0.0, centreZ = 0.0;  // metres
+    PixelPoint projectionCentre;
+};
+
+// The orrery view of the frame being drawn.
+OrreryProjection RenderOrreryProjection();
+
+// Screen coordinates beyond this are pulled in so the drawing calls can clip them.
+inline constexpr double kOrreryCoordinateLimit = 50000.0;
+
+// Globe points farther than this from the globe centre, in pixels, are pulled in along
+// their direction from the centre (the Moon at the closest zoom lies millions of pixels
+// out). Nothing that can be on screen is that far.
+inline constexpr double kGlobeCoordinateLimit = 1.0e6;
+
+// View coordinates of a direction. Full Sky: {declination, offset from the chart's left
+// edge in [0, 2 pi]}. Sky Dome: {distance from the zenith, pi - azimuth in [-pi, pi]}; a
+// first value above pi/2 lies below the horizon. In other modes nothing is written.
+void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
+                          double* second, const SkyProjection& view = RenderSkyProjection());
+
+// Screen position, not rounded, of the view coordinates in the chart (fullSky) or the
+// dome.
+void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x,
+                     double* y);
+
+// Screen position of a horizontal direction in the sky views; false, and (-1, -1), in
+// the other modes.
+bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
+                        const SkyProjection& view = RenderSkyProjection());
+
+// Screen position and depth (larger is nearer) of a heliocentric ecliptic point in metres.
+void ProjectOrreryPoint(double x, double y, double z, double* screenX, double* screenY,
+                        double* depth, const OrreryProjection& view = RenderOrreryProjection());
+
+// Equirectangular map: centre is {longitude, latitude}; the map is always centred on the
+// equator vertically.
+PixelPoint ProjectToFlatMap(double latitude, double longitude, AnglePair centre, PixelRect rect);
+
+// One point on the globe. k is the distance from the Earth's centre in Earth radii (1 on
+// the surface); d and bearing come from AngularSeparationAndBearing between the globe
+// centre and the point. Unless forced, points beyond the limb land on a ring from the
+// limb out to twice its radius.
+struct GlobeProjection {
+    PixelPoint point;
+    float x = 0.0f;
+    float y = 0.0f;
+    float depth = 0.0f;       // > 0 in front of the plane through the Earth's centre
+    bool obstructed = false;  // behind the Earth and inside its disc
+};
+
+GlobeProjection ProjectToGlobeCore(bool force, double k, double d, double bearing,
+                                   double centreX, double centreY, double radiusKm,
+                                   double kmPerPixel);
+void ProjectToGlobe(bool force, double k, double d, double bearing, double centreX,
+                    double centreY, double radiusKm, double kmPerPixel, PixelPoint* point,
+                    float* depth);
+void ProjectToGlobeObstructed(bool force, double k, double d, double bearing, double centreX,
+                              double centreY, double radiusKm, double kmPerPixel,
+                              PixelPoint* point, float* depth, bool* obstructed);
