@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -51,8 +53,12 @@ QImage LoadPicture(const std::filesystem::path& path)
 
 CMilkyWayDisplay::CMilkyWayDisplay() : CMilkyWayDisplay(Folders::ProgramFolder()) {}
 
-CMilkyWayDisplay::CMilkyWayDisplay(const std::filesystem::path& programFolder)
+CMilkyWayDisplay::CMilkyWayDisplay(const std::filesystem::path& programFolder, CStarCatalog& catalog)
+    : m_catalog(catalog)
 {
+    m_sunRecord.galacticX = 0.0;
+    m_sunRecord.galacticY = 0.0;
+    m_sunRecord.galacticZ = 0.0;
     if (!LoadImages(programFolder)) {
         g_shared.milkyWayAvailable = false;
         return;
@@ -365,4 +371,173 @@ int CMilkyWayDisplay::HitTestPane(int x, int y) const
     if (g_renderMilkyWayViewState.sidePane.Contains(x, y))
         return 2;
     return 0;
+}
+
+void CMilkyWayDisplay::PickStar(int x, int y)
+{
+    const int pane = HitTestPane(x, y);
+    if (pane == 0)
+        return;
+    std::scoped_lock lock(g_shared.starLock);
+    double best = 5e8;
+    for (int i = 0; i < m_drawnCount; ++i) {
+        const CStarRecord* star = m_catalog.GetStar(m_drawnStars[i]);
+        if (!star)
+            continue;
+        const double sx = pane == 1 ? star->screenX : star->sideScreenX;
+        const double sy = pane == 1 ? star->screenY : star->sideScreenY;
+        const double d = (sx - x) * (sx - x) + (sy - y) * (sy - y);
+        if (d < best) {
+            g_displayState.selectedStar = m_drawnStars[i];
+            best = d;
+        }
+    }
+}
+
+// --- drawing geometry -------------------------------------------------------------
+
+namespace {
+
+// Where the Sun sits in the pictures: top-picture column and row, side-picture row.
+constexpr double kSunColumn = 2460.0;
+constexpr double kSunRow = 3310.0;
+constexpr double kSunSideRow = 409.0;
+
+}  // namespace
+
+void CMilkyWayDisplay::GalacticToPanes(double x, double y, double z, double& topX, double& topY,
+                                       double& sideX, double& sideY) const
+{
+    const MilkyWayViewState& mw = g_renderMilkyWayViewState;
+    const double s = mw.fitScale * mw.zoom;
+    const double r = mw.widthRatio;
+    const double k = kLightYearsPerPixel;
+    const double k2 = mw.sideLightYearsPerPixel > 0.0 ? mw.sideLightYearsPerPixel : k;
+    const double u = kSunColumn - y / k - mw.panX;
+    const double v = kSunRow - x / k - mw.panY;
+    const double w = kSunSideRow - z / k2 - mw.panZ;
+    const int tcx = CentreX(mw.topPane), tcy = CentreY(mw.topPane);
+    const int scx = CentreX(mw.sidePane), scy = CentreY(mw.sidePane);
+    if (mw.stacked) {
+        topX = tcx + u * s;
+        topY = tcy + v * s;
+        sideX = topX;
+        sideY = scy + w * s * r;
+    } else {
+        topX = tcx - v * s;
+        topY = tcy + u * s;
+        sideX = scx - w * s * r;
+        sideY = topY;
+    }
+}
+
+void CMilkyWayDisplay::ProjectStar(CStarRecord& star) const
+{
+    GalacticToPanes(star.galacticX, star.galacticY, star.galacticZ, star.screenX, star.screenY,
+                    star.sideScreenX, star.sideScreenY);
+}
+
+void CMilkyWayDisplay::ProjectStarByIndex(int index)
+{
+    if (CStarRecord* star = m_catalog.GetStar(index))
+        ProjectStar(*star);
+}
+
+void CMilkyWayDisplay::ListStarsByMagnitude(double limit)
+{
+    m_drawnCount = 0;
+    const int count = m_catalog.GetStarCount();
+    for (int i = 0; i < count && m_drawnCount < kMaxDrawnStars; ++i) {
+        const CStarRecord* star = m_catalog.GetStar(i);
+        if (star->distance == -1.0 || star->distance == 0.0 || !(star->distance < 60000.0))
+            continue;
+        if (limit < 1000.0 && !(star->visualMagnitude <= limit))
+            continue;
+        m_drawnStars[m_drawnCount++] = i;
+    }
+}
+
+void CMilkyWayDisplay::ListConstellationStars(bool vertexOnly)
+{
+    m_drawnCount = 0;
+    int index = -1;
+    for (CStarRecord* star = m_catalog.FirstStarOfConstellation(vertexOnly, index);
+         star && m_drawnCount < kMaxDrawnStars; star = m_catalog.NextStarOfConstellation(vertexOnly, index)) {
+        if (star->distance != -1.0)
+            m_drawnStars[m_drawnCount++] = index;
+    }
+}
+
+void CMilkyWayDisplay::UpdateDrawnStars()
+{
+    const MilkyWayViewState& mw = g_renderMilkyWayViewState;
+    const bool anyChange = std::any_of(std::begin(mw.changeFlags), std::end(mw.changeFlags), [](bool f) { return f; });
+    std::scoped_lock lock(g_shared.starLock);
+    if (mw.changeFlags[1]) {
+        switch (mw.starMode) {
+        case 2: ListConstellationStars(false); break;
+        case 3: ListConstellationStars(true); break;
+        case 4: ListStarsByMagnitude(6.0); break;
+        case 5: ListStarsByMagnitude(1000.0); break;
+        default: m_drawnCount = 0; break;  // only the selected star: nothing listed to pick from
+        }
+    }
+    if (anyChange)
+        for (int i = 0; i < m_drawnCount; ++i)
+            ProjectStarByIndex(m_drawnStars[i]);
+}
+
+bool CMilkyWayDisplay::ComputeLabelQuadrants(int& starTop, int& starSide, int& sunTop, int& sunSide)
+{
+    starTop = starSide = -1;
+    sunTop = sunSide = 0;
+    const CStarRecord* star = m_catalog.GetSelectedStar();
+    if (!star || star->distance == -1.0)
+        return false;
+    double ptx, pty, psx, psy, stx, sty, ssx, ssy;
+    GalacticToPanes(star->galacticX, star->galacticY, star->galacticZ, ptx, pty, psx, psy);
+    GalacticToPanes(0.0, 0.0, 0.0, stx, sty, ssx, ssy);
+    // Each label points away from the other body.
+    auto quadrants = [](double sx, double sy, double px, double py, int& forStar, int& forSun) {
+        if (sx < px && sy < py) {
+            forStar = 4;
+            forSun = 2;
+        } else if (sx < px) {
+            forStar = 1;
+            forSun = 3;
+        } else if (sy < py) {
+            forStar = 3;
+            forSun = 1;
+        } else {
+            forStar = 2;
+            forSun = 4;
+        }
+    };
+    quadrants(stx, sty, ptx, pty, starTop, sunTop);
+    quadrants(ssx, ssy, psx, psy, starSide, sunSide);
+    return true;
+}
+
+void CMilkyWayDisplay::MakeStarLabel(const CStarRecord& star, std::string& text)
+{
+    if (star.bayerName.empty() && star.b.empty()) {
+        if (!star.hd.empty())
+            text = star.hd;
+        else if (!star.hip.empty())
+            text = star.hip;
+        else
+            text = "No Catelogue Name";
+    } else if (star.bayerName == star.b) {
+        text = star.constellation + ":" + star.bayerName;
+    } else {
+        text = star.constellation + ":" + star.b;
+    }
+}
+
+unsigned CMilkyWayDisplay::ScaleBarLightYears(int lengthPixels, double scale)
+{
+    const double ly = lengthPixels / scale * kLightYearsPerPixel;
+    if (!(ly > 0.0))
+        return 0;
+    return ly >= double(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(ly);
 }

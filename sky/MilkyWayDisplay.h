@@ -8,6 +8,7 @@
 // g_milkyWayViewState. The drawing runs on the render thread from the render copy.
 
 #include "platform/Geometry.h"
+#include "sky/StarCatalog.h"
 
 #include <QImage>
 
@@ -41,8 +42,9 @@ public:
     // Loads the pictures from "Quenlith Data" of the program folder and sets the
     // initial view state; a picture that does not load makes the view unavailable.
     CMilkyWayDisplay();
-    // The same with another program folder (tests).
-    explicit CMilkyWayDisplay(const std::filesystem::path& programFolder);
+    // The same with another program folder and star catalogue (tests).
+    explicit CMilkyWayDisplay(const std::filesystem::path& programFolder,
+                              CStarCatalog& catalog = g_starCatalog);
     ~CMilkyWayDisplay();
     CMilkyWayDisplay(const CMilkyWayDisplay&) = delete;
     CMilkyWayDisplay& operator=(const CMilkyWayDisplay&) = delete;
@@ -81,6 +83,33 @@ public:
     // Pans so that the picture point lies under the screen point.
     void KeepImagePointUnder(bool topPane, int x, int y, int imageX, int imageY);
 
+    // Picks the drawn star nearest to a Shift-click into the live selection.
+    void PickStar(int x, int y);
+
+    // --- drawing, on the render thread from the render state ---
+
+    // Galactic position (light years, the Sun at the origin) to screen points of
+    // the top and side panes.
+    void GalacticToPanes(double x, double y, double z, double& topX, double& topY, double& sideX,
+                         double& sideY) const;
+    void ProjectStar(CStarRecord& star) const;
+    void ProjectStarByIndex(int index);
+    // Where the labels of the selected star and the Sun go in each pane
+    // (quadrants 1 to 4, -1 no label); false when no star with a distance is selected.
+    bool ComputeLabelQuadrants(int& starTop, int& starSide, int& sunTop, int& sunSide);
+    static void MakeStarLabel(const CStarRecord& star, std::string& text);
+    // Light years along a scale bar of the given length in screen pixels.
+    static unsigned ScaleBarLightYears(int lengthPixels, double scale);
+
+    // The stars listed for the current star mode, and their count.
+    const int* DrawnStars() const { return m_drawnStars; }
+    int DrawnCount() const { return m_drawnCount; }
+    // Rebuilds the list when the mode changed, projects the listed stars when
+    // anything changed (both under the star lock); mode 1 lists nothing.
+    void UpdateDrawnStars();
+
+    const CStarRecord& SunRecord() const { return m_sunRecord; }
+
     // Picture sizes as loaded.
     int TopWidth() const { return m_topWidth; }
     int TopHeight() const { return m_topHeight; }
@@ -89,6 +118,11 @@ public:
 
 private:
     static PixelRect ViewArea(const PixelRect& client);
+    void ListStarsByMagnitude(double limit);
+    void ListConstellationStars(bool vertexOnly);
+
+    CStarCatalog& m_catalog;
+    CStarRecord m_sunRecord;
 
     double m_sideScaleFactor = kSideScaleFactor;
     QImage m_topPicture;
