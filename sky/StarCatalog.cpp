@@ -1,6 +1,7 @@
 #include "sky/StarCatalog.h"
 
 #include "app/State.h"
+#include "astro/Transforms.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
 
@@ -84,29 +85,6 @@ void DotOfMagnitude(double magnitude, int& row, int& grey, int& brightness)
     grey = brightness / kDotRows[row].pixelCount + 1;
     if (grey > 255)
         grey = 255;
-}
-
-// Stand-in for the astronomy core's equatorial-to-galactic transform (J2000 to B1950 by
-// the rigorous precession, then the B1950 galactic pole). l is not reduced.
-void GalacticOfEquatorial(double rightAscension, double declination, double* l, double* b)
-{
-    const double zeta = -0.00559177, z = -0.00559081, theta = -0.00485898;
-    const double a = std::cos(declination) * std::sin(rightAscension + zeta);
-    const double bb = std::cos(theta) * std::cos(declination) * std::cos(rightAscension + zeta)
-                    - std::sin(theta) * std::sin(declination);
-    const double c = std::sin(theta) * std::cos(declination) * std::cos(rightAscension + zeta)
-                   + std::cos(theta) * std::sin(declination);
-    const double ra1950 = std::atan2(a, bb) + z;
-    const double dec1950 = std::asin(std::clamp(c, -1.0, 1.0));
-
-    const double pole = 0.47822;
-    const double x = 3.35557 - ra1950;
-    const double xx = std::atan2(std::sin(x),
-                                 std::cos(x) * std::sin(pole) - std::tan(dec1950) * std::cos(pole));
-    *l = 5.288348 - xx;
-    *b = std::asin(std::clamp(std::sin(dec1950) * std::sin(pole)
-                                  + std::cos(dec1950) * std::cos(pole) * std::cos(x),
-                              -1.0, 1.0));
 }
 
 }  // namespace
@@ -400,12 +378,10 @@ void CStarCatalog::ComputeStarPositions()
         CStarRecord& star = m_stars[i];
         if (star.distance == -1.0)
             continue;
-        GalacticOfEquatorial(star.rightAscension, star.declination, &star.galacticLongitude,
+        EquatorialToGalactic(star.rightAscension, star.declination, &star.galacticLongitude,
                              &star.galacticLatitude);
-        const double cosB = std::cos(star.galacticLatitude);
-        star.galacticX = star.distance * cosB * std::cos(star.galacticLongitude);
-        star.galacticY = star.distance * cosB * std::sin(star.galacticLongitude);
-        star.galacticZ = star.distance * std::sin(star.galacticLatitude);
+        SphericalToCartesian(star.galacticLatitude, star.galacticLongitude, star.distance, &star.galacticX,
+                             &star.galacticY, &star.galacticZ);
     }
 }
 
