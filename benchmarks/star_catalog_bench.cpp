@@ -1,0 +1,33 @@
+// Start-up cost of the star catalogue: reading the shipped AllStars.txt into a new
+// catalogue, and the memory the catalogue holds afterwards (its fixed tables plus the
+// texts of the records).
+#include "platform/Folders.h"
+#include "sky/StarCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+
+namespace {
+
+void BM_StarCatalogFromShippedFile(benchmark::State& state)
+{
+    const auto path = Folders::DataFolder() / "AllStars.txt";
+    std::size_t held = 0;
+    int stars = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        auto catalog = std::make_unique<CStarCatalog>(path);
+        held = mallinfo2().uordblks - before;
+        stars = catalog->GetStarCount();
+        benchmark::DoNotOptimize(catalog.get());
+    }
+    state.counters["stars"] = stars;
+    state.counters["held_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+    state.counters["fixed_MiB"] = static_cast<double>(sizeof(CStarCatalog)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StarCatalogFromShippedFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
