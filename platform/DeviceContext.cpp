@@ -1,0 +1,921 @@
+#include "platform/DeviceContext.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <QPolygon>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Shapes reaching further than this beyond the image are cut at this distance, so
+// outlines drawn along the cut stay invisible even with the widest pen.
+constexpr long long kMargin = 64;
+// Shapes reaching further than this are no longer handed to QPainter whole.
+constexpr long long kShapeReach = 8192;
+// Regions live in client coordinates; nothing a window shows lies further out.
+constexpr double kRegionLimit = 32768.0;
+
+struct Box {
+    double left, top, right, bottom;
+};
+
+int ClampToInt(long long v, long long lo, long long hi)
+{
+    return static_cast<int>(std::clamp(v, lo, hi));
+}
+
+// Liang-Barsky: cuts the segment to the box; false when nothing of it lies inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const Box& box)
+{
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - box.left, box.right - x0, y0 - box.top, box.bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    const double ox = x0;
+    const double oy = y0;
+    x1 = ox + t1 * dx;
+    y1 = oy + t1 * dy;
+    x0 = ox + t0 * dx;
+    y0 = oy + t0 * dy;
+    return true;
+}
+
+// Sutherland-Hodgman against a rectangle. For points inside the rectangle the
+// result has the same winding number as the input, so both fill rules still hold.
+std::vector<QPointF> ClipPolygon(std::vector<QPointF> points, const Box& box)
+{
+    std::vector<QPointF> out;
+    for (int edge = 0; edge < 4 && !points.empty(); ++edge) {
+        auto inside = [&](const QPointF& p) {
+            switch (edge) {
+            case 0: return p.x() >= box.left;
+            case 1: return p.x() <= box.right;
+            case 2: return p.y() >= box.top;
+            default: return p.y() <= box.bottom;
+            }
+        };
+        auto cross = [&](const QPointF& a, const QPointF& b) {
+            double t;
+            switch (edge) {
+            case 0: t = (box.left - a.x()) / (b.x() - a.x()); break;
+            case 1: t = (box.right - a.x()) / (b.x() - a.x()); break;
+            case 2: t = (box.top - a.y()) / (b.y() - a.y()); break;
+            default: t = (box.bottom - a.y()) / (b.y() - a.y()); break;
+            }
+            return QPointF(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y()));
+        };
+        out.clear();
+        QPointF prev = points.back();
+        bool prevIn = inside(prev);
+        for (const QPointF& cur : points) {
+            const bool curIn = inside(cur);
+            if (curIn != prevIn)
+                out.push_back(cross(prev, cur));
+            if (curIn)
+                out.push_back(cur);
+            prev = cur;
+            prevIn = curIn;
+        }
+        points.swap(out);
+    }
+    return points;
+}
+
+QPolygon RoundPolygon(const std::vector<QPointF>& points)
+{
+    QPolygon polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPointF& p : points)
+        polygon.append(QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))));
+    return polygon;
+}
+
+// An ellipse as a polygon fine enough that no chord strays half a pixel from it.
+std::vector<QPointF> EllipsePoints(double left, double top, double right, double bottom)
+{
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double rx = (right - left) / 2.0;
+    const double ry = (bottom - top) / 2.0;
+    const double r = std::max(rx, ry);
+    const int n = static_cast<int>(std::clamp(4.0 * std::sqrt(std::max(r, 1.0)), 32.0, 20000.0));
+    std::vector<QPointF> points;
+    points.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        points.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+    }
+    return points;
+}
+
+Qt::FillRule ToFillRule(FillMode mode)
+{
+    return mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+struct FaceSubstitute {
+    const char* face;
+    const char* family;
+    bool bold;
+};
+
+constexpr std::array<FaceSubstitute, 4> kFaceSubstitutes{{
+    {"Segoe UI", "DejaVu Sans", false},
+    {"Microsoft Sans Serif", "DejaVu Sans", false},
+    {"MS Shell Dlg", "DejaVu Sans", false},
+    {"Bahnschrift SemiBold", "DejaVu Sans Condensed", true},
+}};
+
+constexpr int kDefaultFontPixels = 13;
+constexpr int kLargestFontPixels = 1000;
+
+}  // namespace
+
+// ---------------------------------------------------------------- fonts
+
+DcFont::DcFont() : font_(Make("MS Shell Dlg", kNormal, false))
+{
+    font_.setPixelSize(11);  // 8 points at 96 dpi
+}
+
+QString DcFont::SubstituteFace(const std::string& face, bool* forceBold)
+{
+    const QString name = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+    for (const FaceSubstitute& s : kFaceSubstitutes) {
+        if (name.compare(QLatin1String(s.face), Qt::CaseInsensitive) == 0) {
+            if (forceBold)
+                *forceBold = s.bold;
+            return QString::fromLatin1(s.family);
+        }
+    }
+    if (forceBold)
+        *forceBold = false;
+    return name;
+}
+
+QFont DcFont::Make(const std::string& face, int weight, bool italic)
+{
+    bool bold = false;
+    QFont font(SubstituteFace(face, &bold));
+    if (bold)
+        weight = std::max(weight, static_cast<int>(kBold));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight <= 0 ? kNormal : weight, 100, 900)));
+    font.setItalic(italic);
+    return font;
+}
+
+DcFont DcFont::Point(double points, const std::string& face, int weight, bool italic)
+{
+    QFont font = Make(face, weight, italic);
+    int pixels = kDefaultFontPixels;
+    if (std::isfinite(points) && points > 0.0)
+        pixels = static_cast<int>(std::clamp(std::round(points * 96.0 / 72.0), 1.0, double(kLargestFontPixels)));
+    font.setPixelSize(pixels);
+    return DcFont(font);
+}
+
+DcFont DcFont::Pixel(int height, const std::string& face, int weight, bool italic)
+{
+    QFont font = Make(face, weight, italic);
+    const long long h = std::clamp<long long>(height, -kLargestFontPixels, kLargestFontPixels);
+    if (h < 0) {
+        font.setPixelSize(static_cast<int>(-h));
+    } else if (h > 0) {
+        // A positive height is the whole cell; scale the character size to fit it.
+        font.setPixelSize(static_cast<int>(h));
+        const int cell = QFontMetrics(font).height();
+        if (cell > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(h) * double(h) / cell))));
+    } else {
+        font.setPixelSize(kDefaultFontPixels);
+    }
+    return DcFont(font);
+}
+
+// ---------------------------------------------------------------- regions
+
+DcRegion DcRegion::Rect(int left, int top, int right, int bottom)
+{
+    const long long lim = static_cast<long long>(kRegionLimit);
+    long long l = std::clamp<long long>(std::min(left, right), -lim, lim);
+    long long r = std::clamp<long long>(std::max(left, right), -lim, lim);
+    long long t = std::clamp<long long>(std::min(top, bottom), -lim, lim);
+    long long b = std::clamp<long long>(std::max(top, bottom), -lim, lim);
+    if (r <= l || b <= t)
+        return DcRegion();
+    return DcRegion(QRegion(QRect(int(l), int(t), int(r - l), int(b - t))));
+}
+
+namespace {
+
+QRegion PolygonRegion(std::vector<QPointF> points, Qt::FillRule rule)
+{
+    const Box limit{-kRegionLimit, -kRegionLimit, kRegionLimit, kRegionLimit};
+    points = ClipPolygon(std::move(points), limit);
+    if (points.size() < 3)
+        return QRegion();
+    return QRegion(RoundPolygon(points), rule);
+}
+
+}  // namespace
+
+DcRegion DcRegion::Ellipse(int left, int top, int right, int bottom)
+{
+    const int l = std::min(left, right);
+    const int r = std::max(left, right);
+    const int t = std::min(top, bottom);
+    const int b = std::max(top, bottom);
+    if (static_cast<long long>(r) - l < 1 || static_cast<long long>(b) - t < 1)
+        return DcRegion();
+    const long long lim = kShapeReach;
+    if (l >= -lim && t >= -lim && r <= lim && b <= lim)
+        return DcRegion(QRegion(QRect(l, t, r - l, b - t), QRegion::Ellipse));
+    return DcRegion(PolygonRegion(EllipsePoints(l, t, r, b), Qt::OddEvenFill));
+}
+
+DcRegion DcRegion::Polygon(const PixelPoint* points, int count, FillMode mode)
+{
+    if (!points || count < 3)
+        return DcRegion();
+    std::vector<QPointF> list;
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list.emplace_back(points[i].x, points[i].y);
+    return DcRegion(PolygonRegion(std::move(list), ToFillRule(mode)));
+}
+
+bool DcRegion::Combine(const DcRegion& a, const DcRegion& b, RegionOp op)
+{
+    switch (op) {
+    case RegionOp::And: region_ = a.region_.intersected(b.region_); break;
+    case RegionOp::Or: region_ = a.region_.united(b.region_); break;
+    case RegionOp::Xor: region_ = a.region_.xored(b.region_); break;
+    case RegionOp::Diff: region_ = a.region_.subtracted(b.region_); break;
+    case RegionOp::Copy: region_ = a.region_; break;
+    }
+    return !region_.isEmpty();
+}
+
+// ---------------------------------------------------------------- context
+
+CDeviceContext::CDeviceContext(int width, int height)
+    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32)
+{
+    if (!image_.isNull())
+        image_.fill(Qt::black);
+    Begin();
+}
+
+CDeviceContext::CDeviceContext(QImage image) : image_(image.convertToFormat(QImage::Format_RGB32))
+{
+    Begin();
+}
+
+CDeviceContext::~CDeviceContext()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void CDeviceContext::Begin()
+{
+    if (image_.isNull())
+        return;
+    // bits() before begin so the image owns its pixels alone; the painter and the
+    // direct pixel writes then share one buffer.
+    bits_ = image_.bits();
+    bytesPerLine_ = image_.bytesPerLine();
+    painter_.begin(&image_);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    fastClip_ = true;
+    fastArea_ = image_.rect();
+}
+
+bool CDeviceContext::Ready()
+{
+    return painter_.isActive();
+}
+
+QImage CDeviceContext::TakeImage()
+{
+    if (painter_.isActive())
+        painter_.end();
+    bits_ = nullptr;
+    QImage out = std::move(image_);
+    image_ = QImage();
+    return out;
+}
+
+QPainter& CDeviceContext::Painter()
+{
+    penApplied_ = false;
+    brushApplied_ = false;
+    fontApplied_ = false;
+    return painter_;
+}
+
+DcPen CDeviceContext::SelectPen(const DcPen& pen)
+{
+    DcPen old = pen_;
+    if (!(pen == pen_)) {
+        pen_ = pen;
+        penApplied_ = false;
+    }
+    return old;
+}
+
+COLORREF CDeviceContext::SetDCPenColor(COLORREF colour)
+{
+    const COLORREF old = dcPenColour_;
+    if (colour != dcPenColour_) {
+        dcPenColour_ = colour;
+        if (pen_.dcPen)
+            penApplied_ = false;
+    }
+    return old;
+}
+
+DcBrush CDeviceContext::SelectBrush(const DcBrush& brush)
+{
+    DcBrush old = brush_;
+    if (!(brush == brush_)) {
+        brush_ = brush;
+        brushApplied_ = false;
+    }
+    return old;
+}
+
+COLORREF CDeviceContext::SetDCBrushColor(COLORREF colour)
+{
+    const COLORREF old = dcBrushColour_;
+    if (colour != dcBrushColour_) {
+        dcBrushColour_ = colour;
+        if (brush_.kind == DcBrush::Kind::DcColour)
+            brushApplied_ = false;
+    }
+    return old;
+}
+
+DcFont CDeviceContext::SelectFont(const DcFont& font)
+{
+    DcFont old = font_;
+    font_ = font;
+    fontApplied_ = false;
+    return old;
+}
+
+COLORREF CDeviceContext::SetTextColor(COLORREF colour)
+{
+    return std::exchange(textColour_, colour);
+}
+
+COLORREF CDeviceContext::SetBkColor(COLORREF colour)
+{
+    return std::exchange(bkColour_, colour);
+}
+
+BkMode CDeviceContext::SetBkMode(BkMode mode)
+{
+    return std::exchange(bkMode_, mode);
+}
+
+unsigned CDeviceContext::SetTextAlign(unsigned align)
+{
+    return std::exchange(textAlign_, align);
+}
+
+FillMode CDeviceContext::SetPolyFillMode(FillMode mode)
+{
+    return std::exchange(fillMode_, mode);
+}
+
+QColor CDeviceContext::PenColour() const
+{
+    return ToQColor(pen_.dcPen ? dcPenColour_ : pen_.colour);
+}
+
+void CDeviceContext::ApplyPen()
+{
+    if (penApplied_)
+        return;
+    penApplied_ = true;
+    if (pen_.style == PenStyle::Null) {
+        painter_.setPen(Qt::NoPen);
+        return;
+    }
+    if (pen_.width <= 1) {
+        // A cosmetic pen with flat caps leaves out the end pixel of a line.
+        QPen pen(PenColour(), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (pen_.style == PenStyle::Dot)
+            pen.setDashPattern({3.0, 3.0});
+        painter_.setPen(pen);
+        return;
+    }
+    painter_.setPen(QPen(PenColour(), std::min(pen_.width, 64), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void CDeviceContext::ApplyBrush()
+{
+    if (brushApplied_)
+        return;
+    brushApplied_ = true;
+    switch (brush_.kind) {
+    case DcBrush::Kind::Null: painter_.setBrush(Qt::NoBrush); break;
+    case DcBrush::Kind::Solid: painter_.setBrush(ToQColor(brush_.colour)); break;
+    case DcBrush::Kind::DcColour: painter_.setBrush(ToQColor(dcBrushColour_)); break;
+    }
+}
+
+void CDeviceContext::ApplyFont()
+{
+    if (fontApplied_)
+        return;
+    fontApplied_ = true;
+    painter_.setFont(font_.Font());
+}
+
+bool CDeviceContext::PixelAllowed(int x, int y) const
+{
+    if (fastClip_)
+        return fastArea_.contains(x, y);
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        return false;
+    const auto row = static_cast<size_t>(y);
+    for (int i = rowStart_[row]; i < rowStart_[row + 1]; ++i) {
+        const auto& span = spans_[static_cast<size_t>(i)];
+        if (x >= span.first && x <= span.second)
+            return true;
+    }
+    return false;
+}
+
+void CDeviceContext::HorizontalRun(int y, int x0, int x1, QRgb colour)
+{
+    if (y < fastArea_.top() || y > fastArea_.bottom())
+        return;
+    x0 = std::max(x0, fastArea_.left());
+    x1 = std::min(x1, fastArea_.right());
+    if (x0 > x1)
+        return;
+    QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
+    std::fill(line + x0, line + x1 + 1, colour);
+}
+
+// One-pixel lines are rasterised here rather than by QPainter, which draws a line
+// the same whichever way it runs and so would leave out the wrong end of lines
+// drawn leftward or upward. Every pixel from the start up to, not including, the
+// end; the minor coordinate is rounded half away from the start. Only the part of
+// the line over the image is walked, however far away its ends are.
+void CDeviceContext::ThinLine(long long x0, long long y0, long long x1, long long y1)
+{
+    const QRgb colour = PenColour().rgb();
+    const bool dotted = pen_.style == PenStyle::Dot;
+    const long long w = Width();
+    const long long h = Height();
+
+    if (y0 == y1 && !dotted && fastClip_) {
+        const long long first = x1 > x0 ? x0 : x1 + 1;
+        const long long last = x1 > x0 ? x1 - 1 : x0;
+        if (y0 >= 0 && y0 < h && last >= 0 && first < w)
+            HorizontalRun(int(y0), ClampToInt(first, 0, w - 1), ClampToInt(last, 0, w - 1), colour);
+        return;
+    }
+
+    const long long dx = x1 - x0;
+    const long long dy = y1 - y0;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long n = xMajor ? std::llabs(dx) : std::llabs(dy);  // pixels drawn
+    const long long minorDelta = xMajor ? dy : dx;
+    const long long majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const long long minorStep = minorDelta < 0 ? -1 : 1;
+    const long long am = std::llabs(minorDelta);
+    const long long major0 = xMajor ? x0 : y0;
+    const long long minor0 = xMajor ? y0 : x0;
+    const long long majorSize = xMajor ? w : h;
+    const long long minorSize = xMajor ? h : w;
+
+    // The steps t in [tFirst, tLast] whose major coordinate lies on the image.
+    long long tFirst = 0;
+    long long tLast = n - 1;
+    if (majorStep > 0) {
+        tFirst = std::max(tFirst, -major0);
+        tLast = std::min(tLast, majorSize - 1 - major0);
+    } else {
+        tFirst = std::max(tFirst, major0 - (majorSize - 1));
+        tLast = std::min(tLast, major0);
+    }
+    if (tFirst > tLast)
+        return;
+    if (am > 0) {
+        // Narrow further by the minor range, generously, from the line's slope.
+        const double slope = double(am) / double(n);
+        const double enter = minorStep > 0 ? double(-minor0) : double(minor0 - (minorSize - 1));
+        const double leave = minorStep > 0 ? double(minorSize - 1 - minor0) : double(minor0);
+        const double tEnter = enter / slope - 2.0;
+        const double tLeave = (leave + 1.0) / slope + 2.0;
+        if (tEnter > double(tFirst))
+            tFirst = tEnter > double(tLast) ? tLast + 1 : static_cast<long long>(tEnter);
+        if (tLeave < double(tLast))
+            tLast = tLeave < double(tFirst) ? tFirst - 1 : static_cast<long long>(tLeave);
+        if (tFirst > tLast)
+            return;
+    } else if (minor0 < 0 || minor0 >= minorSize) {
+        return;
+    }
+
+    // The minor offset at step t is floor((2 t am + n) / 2n), kept as quotient and
+    // remainder; the start needs 128 bits when the ends lie far apart.
+    const __int128 start = static_cast<__int128>(2) * tFirst * am + n;
+    const long long twoN = 2 * n;
+    long long q = static_cast<long long>(start / twoN);
+    long long r = static_cast<long long>(start % twoN);
+    for (long long t = tFirst; t <= tLast; ++t) {
+        if (!dotted || t % 6 < 3) {
+            const long long major = major0 + t * majorStep;
+            const long long minor = minor0 + q * minorStep;
+            const long long px = xMajor ? major : minor;
+            const long long py = xMajor ? minor : major;
+            if (px >= 0 && py >= 0 && px < w && py < h && PixelAllowed(int(px), int(py)))
+                reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = colour;
+        }
+        r += 2 * am;
+        if (r >= twoN) {
+            r -= twoN;
+            ++q;
+        }
+    }
+}
+
+void CDeviceContext::Segment(long long x0, long long y0, long long x1, long long y1)
+{
+    if (pen_.style == PenStyle::Null || (x0 == x1 && y0 == y1) || !Ready())
+        return;
+    if (pen_.width <= 1) {
+        ThinLine(x0, y0, x1, y1);
+        return;
+    }
+    const long long w = Width();
+    const long long h = Height();
+    ApplyPen();
+    const long long lo = -kMargin;
+    auto inside = [&](long long x, long long y) {
+        return x >= lo && y >= lo && x <= w + kMargin && y <= h + kMargin;
+    };
+    if (inside(x0, y0) && inside(x1, y1)) {
+        painter_.drawLine(QLine(int(x0), int(y0), int(x1), int(y1)));
+        return;
+    }
+    double fx0 = double(x0), fy0 = double(y0), fx1 = double(x1), fy1 = double(y1);
+    const Box box{double(lo), double(lo), double(w + kMargin), double(h + kMargin)};
+    if (!ClipSegment(fx0, fy0, fx1, fy1, box))
+        return;
+    const int sx = int(std::lround(fx0)), sy = int(std::lround(fy0));
+    const int ex = int(std::lround(fx1)), ey = int(std::lround(fy1));
+    if (sx == ex && sy == ey)
+        return;
+    painter_.drawLine(QLine(sx, sy, ex, ey));
+}
+
+PixelPoint CDeviceContext::MoveTo(int x, int y)
+{
+    return std::exchange(position_, PixelPoint{x, y});
+}
+
+void CDeviceContext::LineTo(int x, int y)
+{
+    const PixelPoint from = position_;
+    position_ = {x, y};
+    Segment(from.x, from.y, x, y);
+}
+
+void CDeviceContext::Polyline(const PixelPoint* points, int count)
+{
+    if (!points)
+        return;
+    for (int i = 1; i < count; ++i)
+        Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+}
+
+COLORREF CDeviceContext::SetPixel(int x, int y, COLORREF colour)
+{
+    if (!Ready() || x < 0 || y < 0 || x >= Width() || y >= Height())
+        return colour;
+    if (!PixelAllowed(x, y))
+        return colour;
+    reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = ToQRgb(colour);
+    return colour;
+}
+
+COLORREF CDeviceContext::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        return RGB(0, 0, 0);
+    return FromQRgb(image_.pixel(x, y));
+}
+
+void CDeviceContext::Rectangle(int left, int top, int right, int bottom)
+{
+    if (!Ready())
+        return;
+    const long long w = Width();
+    const long long h = Height();
+    long long l = std::min(left, right), r = std::max(left, right);
+    long long t = std::min(top, bottom), b = std::max(top, bottom);
+    if (r <= -kMargin || b <= -kMargin || l >= w + kMargin || t >= h + kMargin)
+        return;
+    // Axis-aligned, so cutting the corners back to the margin changes no pixel inside.
+    l = std::max(l, -kMargin);
+    t = std::max(t, -kMargin);
+    r = std::min(r, w + kMargin);
+    b = std::min(b, h + kMargin);
+    if (brush_.kind != DcBrush::Kind::Null) {
+        const COLORREF fill = brush_.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush_.colour;
+        painter_.fillRect(QRect(int(l), int(t), int(r - l), int(b - t)), ToQColor(fill));
+    }
+    if (pen_.style != PenStyle::Null) {
+        Segment(l, t, r - 1, t);
+        Segment(r - 1, t, r - 1, b - 1);
+        Segment(r - 1, b - 1, l, b - 1);
+        Segment(l, b - 1, l, t);
+    }
+}
+
+void CDeviceContext::DrawPolygon(const QPolygon& polygon)
+{
+    ApplyPen();
+    ApplyBrush();
+    painter_.drawPolygon(polygon, ToFillRule(fillMode_));
+}
+
+void CDeviceContext::Ellipse(int left, int top, int right, int bottom)
+{
+    if (!Ready())
+        return;
+    const long long w = Width();
+    const long long h = Height();
+    const int l = std::min(left, right), r = std::max(left, right);
+    const int t = std::min(top, bottom), b = std::max(top, bottom);
+    if (r <= -kMargin || b <= -kMargin || l >= w + kMargin || t >= h + kMargin)
+        return;
+    if (l >= -kShapeReach && t >= -kShapeReach && r <= w + kShapeReach && b <= h + kShapeReach) {
+        ApplyPen();
+        ApplyBrush();
+        // An outline covers one pixel more right and below than its rectangle.
+        if (pen_.style == PenStyle::Null)
+            painter_.drawEllipse(QRect(l, t, r - l, b - t));
+        else
+            painter_.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+        return;
+    }
+    // A huge ellipse: only the part near the image is drawn, as a fine polygon.
+    std::vector<QPointF> points = EllipsePoints(l, t, double(r) - 1.0, double(b) - 1.0);
+    const Box box{double(-kMargin), double(-kMargin), double(w + kMargin), double(h + kMargin)};
+    points = ClipPolygon(std::move(points), box);
+    if (points.size() >= 3) {
+        const FillMode keep = fillMode_;
+        fillMode_ = FillMode::Alternate;
+        DrawPolygon(RoundPolygon(points));
+        fillMode_ = keep;
+    }
+}
+
+void CDeviceContext::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    if (!Ready())
+        return;
+    const long long w = Width();
+    const long long h = Height();
+    long long l = std::min(left, right), r = std::max(left, right);
+    long long t = std::min(top, bottom), b = std::max(top, bottom);
+    if (r <= -kMargin || b <= -kMargin || l >= w + kMargin || t >= h + kMargin)
+        return;
+    l = std::max(l, -kShapeReach);
+    t = std::max(t, -kShapeReach);
+    r = std::min(r, w + kShapeReach);
+    b = std::min(b, h + kShapeReach);
+    const double rx = std::clamp(cornerWidth, 0, 2 * int(kShapeReach)) / 2.0;
+    const double ry = std::clamp(cornerHeight, 0, 2 * int(kShapeReach)) / 2.0;
+    ApplyPen();
+    ApplyBrush();
+    const int shrink = pen_.style == PenStyle::Null ? 0 : 1;
+    painter_.drawRoundedRect(QRect(int(l), int(t), int(r - l) - shrink, int(b - t) - shrink), rx, ry);
+}
+
+void CDeviceContext::Polygon(const PixelPoint* points, int count)
+{
+    if (!Ready() || !points || count < 2)
+        return;
+    const long long w = Width();
+    const long long h = Height();
+    bool near = true;
+    for (int i = 0; i < count && near; ++i)
+        near = points[i].x >= -kShapeReach && points[i].y >= -kShapeReach && points[i].x <= w + kShapeReach &&
+               points[i].y <= h + kShapeReach;
+    if (near) {
+        QPolygon polygon(count);
+        for (int i = 0; i < count; ++i)
+            polygon.setPoint(i, points[i].x, points[i].y);
+        DrawPolygon(polygon);
+        return;
+    }
+    std::vector<QPointF> list;
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list.emplace_back(points[i].x, points[i].y);
+    const Box box{double(-kMargin), double(-kMargin), double(w + kMargin), double(h + kMargin)};
+    list = ClipPolygon(std::move(list), box);
+    if (list.size() >= 2)
+        DrawPolygon(RoundPolygon(list));
+}
+
+void CDeviceContext::FillSolidRect(const PixelRect& r, COLORREF colour)
+{
+    if (!Ready())
+        return;
+    const long long w = Width();
+    const long long h = Height();
+    const long long l = std::max<long long>(std::min(r.left, r.right), 0);
+    const long long t = std::max<long long>(std::min(r.top, r.bottom), 0);
+    const long long rr = std::min<long long>(std::max(r.left, r.right), w);
+    const long long b = std::min<long long>(std::max(r.top, r.bottom), h);
+    if (rr <= l || b <= t)
+        return;
+    painter_.fillRect(QRect(int(l), int(t), int(rr - l), int(b - t)), ToQColor(colour));
+}
+
+void CDeviceContext::FillRegion(const DcRegion& region, const DcBrush& brush)
+{
+    if (!Ready() || brush.kind == DcBrush::Kind::Null)
+        return;
+    const QColor colour = ToQColor(brush.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush.colour);
+    const QRegion visible = region.region_.intersected(image_.rect());
+    for (const QRect& r : visible)
+        painter_.fillRect(r, colour);
+}
+
+void CDeviceContext::SetClip(const QRegion* region)
+{
+    if (!Ready())
+        return;
+    if (!region) {
+        hasClip_ = false;
+        clip_ = QRegion();
+        painter_.setClipping(false);
+        fastClip_ = true;
+        fastArea_ = image_.rect();
+        return;
+    }
+    hasClip_ = true;
+    clip_ = *region;
+    painter_.setClipRegion(clip_);
+    if (clip_.rectCount() <= 1) {
+        fastClip_ = true;
+        fastArea_ = clip_.boundingRect().intersected(image_.rect());
+    } else {
+        fastClip_ = false;
+        fastArea_ = QRect();
+        const QRegion visible = clip_.intersected(image_.rect());
+        const auto rows = static_cast<size_t>(Height());
+        rowStart_.assign(rows + 1, 0);
+        for (const QRect& r : visible)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                ++rowStart_[static_cast<size_t>(y) + 1];
+        for (size_t y = 0; y < rows; ++y)
+            rowStart_[y + 1] += rowStart_[y];
+        spans_.assign(static_cast<size_t>(rowStart_[rows]), {0, -1});
+        std::vector<int> fill(rowStart_.begin(), rowStart_.end() - 1);
+        for (const QRect& r : visible)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                spans_[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = {r.left(), r.right()};
+    }
+}
+
+void CDeviceContext::SelectClipRgn(const DcRegion* region)
+{
+    SetClip(region ? &region->region_ : nullptr);
+}
+
+void CDeviceContext::ExtSelectClipRgn(const DcRegion& region, RegionOp op)
+{
+    const QRegion current = hasClip_ ? clip_ : QRegion(image_.rect());
+    QRegion result;
+    switch (op) {
+    case RegionOp::And: result = current.intersected(region.region_); break;
+    case RegionOp::Or: result = current.united(region.region_); break;
+    case RegionOp::Xor: result = current.xored(region.region_); break;
+    case RegionOp::Diff: result = current.subtracted(region.region_); break;
+    case RegionOp::Copy: result = region.region_; break;
+    }
+    SetClip(&result);
+}
+
+int CDeviceContext::TextAscent() const
+{
+    return QFontMetrics(font_.Font()).ascent();
+}
+
+int CDeviceContext::TextHeight() const
+{
+    const QFontMetrics fm(font_.Font());
+    return fm.ascent() + fm.descent();
+}
+
+PixelSize CDeviceContext::GetTextExtent(const std::string& utf8) const
+{
+    const QFontMetrics fm(font_.Font());
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // horizontalAdvance counts trailing blanks, which callers use to space runs.
+    return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+}
+
+void CDeviceContext::TextOut(int x, int y, const std::string& utf8)
+{
+    if (!Ready() || utf8.empty())
+        return;
+    const QFontMetrics fm(font_.Font());
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const long long width = fm.horizontalAdvance(text);
+    const long long ascent = fm.ascent();
+    const long long height = ascent + fm.descent();
+
+    long long left = x;
+    switch (textAlign_ & TextAlign::Center) {
+    case TextAlign::Right: left = x - width; break;
+    case TextAlign::Center: left = x - width / 2; break;
+    default: break;
+    }
+    long long top = y;
+    switch (textAlign_ & TextAlign::Baseline) {
+    case TextAlign::Bottom: top = y - height; break;
+    case TextAlign::Baseline: top = y - ascent; break;
+    default: break;
+    }
+    if (left >= Width() || top >= Height() || left + width <= 0 || top + height <= 0)
+        return;
+
+    if (bkMode_ == BkMode::Opaque)
+        painter_.fillRect(QRect(int(left), int(top), int(width), int(height)), ToQColor(bkColour_));
+    ApplyFont();
+    painter_.setPen(ToQColor(textColour_));
+    penApplied_ = false;
+    painter_.drawText(QPoint(int(left), int(top + ascent)), text);
+}
+
+void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX,
+                            int sourceY)
+{
+    if (!Ready() || width <= 0 || height <= 0 || source.image_.isNull())
+        return;
+    // Cut the block to the source image in 64-bit steps, then to this image.
+    long long sl = std::max<long long>(sourceX, 0);
+    long long st = std::max<long long>(sourceY, 0);
+    long long sr = std::min<long long>(static_cast<long long>(sourceX) + width, source.Width());
+    long long sb = std::min<long long>(static_cast<long long>(sourceY) + height, source.Height());
+    long long dl = static_cast<long long>(x) + (sl - sourceX);
+    long long dt = static_cast<long long>(y) + (st - sourceY);
+    if (dl < 0) { sl -= dl; dl = 0; }
+    if (dt < 0) { st -= dt; dt = 0; }
+    sr = std::min<long long>(sr, sl + (Width() - dl));
+    sb = std::min<long long>(sb, st + (Height() - dt));
+    if (sr <= sl || sb <= st)
+        return;
+    const QRect from{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
+    const QPoint to{static_cast<int>(dl), static_cast<int>(dt)};
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    if (&source == this)
+        painter_.drawImage(to, image_.copy(from));
+    else
+        painter_.drawImage(to, source.image_, from);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+// The drawing surface of every frame: a stateful device context over a QImage.
+//
+// It keeps the rules the drawing code was written against:
+//  - antialiasing off for lines and shapes;
+//  - LineTo leaves out its end pixel, so runs laid end to end never overlap;
+//  - Rectangle, Ellipse and RoundRect cover left..right-1 and top..bottom-1;
+//  - pen, brush, font, text colour, background colour and mode, text alignment and
+//    polygon fill mode stay as set until changed, for the life of the context;
+//  - anything drawn far outside the image (coordinates of a million pixels) is
+//    clipped before it reaches QPainter, so it costs nothing and never overflows.
+//
+// Callers filter NaN before converting to int; the context then only sees ints.
+
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PixelSize {
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+enum class PenStyle { Solid, Dot, Null };
+
+// A pen is a plain value: select it, draw, select the previous one back.
+struct DcPen {
+    PenStyle style = PenStyle::Solid;
+    int width = 0;          // 0 and 1 are both one pixel wide
+    COLORREF colour = 0;
+    bool dcPen = false;     // the context's own pen, whose colour SetDCPenColor changes
+
+    static DcPen Solid(int width, COLORREF colour) { return {PenStyle::Solid, width, colour, false}; }
+    // Dotted pens are one pixel wide (3 on, 3 off); wider ones draw solid.
+    static DcPen Dotted(int width, COLORREF colour) { return {PenStyle::Dot, width, colour, false}; }
+    static DcPen Null() { return {PenStyle::Null, 0, 0, false}; }
+    static DcPen DcColour() { return {PenStyle::Solid, 0, 0, true}; }
+    bool operator==(const DcPen&) const = default;
+};
+
+struct DcBrush {
+    enum class Kind { Solid, Null, DcColour };
+    Kind kind = Kind::Solid;
+    COLORREF colour = RGB(255, 255, 255);
+
+    static DcBrush Solid(COLORREF colour) { return {Kind::Solid, colour}; }
+    static DcBrush Null() { return {Kind::Null, 0}; }
+    static DcBrush DcColour() { return {Kind::DcColour, 0}; }
+    bool operator==(const DcBrush&) const = default;
+};
+
+// Fonts are sized in points at 96 dots per inch, or in pixels. Face names the
+// program uses that Linux lacks are mapped onto the DejaVu families.
+class DcFont {
+public:
+    DcFont();  // the dialog font: "MS Shell Dlg", 8 points
+
+    static constexpr int kNormal = 400;
+    static constexpr int kBold = 700;
+
+    static DcFont Point(double points, const std::string& face, int weight = kNormal, bool italic = false);
+    // height < 0: the character height in pixels; height > 0: the cell height
+    // (ascent + descent); 0: a default size.
+    static DcFont Pixel(int height, const std::string& face, int weight = kNormal, bool italic = false);
+
+    const QFont& Font() const { return font_; }
+
+    // The family the face becomes here, and whether it asks for a bold weight.
+    static QString SubstituteFace(const std::string& face, bool* forceBold = nullptr);
+
+private:
+    explicit DcFont(QFont font) : font_(std::move(font)) {}
+    static QFont Make(const std::string& face, int weight, bool italic);
+    QFont font_;
+};
+
+enum class FillMode { Alternate, Winding };
+enum class BkMode { Transparent, Opaque };
+enum class RegionOp { And, Or, Xor, Diff, Copy };
+
+// Text alignment flags: one horizontal and one vertical flag or-ed together.
+namespace TextAlign {
+constexpr unsigned Left = 0;
+constexpr unsigned Right = 2;
+constexpr unsigned Center = 6;
+constexpr unsigned Top = 0;
+constexpr unsigned Bottom = 8;
+constexpr unsigned Baseline = 24;
+}  // namespace TextAlign
+
+// A clip region. Rectangles follow the same right/bottom rule as the shapes.
+class DcRegion {
+public:
+    DcRegion() = default;
+    static DcRegion Rect(int left, int top, int right, int bottom);
+    static DcRegion Rect(const PixelRect& r) { return Rect(r.left, r.top, r.right, r.bottom); }
+    static DcRegion Ellipse(int left, int top, int right, int bottom);
+    static DcRegion Polygon(const PixelPoint* points, int count, FillMode mode);
+
+    // this = a op b; returns false when the result is empty.
+    bool Combine(const DcRegion& a, const DcRegion& b, RegionOp op);
+    bool Contains(int x, int y) const { return region_.contains(QPoint(x, y)); }
+    bool IsEmpty() const { return region_.isEmpty(); }
+    const QRegion& Region() const { return region_; }
+
+private:
+    explicit DcRegion(QRegion r) : region_(std::move(r)) {}
+    friend class CDeviceContext;
+    QRegion region_;
+};
+
+class CDeviceContext {
+public:
+    // A new black image of the given size (negative sizes give an empty one).
+    CDeviceContext(int width, int height);
+    // Draws into the given image, converted to the context's pixel format.
+    explicit CDeviceContext(QImage image);
+    ~CDeviceContext();
+    CDeviceContext(const CDeviceContext&) = delete;
+    CDeviceContext& operator=(const CDeviceContext&) = delete;
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    PixelRect Bounds() const { return {0, 0, Width(), Height()}; }
+
+    // The picture so far. TakeImage ends drawing and hands the image over; the
+    // context draws nothing afterwards.
+    const QImage& Image() const { return image_; }
+    QImage TakeImage();
+
+    // For picture drawing (scaled images, paths). Whoever changes the painter's
+    // state puts it back (save/restore) before drawing through the context again.
+    QPainter& Painter();
+
+    // Pens, brushes and fonts: each Select returns what it replaced.
+    DcPen SelectPen(const DcPen& pen);
+    const DcPen& Pen() const { return pen_; }
+    COLORREF SetDCPenColor(COLORREF colour);
+    COLORREF DCPenColor() const { return dcPenColour_; }
+    DcBrush SelectBrush(const DcBrush& brush);
+    const DcBrush& Brush() const { return brush_; }
+    COLORREF SetDCBrushColor(COLORREF colour);
+    DcFont SelectFont(const DcFont& font);
+    const DcFont& Font() const { return font_; }
+
+    COLORREF SetTextColor(COLORREF colour);
+    COLORREF TextColor() const { return textColour_; }
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF BkColor() const { return bkColour_; }
+    BkMode SetBkMode(BkMode mode);
+    BkMode GetBkMode() const { return bkMode_; }
+    unsigned SetTextAlign(unsigned align);
+    unsigned GetTextAlign() const { return textAlign_; }
+    FillMode SetPolyFillMode(FillMode mode);
+    FillMode GetPolyFillMode() const { return fillMode_; }
+
+    // Lines with the current pen.
+    PixelPoint MoveTo(int x, int y);  // returns the previous position
+    void LineTo(int x, int y);
+    PixelPoint CurrentPosition() const { return position_; }
+    void Polyline(const PixelPoint* points, int count);  // leaves out the last point
+
+    COLORREF SetPixel(int x, int y, COLORREF colour);
+    COLORREF GetPixel(int x, int y) const;  // black outside the image
+
+    // Shapes: outline with the pen, inside with the brush.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const PixelRect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
+    void Ellipse(int left, int top, int right, int bottom);
+    void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+    void Polygon(const PixelPoint* points, int count);
+
+    // Fills without touching pen, brush or background colour.
+    void FillSolidRect(const PixelRect& r, COLORREF colour);
+    void FillRegion(const DcRegion& region, const DcBrush& brush);
+
+    // Clipping. SelectClipRgn copies the region (nullptr removes the clip);
+    // ExtSelectClipRgn combines it with the current clip, the whole image when none.
+    void SelectClipRgn(const DcRegion* region);
+    void ExtSelectClipRgn(const DcRegion& region, RegionOp op);
+    bool HasClip() const { return hasClip_; }
+
+    // Text with the current font, colours, background mode and alignment.
+    void TextOut(int x, int y, const std::string& utf8);
+    // Width (trailing blanks included) and cell height of the text.
+    PixelSize GetTextExtent(const std::string& utf8) const;
+    int TextAscent() const;
+    int TextHeight() const;
+
+    // Copies a block of another context's picture, replacing what is here.
+    void BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX, int sourceY);
+
+private:
+    bool Ready();
+    void ApplyPen();
+    void ApplyBrush();
+    void ApplyFont();
+    QColor PenColour() const;
+    bool PixelAllowed(int x, int y) const;
+    void ThinLine(long long x0, long long y0, long long x1, long long y1);
+    void SetClip(const QRegion* region);
+    void Begin();
+    void HorizontalRun(int y, int x0, int x1, QRgb colour);  // x0..x1 inclusive, x0 <= x1
+    void Segment(long long x0, long long y0, long long x1, long long y1);
+    void DrawPolygon(const QPolygon& polygon);
+
+    QImage image_;
+    QPainter painter_;
+
+    DcPen pen_ = DcPen::Solid(0, RGB(0, 0, 0));
+    DcBrush brush_ = DcBrush::Solid(RGB(255, 255, 255));
+    DcFont font_;
+    COLORREF dcPenColour_ = RGB(0, 0, 0);
+    COLORREF dcBrushColour_ = RGB(255, 255, 255);
+    COLORREF textColour_ = RGB(0, 0, 0);
+    COLORREF bkColour_ = RGB(255, 255, 255);
+    BkMode bkMode_ = BkMode::Opaque;
+    unsigned textAlign_ = TextAlign::Left | TextAlign::Top;
+    FillMode fillMode_ = FillMode::Alternate;
+    PixelPoint position_;
+
+    // What the painter has been given, so unchanged state is not set again.
+    bool penApplied_ = false;
+    bool brushApplied_ = false;
+    bool fontApplied_ = false;
+
+    bool hasClip_ = false;
+    QRegion clip_;
+    // Where single pixels and straight runs may be written straight into the
+    // image: the image, cut to the clip when the clip is one rectangle.
+    bool fastClip_ = true;
+    QRect fastArea_;
+    // Otherwise the clip's spans, row by row: spans_[rowStart_[y] .. rowStart_[y + 1]).
+    std::vector<int> rowStart_;
+    std::vector<std::pair<int, int>> spans_;
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+};
+
+// The pixel value the image holds for a colour.
+inline QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }

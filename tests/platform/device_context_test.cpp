@@ -1,0 +1,451 @@
+#include "platform/DeviceContext.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// Every pixel that is not black.
+Pixels Lit(const CDeviceContext& dc)
+{
+    Pixels lit;
+    for (int y = 0; y < dc.Height(); ++y)
+        for (int x = 0; x < dc.Width(); ++x)
+            if (dc.GetPixel(x, y) != kBlack)
+                lit.insert({x, y});
+    return lit;
+}
+
+// Bounding box of the pixels of one colour: left, top, right, bottom (inclusive).
+PixelRect BoxOf(const CDeviceContext& dc, COLORREF colour)
+{
+    PixelRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = 0; y < dc.Height(); ++y)
+        for (int x = 0; x < dc.Width(); ++x)
+            if (dc.GetPixel(x, y) == colour) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+// A clip of two rectangles that still covers the whole image: it sends every
+// primitive through QPainter instead of the direct pixel writes.
+void SelectSplitClip(CDeviceContext& dc)
+{
+    DcRegion left = DcRegion::Rect(0, 0, dc.Width() / 2, dc.Height());
+    DcRegion right = DcRegion::Rect(dc.Width() / 2, 0, dc.Width(), dc.Height() - 1);
+    DcRegion bottomRight = DcRegion::Rect(dc.Width() / 2, dc.Height() - 1, dc.Width(), dc.Height());
+    DcRegion both;
+    both.Combine(left, right, RegionOp::Or);
+    both.Combine(both, bottomRight, RegionOp::Or);
+    dc.SelectClipRgn(&both);
+}
+
+struct LineCase {
+    const char* name;
+    PixelPoint from, to;
+    Pixels expected;
+};
+
+class LineEndTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LineEndTest, LineToLeavesOutItsEndPixel)
+{
+    const std::vector<LineCase> cases = {
+        {"rightward", {1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"leftward", {5, 1}, {1, 1}, {{5, 1}, {4, 1}, {3, 1}, {2, 1}}},
+        {"downward", {2, 1}, {2, 4}, {{2, 1}, {2, 2}, {2, 3}}},
+        {"upward", {2, 4}, {2, 1}, {{2, 4}, {2, 3}, {2, 2}}},
+        {"diagonal", {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+        {"diagonal back", {4, 4}, {1, 1}, {{4, 4}, {3, 3}, {2, 2}}},
+        {"anti-diagonal", {4, 1}, {1, 4}, {{4, 1}, {3, 2}, {2, 3}}},
+        {"anti-diagonal back", {1, 4}, {4, 1}, {{1, 4}, {2, 3}, {3, 2}}},
+        {"steep", {1, 1}, {2, 5}, {{1, 1}, {1, 2}, {2, 3}, {2, 4}}},
+        {"steep back", {2, 5}, {1, 1}, {{2, 5}, {2, 4}, {1, 3}, {1, 2}}},
+        {"one pixel", {3, 3}, {4, 3}, {{3, 3}}},
+        {"no length", {3, 3}, {3, 3}, {}},
+    };
+    for (const LineCase& c : cases) {
+        CDeviceContext dc(8, 8);
+        if (GetParam())
+            SelectSplitClip(dc);
+        dc.SelectPen(DcPen::Solid(0, kRed));
+        dc.MoveTo(c.from.x, c.from.y);
+        dc.LineTo(c.to.x, c.to.y);
+        EXPECT_EQ(Lit(dc), c.expected) << c.name;
+        EXPECT_EQ(dc.CurrentPosition(), c.to) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectAndPainter, LineEndTest, ::testing::Bool());
+
+TEST(DeviceContext, RunsLaidEndToEndTileARow)
+{
+    // The star dots draw runs this way: a move to the first pixel, a line to one past the last.
+    CDeviceContext dc(10, 3);
+    dc.SelectPen(DcPen::DcColour());
+    dc.SetDCPenColor(RGB(9, 9, 9));
+    dc.MoveTo(2, 1);
+    dc.LineTo(5, 1);
+    dc.SetDCPenColor(RGB(7, 7, 7));
+    dc.LineTo(8, 1);
+    EXPECT_EQ(dc.GetPixel(1, 1), kBlack);
+    EXPECT_EQ(dc.GetPixel(4, 1), RGB(9, 9, 9));
+    EXPECT_EQ(dc.GetPixel(5, 1), RGB(7, 7, 7));
+    EXPECT_EQ(dc.GetPixel(7, 1), RGB(7, 7, 7));
+    EXPECT_EQ(dc.GetPixel(8, 1), kBlack);
+}
+
+TEST(DeviceContext, RectangleExcludesRightAndBottom)
+{
+    for (bool painterPath : {false, true}) {
+        CDeviceContext dc(10, 10);
+        if (painterPath)
+            SelectSplitClip(dc);
+        dc.SelectPen(DcPen::Solid(1, kRed));
+        dc.SelectBrush(DcBrush::Solid(kGreen));
+        dc.Rectangle(2, 2, 7, 6);
+        EXPECT_EQ(BoxOf(dc, kRed), (PixelRect{2, 2, 6, 5}));
+        EXPECT_EQ(BoxOf(dc, kGreen), (PixelRect{3, 3, 5, 4}));
+        EXPECT_EQ(Lit(dc).size(), 5u * 4u);
+
+        CDeviceContext fill(10, 10);
+        fill.SelectPen(DcPen::Null());
+        fill.SelectBrush(DcBrush::Solid(kGreen));
+        fill.Rectangle(7, 6, 2, 2);  // corners in either order
+        EXPECT_EQ(BoxOf(fill, kGreen), (PixelRect{2, 2, 6, 5}));
+        EXPECT_EQ(Lit(fill).size(), 5u * 4u);
+    }
+}
+
+TEST(DeviceContext, EllipseAndRoundRectExcludeRightAndBottom)
+{
+    struct Case {
+        const char* name;
+        bool nullPen;
+        bool round;
+    };
+    for (const Case c : {Case{"ellipse", false, false}, Case{"filled ellipse", true, false},
+                         Case{"round rect", false, true}, Case{"filled round rect", true, true}}) {
+        CDeviceContext dc(20, 20);
+        dc.SelectPen(c.nullPen ? DcPen::Null() : DcPen::Solid(0, kRed));
+        dc.SelectBrush(DcBrush::Solid(c.nullPen ? kRed : kGreen));
+        if (c.round)
+            dc.RoundRect(3, 4, 15, 12, 5, 5);
+        else
+            dc.Ellipse(3, 4, 15, 12);
+        const PixelRect box = BoxOf(dc, kRed);
+        if (c.nullPen) {
+            // A fill samples pixel centres, so it may stop a pixel short, never beyond.
+            EXPECT_GE(box.left, 3) << c.name;
+            EXPECT_GE(box.top, 4) << c.name;
+            EXPECT_EQ(box.right, 14) << c.name;
+            EXPECT_EQ(box.bottom, 11) << c.name;
+            EXPECT_LE(box.top, 5) << c.name;
+        } else {
+            EXPECT_EQ(box, (PixelRect{3, 4, 14, 11})) << c.name;
+            EXPECT_EQ(dc.GetPixel(9, 8), kGreen) << c.name;
+        }
+    }
+}
+
+TEST(DeviceContext, PolygonFillModes)
+{
+    // A five-pointed star drawn in one stroke: its centre is a hole under the
+    // alternate rule and filled under the winding rule.
+    const PixelPoint star[] = {{20, 2}, {32, 38}, {2, 15}, {38, 15}, {8, 38}};
+    for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {
+        CDeviceContext dc(40, 40);
+        dc.SelectPen(DcPen::Null());
+        dc.SelectBrush(DcBrush::Solid(kBlue));
+        dc.SetPolyFillMode(mode);
+        dc.Polygon(star, 5);
+        EXPECT_EQ(dc.GetPixel(20, 22), mode == FillMode::Winding ? kBlue : kBlack);
+        EXPECT_EQ(dc.GetPixel(20, 8), kBlue);  // a point of the star
+        EXPECT_EQ(dc.GetPixel(3, 3), kBlack);
+    }
+}
+
+TEST(DeviceContext, ClipRegionsCombine)
+{
+    CDeviceContext dc(20, 20);
+    DcRegion hole = DcRegion::Rect(5, 5, 10, 10);
+    dc.ExtSelectClipRgn(hole, RegionOp::Diff);  // everything but the hole
+    dc.FillSolidRect({0, 0, 20, 20}, kRed);
+    dc.SetPixel(6, 6, kGreen);
+    dc.SelectPen(DcPen::Solid(0, kGreen));
+    dc.MoveTo(0, 7);
+    dc.LineTo(20, 7);
+    EXPECT_EQ(dc.GetPixel(4, 4), kRed);
+    EXPECT_EQ(dc.GetPixel(5, 5), kBlack);
+    EXPECT_EQ(dc.GetPixel(9, 9), kBlack);
+    EXPECT_EQ(dc.GetPixel(10, 10), kRed);
+    EXPECT_EQ(dc.GetPixel(6, 6), kBlack);
+    EXPECT_EQ(dc.GetPixel(7, 7), kBlack);
+    EXPECT_EQ(dc.GetPixel(3, 7), kGreen);
+    EXPECT_EQ(dc.GetPixel(12, 7), kGreen);
+
+    // AND with an ellipse, then removing the clip again.
+    DcRegion square = DcRegion::Rect(0, 0, 20, 20);
+    DcRegion disc = DcRegion::Ellipse(0, 0, 20, 20);
+    DcRegion both;
+    EXPECT_TRUE(both.Combine(square, disc, RegionOp::And));
+    dc.SelectClipRgn(&both);
+    dc.FillSolidRect({0, 0, 20, 20}, kBlue);
+    EXPECT_EQ(dc.GetPixel(0, 0), kRed);
+    EXPECT_EQ(dc.GetPixel(10, 10), kBlue);
+    dc.SelectClipRgn(nullptr);
+    dc.SetPixel(0, 0, kGreen);
+    EXPECT_EQ(dc.GetPixel(0, 0), kGreen);
+
+    DcRegion none;
+    EXPECT_FALSE(none.Combine(DcRegion::Rect(0, 0, 5, 5), DcRegion::Rect(6, 6, 9, 9), RegionOp::And));
+}
+
+TEST(DeviceContext, TextLandsAtItsAnchor)
+{
+    struct Case {
+        unsigned align;
+        int dx;  // expected left edge relative to the anchor, in text widths (x2)
+        int dy;  // expected top edge: 0 top, -2 bottom, -1 baseline
+    };
+    const Case cases[] = {
+        {TextAlign::Left | TextAlign::Top, 0, 0},
+        {TextAlign::Right | TextAlign::Top, -2, 0},
+        {TextAlign::Center | TextAlign::Top, -1, 0},
+        {TextAlign::Left | TextAlign::Bottom, 0, -2},
+        {TextAlign::Center | TextAlign::Baseline, -1, -1},
+    };
+    for (const Case& c : cases) {
+        CDeviceContext dc(200, 80);
+        dc.SelectFont(DcFont::Point(10.0, "Segoe UI"));
+        dc.SetBkMode(BkMode::Opaque);
+        dc.SetBkColor(kBlue);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.SetTextAlign(c.align);
+        const PixelSize size = dc.GetTextExtent("Julian Day");
+        ASSERT_GT(size.cx, 20);
+        ASSERT_GT(size.cy, 10);
+        dc.TextOut(100, 40, "Julian Day");
+
+        const int left = 100 + (c.dx == 0 ? 0 : c.dx == -2 ? -size.cx : -size.cx / 2);
+        const int top = 40 + (c.dy == 0 ? 0 : c.dy == -2 ? -size.cy : -dc.TextAscent());
+        const PixelRect box = BoxOf(dc, kBlue);
+        EXPECT_EQ(box.left, left) << c.align;
+        EXPECT_EQ(box.top, top) << c.align;
+        EXPECT_EQ(box.right, left + size.cx - 1) << c.align;
+        EXPECT_EQ(box.bottom, top + size.cy - 1) << c.align;
+    }
+}
+
+TEST(DeviceContext, TransparentTextKeepsTheBackground)
+{
+    CDeviceContext dc(120, 30);
+    dc.SelectFont(DcFont::Point(10.0, "Segoe UI"));
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetBkColor(kBlue);
+    dc.SetTextColor(kRed);
+    dc.TextOut(5, 5, "Hello");
+    EXPECT_EQ(BoxOf(dc, kBlue).left, INT_MAX);
+    EXPECT_FALSE(Lit(dc).empty());
+}
+
+TEST(DeviceContext, TextExtentCountsTrailingBlanks)
+{
+    CDeviceContext dc(10, 10);
+    dc.SelectFont(DcFont::Point(10.0, "Segoe UI"));
+    const PixelSize word = dc.GetTextExtent("West");
+    const PixelSize padded = dc.GetTextExtent("West ");
+    EXPECT_GT(padded.cx, word.cx);
+    EXPECT_EQ(padded.cy, word.cy);
+    EXPECT_EQ(dc.GetTextExtent("").cx, 0);
+}
+
+TEST(DeviceContext, FontsArePointsAt96DpiWithSubstitutes)
+{
+    struct Case {
+        const char* face;
+        double points;
+        const char* family;
+        int pixels;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"Segoe UI", 10.0, "DejaVu Sans", 13, false},
+        {"Microsoft Sans Serif", 8.0, "DejaVu Sans", 11, false},
+        {"MS Shell Dlg", 12.0, "DejaVu Sans", 16, false},
+        {"Bahnschrift SemiBold", 9.0, "DejaVu Sans Condensed", 12, true},
+    };
+    for (const Case& c : cases) {
+        const DcFont font = DcFont::Point(c.points, c.face);
+        const QFontInfo info(font.Font());
+        EXPECT_EQ(info.family().toStdString(), c.family) << c.face;
+        EXPECT_EQ(font.Font().pixelSize(), c.pixels) << c.face;
+        EXPECT_EQ(info.bold(), c.bold) << c.face;
+    }
+    // The condensed face is narrower than the plain one at the same size.
+    CDeviceContext dc(10, 10);
+    dc.SelectFont(DcFont::Point(12.0, "Segoe UI", DcFont::kBold));
+    const int wide = dc.GetTextExtent("Condensed").cx;
+    dc.SelectFont(DcFont::Point(12.0, "Bahnschrift SemiBold"));
+    EXPECT_LT(dc.GetTextExtent("Condensed").cx, wide);
+
+    EXPECT_EQ(DcFont::Point(std::nan(""), "Segoe UI").Font().pixelSize(), 13);
+    EXPECT_EQ(DcFont::Pixel(-20, "Segoe UI").Font().pixelSize(), 20);
+    EXPECT_GT(DcFont::Pixel(INT_MIN, "Segoe UI").Font().pixelSize(), 0);
+}
+
+TEST(DeviceContext, PenWidthsAndDots)
+{
+    for (int width = 0; width <= 4; ++width) {
+        CDeviceContext dc(40, 20);
+        dc.SelectPen(DcPen::Solid(width, kRed));
+        dc.MoveTo(10, 10);
+        dc.LineTo(30, 10);
+        const PixelRect box = BoxOf(dc, kRed);
+        EXPECT_EQ(box.bottom - box.top + 1, std::max(width, 1)) << width;
+    }
+    CDeviceContext dc(40, 3);
+    dc.SelectPen(DcPen::Dotted(0, kRed));
+    dc.MoveTo(0, 1);
+    dc.LineTo(40, 1);
+    int lit = 0;
+    for (int x = 0; x < 40; ++x)
+        lit += dc.GetPixel(x, 1) == kRed;
+    EXPECT_GT(lit, 10);
+    EXPECT_LT(lit, 30);
+
+    CDeviceContext none(10, 10);
+    none.SelectPen(DcPen::Null());
+    none.SelectBrush(DcBrush::Null());
+    none.MoveTo(0, 5);
+    none.LineTo(10, 5);
+    none.Rectangle(1, 1, 8, 8);
+    none.Ellipse(1, 1, 8, 8);
+    EXPECT_TRUE(Lit(none).empty());
+}
+
+TEST(DeviceContext, StatePersistsUntilChanged)
+{
+    CDeviceContext dc(30, 30);
+    EXPECT_EQ(dc.SetTextColor(kRed), kBlack);
+    EXPECT_EQ(dc.SetBkMode(BkMode::Transparent), BkMode::Opaque);
+    const unsigned oldAlign = dc.SetTextAlign(TextAlign::Center | TextAlign::Top);
+    EXPECT_EQ(oldAlign, TextAlign::Left | TextAlign::Top);
+    const DcPen oldPen = dc.SelectPen(DcPen::Solid(0, kGreen));
+    dc.MoveTo(0, 0);
+    dc.LineTo(5, 0);
+    dc.TextOut(15, 10, "x");  // text does not disturb the selected pen
+    dc.MoveTo(0, 29);
+    dc.LineTo(5, 29);
+    EXPECT_EQ(dc.GetPixel(2, 29), kGreen);
+    EXPECT_EQ(dc.TextColor(), kRed);
+    EXPECT_EQ(dc.GetBkMode(), BkMode::Transparent);
+    EXPECT_EQ(dc.SelectPen(oldPen), DcPen::Solid(0, kGreen));
+}
+
+TEST(DeviceContext, DrawingFarOutsideIsClipped)
+{
+    constexpr int kFar = 1000000;
+    CDeviceContext dc(50, 40);
+    dc.SelectPen(DcPen::Solid(0, kRed));
+    dc.MoveTo(-kFar, -kFar);
+    dc.LineTo(kFar, kFar);  // passes through the image along the diagonal
+    EXPECT_EQ(dc.GetPixel(10, 10), kRed);
+    EXPECT_EQ(dc.GetPixel(30, 30), kRed);
+    EXPECT_EQ(dc.GetPixel(30, 10), kBlack);
+
+    dc.SelectPen(DcPen::Solid(2, kGreen));
+    dc.MoveTo(-kFar, 20);
+    dc.LineTo(kFar, 20);
+    EXPECT_EQ(dc.GetPixel(0, 20), kGreen);
+    EXPECT_EQ(dc.GetPixel(49, 20), kGreen);
+
+    // A polygon with far corners covers the whole image, its edges nowhere in sight.
+    CDeviceContext fill(50, 40);
+    fill.SelectPen(DcPen::Solid(0, kRed));
+    fill.SelectBrush(DcBrush::Solid(kBlue));
+    const PixelPoint huge[] = {{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}};
+    fill.Polygon(huge, 4);
+    EXPECT_EQ(BoxOf(fill, kBlue), (PixelRect{0, 0, 49, 39}));
+    EXPECT_EQ(BoxOf(fill, kRed).left, INT_MAX);
+
+    // A huge circle whose rim crosses the image: inside on one side, outline on the rim.
+    CDeviceContext arc(50, 40);
+    arc.SelectPen(DcPen::Solid(0, kRed));
+    arc.SelectBrush(DcBrush::Solid(kBlue));
+    arc.Ellipse(25 - kFar, 20 - 2 * kFar, 25 + kFar, 20);
+    EXPECT_EQ(arc.GetPixel(25, 10), kBlue);
+    EXPECT_EQ(arc.GetPixel(25, 19), kRed);
+    EXPECT_EQ(arc.GetPixel(25, 30), kBlack);
+
+    // Extremes of int reach every primitive without overflow.
+    CDeviceContext edge(20, 20);
+    edge.SelectBrush(DcBrush::Solid(kBlue));
+    edge.MoveTo(INT_MIN, INT_MIN);
+    edge.LineTo(INT_MAX, INT_MAX);
+    edge.LineTo(INT_MIN, INT_MAX);
+    edge.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    edge.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    edge.RoundRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN);
+    const PixelPoint extreme[] = {{INT_MIN, 0}, {INT_MAX, INT_MIN}, {0, INT_MAX}};
+    edge.Polygon(extreme, 3);
+    DcRegion region = DcRegion::Polygon(extreme, 3, FillMode::Winding);
+    edge.SelectClipRgn(&region);
+    DcRegion ring = DcRegion::Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    edge.ExtSelectClipRgn(ring, RegionOp::Xor);
+    edge.SelectClipRgn(nullptr);
+    edge.FillSolidRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, kGreen);
+    edge.SetTextAlign(TextAlign::Right | TextAlign::Bottom);
+    edge.TextOut(INT_MIN, INT_MIN, "far");
+    edge.TextOut(INT_MAX, INT_MAX, "far");
+    edge.SetPixel(INT_MAX, INT_MIN, kRed);
+    CDeviceContext source(5, 5);
+    edge.BitBlt(INT_MAX, INT_MIN, INT_MAX, INT_MAX, source, INT_MIN, INT_MAX);
+    edge.BitBlt(0, 0, 20, 20, edge, INT_MIN, INT_MIN);
+    EXPECT_EQ(edge.GetPixel(10, 10), kGreen);
+}
+
+TEST(DeviceContext, BitBltCopiesABlockAndHandsOutTheImage)
+{
+    CDeviceContext source(10, 10);
+    source.FillSolidRect({2, 2, 6, 6}, kRed);
+    CDeviceContext target(10, 10);
+    target.FillSolidRect({0, 0, 10, 10}, kBlue);
+    target.BitBlt(5, 5, 4, 4, source, 2, 2);
+    EXPECT_EQ(target.GetPixel(5, 5), kRed);
+    EXPECT_EQ(target.GetPixel(8, 8), kRed);
+    EXPECT_EQ(target.GetPixel(9, 9), kBlue);
+    EXPECT_EQ(target.GetPixel(4, 4), kBlue);
+    target.BitBlt(-3, -3, 10, 10, source, 0, 0);  // the part that fits
+    EXPECT_EQ(target.GetPixel(0, 0), kRed);
+    EXPECT_EQ(target.GetPixel(3, 3), kBlack);
+
+    const QImage image = target.TakeImage();
+    EXPECT_EQ(image.size(), QSize(10, 10));
+    EXPECT_EQ(FromQRgb(image.pixel(8, 8)), kRed);
+    target.LineTo(5, 5);  // nothing left to draw into; must not crash
+    EXPECT_EQ(target.Width(), 0);
+
+    CDeviceContext empty(0, -5);
+    empty.SetPixel(0, 0, kRed);
+    empty.TextOut(0, 0, "x");
+    EXPECT_EQ(empty.Width(), 0);
+}
+
+}  // namespace
