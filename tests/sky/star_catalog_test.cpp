@@ -335,6 +335,17 @@ TEST(StarCatalog, MissingFileKeepsWhatWasLoaded)
     EXPECT_EQ(loaded.catalog->GetStarCount(), 1);
 }
 
+TEST(StarCatalog, MessagesBeforeTheWindowExistsWaitInTheQueue)
+{
+    // No presenter is installed here, as during start-up.
+    MessageSink::ClearPending();
+    std::filesystem::path missing = std::filesystem::path(testing::TempDir()) / "no such folder" / "AllStars.txt";
+    auto catalog = std::make_unique<CStarCatalog>(missing);
+    EXPECT_EQ(MessageSink::Pending(), (std::vector<std::string>{"Could not open Star Data file: " + missing.string() + "\r\n"}));
+    EXPECT_EQ(catalog->GetStarCount(), 0);
+    MessageSink::ClearPending();
+}
+
 TEST(StarCatalog, ReloadReadsTheNewFileOverTheOld)
 {
     Loaded loaded = Load("first", "Lyra,1,2\nOrion,3,4\n" + kHeader + Row("Lyra", "Alpha", "1", "1", "2", "", "", "50")
