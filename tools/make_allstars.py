@@ -315,8 +315,8 @@ def main():
         props = feature["properties"]
         abbreviation = feature["id"]
         name = props["name"]
-        if abbreviation in ("Ser1", "Ser2"):
-            abbreviation, name = "Ser", "Serpens"
+        if name.startswith("Serpens"):
+            name = "Serpens"
         if name == "Corona Austrina":
             name = "Corona Australis"
         if abbreviation in name_of_abbreviation:
