@@ -61,32 +61,6 @@ bool LeadingInteger(const std::string& text, int& value)
     return true;
 }
 
-// Stand-in for the shared star-dot table: the row, grey level and brightness value of
-// a magnitude. To be replaced by the astronomy core's table once it is in.
-struct DotRow {
-    int pixelCount;
-    int brightnessLimit;
-};
-constexpr DotRow kDotRows[17] = {
-    {1, 255}, {3, 450}, {3, 765}, {5, 1275}, {7, 1785}, {9, 2295}, {12, 3060}, {16, 4080},
-    {21, 5355}, {28, 7140}, {37, 9435}, {49, 12495}, {65, 16575}, {87, 22185}, {116, 29580},
-    {155, 39525}, {208, 53040},
-};
-
-void DotOfMagnitude(double magnitude, int& row, int& grey, int& brightness)
-{
-    if (!(magnitude <= 6.0))
-        magnitude = 6.0;
-    double value = 6580.0 / std::pow(1.5, magnitude + 5.0);
-    brightness = value >= 53040.0 ? 53040 : static_cast<int>(value);
-    row = 0;
-    while (kDotRows[row].brightnessLimit < brightness)
-        ++row;
-    grey = brightness / kDotRows[row].pixelCount + 1;
-    if (grey > 255)
-        grey = 255;
-}
-
 }  // namespace
 
 CStarCatalog::CStarCatalog()
@@ -389,7 +363,7 @@ void CStarCatalog::ComputeDisplaySizes()
 {
     for (int i = 0; i < m_starCount; ++i) {
         CStarRecord& star = m_stars[i];
-        DotOfMagnitude(star.visualMagnitude, star.dotRow, star.greyLevel, star.brightness);
+        MagnitudeToDot(star.visualMagnitude, star.dotRow, star.greyLevel, star.brightness);
     }
     SortDisplayOrder();
 }

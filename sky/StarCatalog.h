@@ -12,6 +12,8 @@
 // (name, declination, right ascension in degrees); the first other line is the
 // header naming the columns; every later line is a star.
 
+#include "astro/StarDotTable.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -72,7 +74,9 @@ struct CStarRecord {
     double galacticZ = 0.0;
 };
 
-class CStarCatalog {
+// The star-dot table it derives from gives each star its dot when the file is read,
+// and draws the dots.
+class CStarCatalog : public CStarDotTable {
 public:
     static constexpr int kMaxConstellations = 200;
     static constexpr int kMaxStars = 14000;
