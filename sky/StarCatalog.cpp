@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 CStarCatalog g_starCatalog;
