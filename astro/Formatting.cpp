@@ -258,10 +258,16 @@ std::string& FormatWithThousands(double x, std::string& text)
     }
     // The digits of the whole part; a double's whole part prints exactly with %.0f.
     const double whole = std::trunc(std::fabs(x));
-    std::string digits = Printf("%.0f", whole);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    text = (x < 0.0 && whole > 0.0) ? "-" + digits : digits;
+    const std::string digits = Printf("%.0f", whole);
+    text.clear();
+    if (x < 0.0 && whole > 0.0)
+        text.push_back('-');
+    // A "," before every third digit counted from the end.
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
     return text;
 }
 
