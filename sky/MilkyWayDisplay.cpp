@@ -468,23 +468,29 @@ void CMilkyWayDisplay::ListConstellationStars(bool vertexOnly)
     }
 }
 
-void CMilkyWayDisplay::UpdateDrawnStars()
+void CMilkyWayDisplay::PrepareListedStars(const std::function<void()>& listStep)
 {
     const MilkyWayViewState& mw = g_renderMilkyWayViewState;
     const bool anyChange = std::any_of(std::begin(mw.changeFlags), std::end(mw.changeFlags), [](bool f) { return f; });
     std::scoped_lock lock(g_shared.starLock);
-    if (mw.changeFlags[1]) {
-        switch (mw.starMode) {
-        case 2: ListConstellationStars(false); break;
-        case 3: ListConstellationStars(true); break;
-        case 4: ListStarsByMagnitude(6.0); break;
-        case 5: ListStarsByMagnitude(1000.0); break;
-        default: m_drawnCount = 0; break;  // only the selected star: nothing listed to pick from
-        }
-    }
+    if (mw.changeFlags[1])
+        listStep();
     if (anyChange)
         for (int i = 0; i < m_drawnCount; ++i)
             ProjectStarByIndex(m_drawnStars[i]);
+}
+
+void CMilkyWayDisplay::UpdateDrawnStars()
+{
+    switch (g_renderMilkyWayViewState.starMode) {
+    case 2: PrepareListedStars([this] { ListConstellationStars(false); }); break;
+    case 3: PrepareListedStars([this] { ListConstellationStars(true); }); break;
+    case 4: PrepareListedStars([this] { ListStarsByMagnitude(6.0); }); break;
+    case 5: PrepareListedStars([this] { ListStarsByMagnitude(1000.0); }); break;
+    // Only the selected star: nothing is listed, so no pick can find the stars of
+    // an earlier mode at their old places.
+    default: PrepareListedStars([this] { m_drawnCount = 0; }); break;
+    }
 }
 
 bool CMilkyWayDisplay::ComputeLabelQuadrants(int& starTop, int& starSide, int& sunTop, int& sunSide)

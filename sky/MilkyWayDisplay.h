@@ -12,8 +12,16 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+class CDeviceContext;
+class DcRegion;
+struct DcPen;
+struct CViewDataText;
 
 class CMilkyWayDisplay {
 public:
@@ -88,6 +96,23 @@ public:
 
     // --- drawing, on the render thread from the render state ---
 
+    // The whole view into the frame: pictures, chosen stars, the selected star and
+    // the Sun with their labels, and the scale bars.
+    void Draw(CDeviceContext& dc);
+    void DrawImagesStacked(CDeviceContext& dc);
+    void DrawImagesSideBySide(CDeviceContext& dc);
+    void DrawConstellationStars(CDeviceContext& dc, bool vertexOnly);
+    void DrawStarsByMagnitude(CDeviceContext& dc, double limit);
+    void DrawSelectedStar(CDeviceContext& dc, int topQuadrant, int sideQuadrant);
+    void DrawSun(CDeviceContext& dc, int topQuadrant, int sideQuadrant);
+    // A red square (quadrant -1) or a pointer with its label in each pane.
+    void DrawStarMarker(CDeviceContext& dc, const DcRegion& topRegion, const DcRegion& sideRegion,
+                        const DcPen& pointerPen, const std::string& label, const CStarRecord& star,
+                        int topQuadrant, int sideQuadrant);
+    void DrawScaleBars(CDeviceContext& dc);
+    // The view's part of the display line of the text overlay.
+    void AddModeTitleLines(CViewDataText& line) const;
+
     // Galactic position (light years, the Sun at the origin) to screen points of
     // the top and side panes.
     void GalacticToPanes(double x, double y, double z, double& topX, double& topY, double& sideX,
@@ -100,12 +125,15 @@ public:
     static void MakeStarLabel(const CStarRecord& star, std::string& text);
     // Light years along a scale bar of the given length in screen pixels.
     static unsigned ScaleBarLightYears(int lengthPixels, double scale);
+    // The label of a scale bar: "N lightyears" for the first bar, "N  ly" for the others.
+    static std::string ScaleBarLabel(int lengthPixels, double scale, bool first);
 
     // The stars listed for the current star mode, and their count.
     const int* DrawnStars() const { return m_drawnStars; }
     int DrawnCount() const { return m_drawnCount; }
-    // Rebuilds the list when the mode changed, projects the listed stars when
-    // anything changed (both under the star lock); mode 1 lists nothing.
+    // The star step of a frame without the drawing: rebuilds the list when the mode
+    // changed, projects the listed stars when anything changed (both under the star
+    // lock); mode 1 lists nothing.
     void UpdateDrawnStars();
 
     const CStarRecord& SunRecord() const { return m_sunRecord; }
@@ -120,6 +148,30 @@ private:
     static PixelRect ViewArea(const PixelRect& client);
     void ListStarsByMagnitude(double limit);
     void ListConstellationStars(bool vertexOnly);
+    // Rebuilds the list with the given step when the star mode changed, then
+    // projects the listed stars when anything changed; under the star lock.
+    void PrepareListedStars(const std::function<void()>& listStep);
+    void DrawListedStars(CDeviceContext& dc);
+    void TurnPicturesForLayout();
+
+    // A picture scaled for the screen, kept while the scale and the visible part
+    // stay the same, so steady frames only copy pixels.
+    struct ScaledPiece {
+        QImage image;
+        int x = 0, y = 0;  // where the piece goes on the screen
+        // What it was made for.
+        int generation = -1;
+        int destX = 0, destY = 0, destW = 0, destH = 0;
+        PixelRect visible;
+        bool cropped = false;
+    };
+    // Halved copies of a picture, so that small scales start from a near size.
+    struct Pyramid {
+        std::vector<QImage> levels;
+        int generation = -1;
+    };
+    void DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid, ScaledPiece& piece,
+                     int x, int y, int width, int height, const PixelRect& pane);
 
     CStarCatalog& m_catalog;
     CStarRecord m_sunRecord;
@@ -140,4 +192,8 @@ private:
     double m_dragStartSplitRatio = 0.5;
     int m_drawnStars[kMaxDrawnStars] = {};
     int m_drawnCount = 0;
+
+    int m_pictureGeneration = 0;  // grows whenever the pictures are turned
+    Pyramid m_topPyramid, m_sidePyramid;
+    ScaledPiece m_topPiece, m_sidePiece;
 };
