@@ -7,6 +7,7 @@
 // picks stars; all of that runs on the user-interface thread and writes the live
 // g_milkyWayViewState. The drawing runs on the render thread from the render copy.
 
+#include "astro/StarDotTable.h"
 #include "platform/Geometry.h"
 #include "sky/StarCatalog.h"
 
@@ -23,7 +24,7 @@ class DcRegion;
 struct DcPen;
 struct CViewDataText;
 
-class CMilkyWayDisplay {
+class CMilkyWayDisplay : public CStarDotTable {
 public:
     static constexpr double kLightYearsPerPixel = 25.208333333333332;
     static constexpr double kSideScaleFactor = 0.7;

@@ -200,3 +200,36 @@ TEST(MilkyWayScaleLabels, FirstBarInLightyearsOthersInLy)
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped pictures and star file drawn as a user first sees them, naked-eye
+// stars marked; the frame is kept as an artefact to look at.
+TEST_F(MilkyWayStateTest, ShippedDataDrawsAFullFrame)
+{
+    CMilkyWayDisplay display;
+    ASSERT_TRUE(g_shared.milkyWayAvailable);
+    ASSERT_GT(g_starCatalog.GetStarCount(), 0);
+    g_viewState.clientRect = {0, 0, 1280, 800};
+    display.FitToWindow();
+    display.SetStarMode(4);
+    for (bool& f : g_milkyWayViewState.changeFlags)
+        f = true;
+    display.LayoutPanes();
+    g_renderViewState = g_viewState;
+    g_renderMilkyWayViewState = g_milkyWayViewState;
+    CDeviceContext dc(1280, 800);
+    display.Draw(dc);
+    const QImage frame = dc.TakeImage();
+    QDir().mkpath("artifacts");
+    frame.save("artifacts/milkyway_shipped.png");
+
+    EXPECT_GT(display.DrawnCount(), 1000);
+    int red = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            red += frame.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 9);
+}
+
+}  // namespace
