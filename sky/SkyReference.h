@@ -1,0 +1,121 @@
+#pragma once
+
+// The sky's reference lines and labels (the equatorial grid with the ecliptic, the
+// galactic grid and the horizon grid), the twilight bands, and the first layer of every
+// Full Sky and Sky Dome frame that draws them over the sky's colour.
+//
+// The lines and labels are built once, in sky coordinates, by the constructor and never
+// change; each frame converts them to screen points. The object holds everything in
+// fixed arrays (a few megabytes), so it lives on the heap or inside an object that does.
+//
+
+#include "astro/Projections.h"
+#include "astro/StarDotTable.h"
+#include "platform/Color.h"
+#include "platform/DeviceContext.h"
+#include "platform/Geometry.h"
+
+#include <string>
+
+// A point in view pixels, not yet rounded.
+struct SkyScreenPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// One polyline. First/second coordinates are declination/right ascension (equatorial
+// and galactic tables) or elevation/azimuth (horizon table).
+struct SkyLine {
+    static constexpr int kCapacity = 200;
+    int kind = 0;
+    int pointCount = 0;
+    double first[kCapacity] = {};
+    double second[kCapacity] = {};
+    double viewSecond[kCapacity] = {};  // per frame
+    double viewFirst[kCapacity] = {};   // per frame; in the dome the distance from the zenith
+    SkyScreenPoint screen[kCapacity];   // per frame
+};
+
+// One text of an overlay.
+struct SkyLabel {
+    // What is shown: the stored text, the right ascension or the declination formatted
+    // with the display state's formats when the label is drawn.
+    static constexpr int kStoredText = 0;
+    static constexpr int kRightAscension = 1;
+    static constexpr int kDeclination = 2;
+
+    std::string text;
+    int kind = kStoredText;
+    COLORREF colour = 0;  // horizon labels only
+    double first = 0.0;
+    double second = 0.0;
+    double viewSecond = 0.0;  // per frame, equatorial and galactic labels
+    double viewFirst = 0.0;
+    SkyScreenPoint screen;    // per frame
+};
+
+struct SkyLineTable {
+    static constexpr int kCapacity = 100;
+    int count = 0;
+    SkyLine lines[kCapacity];
+};
+
+struct SkyLabelTable {
+    static constexpr int kCapacity = 110;
+    SkyLabel labels[kCapacity];
+    int count = 0;
+};
+
+// The outline of one twilight band: the horizon, laid on the sky, at the two moments when
+// the Sun stands at the band's zenith distance.
+struct TwilightBand {
+    static constexpr int kCapacity = 200;
+    // Hour angles that say the band has no outline.
+    static constexpr double kNeverThatHigh = -1.0;  // the Sun never climbs to the band
+    static constexpr double kNeverThatLow = -2.0;   // the Sun never sinks to the band
+
+    double zenithDistance = 0.0;
+    double hourAngle = 0.0;  // 0 to pi, or one of the two values above
+    int traceCount = 0;
+    double rightAscension[kCapacity] = {};
+    double declination[kCapacity] = {};
+    double viewSecond[kCapacity] = {};
+    double viewFirst[kCapacity] = {};
+    SkyScreenPoint polygon[kCapacity];
+    int polygonCount = 0;
+};
+
+enum class SkyOverlay { Equatorial, Galactic, Horizon };
+
+class CSkyReference : public CStarDotTable {
+public:
+    static constexpr int kBandCount = 40;
+    static constexpr int kBrushSlots = 100;
+    // Sampling step of every line and trace: 2.5 degrees.
+    static constexpr double kStep = 0.04363323129985824;
+
+    CSkyReference();
+    CSkyReference(const CSkyReference&) = delete;
+    CSkyReference& operator=(const CSkyReference&) = delete;
+
+    const SkyLineTable& Lines(SkyOverlay overlay) const;
+    const SkyLabelTable& Labels(SkyOverlay overlay) const;
+
+    // The colour of band brush i (0 darkest, 39 brightest).
+    COLORREF BandColour(int band) const { return brushes[band].colour; }
+
+    TwilightBand bands[kBandCount];
+    SkyLineTable equatorialLines;
+    SkyLineTable galacticLines;
+    SkyLineTable horizonLines;
+    SkyLabelTable equatorialLabels;
+    SkyLabelTable galacticLabels;
+    SkyLabelTable horizonLabels;
+    DcBrush brushes[kBrushSlots];
+
+private:
+    void BuildEquatorialTables();
+    void BuildGalacticTables();
+    void BuildHorizonTables();
+    void CreateBandBrushes();
+};
