@@ -1,11 +1,24 @@
 #include "app/State.h"
 
-ClockState g_clockState, g_renderClockState;
-ViewState g_viewState, g_renderViewState;
-DisplayState g_displayState, g_renderDisplayState;
-SkyViewState g_skyViewState, g_renderSkyViewState;
-SolarViewParams g_solarViewParams, g_renderSolarViewParams;
-EarthViewState g_earthViewState, g_renderEarthViewState;
-MilkyWayViewState g_milkyWayViewState, g_renderMilkyWayViewState;
+// The process-wide state, in the order it is built: the render copies, the wake event,
+// the live sets, then the shared block. (The eclipse shadow and the star catalogue sit
+// between the event and the live sets; they live beside their own code.)
+ClockState g_renderClockState;
+ViewState g_renderViewState;
+DisplayState g_renderDisplayState;
+SkyViewState g_renderSkyViewState;
+SolarViewParams g_renderSolarViewParams;
+EarthViewState g_renderEarthViewState;
+MilkyWayViewState g_renderMilkyWayViewState;
+
+AutoResetEvent g_triggerDrawingEvent;
+
+ClockState g_clockState;
+ViewState g_viewState;
+DisplayState g_displayState;
+SkyViewState g_skyViewState;
+SolarViewParams g_solarViewParams;
+EarthViewState g_earthViewState;
+MilkyWayViewState g_milkyWayViewState;
 
 SharedGlobals g_shared;

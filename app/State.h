@@ -4,7 +4,9 @@
 // set; CKestrineDoc::SnapshotForRender copies it into the render set just before the
 // render thread is woken, so a frame always sees one consistent moment.
 
+#include "platform/AutoResetEvent.h"
 #include "platform/Geometry.h"
+#include "platform/SharedValue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,8 +70,10 @@ struct ClockState {
     double speedFactor = 1.0;    // simulated ms per real ms, 1 to 5e7
 };
 
+// Fields of the live sets that the render thread also reads or writes are SharedValue:
+// read them with Load() or by converting, write them by assigning.
 struct ViewState {
-    PixelRect clientRect;
+    SharedValue<PixelRect> clientRect;  // the render thread sizes its frame by the live value
     PixelRect projectionRect;
     PixelPoint projectionCentre;
     bool layoutChanged = false;
@@ -79,14 +83,14 @@ struct ViewState {
     bool savedLocationValid = false;
     bool viewLocked = false;
     int locationIndex = -1;
-    int displayMode = 1;  // 1 Full Sky, 2 Sky Dome, 3 Solar System, 4 Milky Way, 5 Earth map, 6 Earth globe
+    SharedValue<int> displayMode = 1;  // 1 Full Sky, 2 Sky Dome, 3 Solar System, 4 Milky Way, 5 Earth map, 6 Earth globe
 };
 
 struct DisplayState {
     int compassLevel = 0;            // 0 none, 1 lines, 2 lines and labels
     int selectedStar = -1;           // index into the star catalogue
     int selectedSatellite = -1;      // index into the satellite array
-    bool satelliteDescriptionShown = false;
+    SharedValue<bool> satelliteDescriptionShown = false;  // written by the render thread
     bool viewDataOn = false;
     int distanceUnit = 0;            // 0 kilometres, 1 miles
     int otherAngleFormat = 0;        // 0 decimal degrees, 1 degrees-minutes-seconds
@@ -145,6 +149,9 @@ extern SolarViewParams g_solarViewParams, g_renderSolarViewParams;
 extern EarthViewState g_earthViewState, g_renderEarthViewState;
 extern MilkyWayViewState g_milkyWayViewState, g_renderMilkyWayViewState;
 
+// Wakes the render thread for the next frame; not signalled at first.
+extern AutoResetEvent g_triggerDrawingEvent;
+
 // The block of process-wide values that several subsystems share. The result
 // globals of the astronomy core (Sun, Moon, eclipse) live beside the code that
 // computes them.
@@ -166,7 +173,7 @@ struct SharedGlobals {
     bool satellitePickPending = false;
     bool satellitePanelClickPending = false;
 
-    PixelRect satellitePanelRect;
+    SharedValue<PixelRect> satellitePanelRect;  // written by the render thread
 
     std::atomic<bool> redrawNeeded{false};
     std::uint32_t lastClockTick = 0;

@@ -1,13 +1,10 @@
-#include <QApplication>
-#include <QMainWindow>
-#include <clocale>
+#include "app/KestrineApp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QMainWindow window;
-    window.setWindowTitle("Varnholt Quenlith");
-    window.show();
-    return app.exec();
+    CKestrineApp app(argc, argv);
+    if (!app.InitInstance())
+        return 1;
+    const int exitCode = app.exec();
+    return app.ExitInstance(exitCode);
 }

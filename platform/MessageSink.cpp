@@ -4,34 +4,48 @@
 
 namespace MessageSink {
 namespace {
-std::recursive_mutex g_lock;
-Presenter g_presenter;
-std::vector<std::string> g_pending;
+
+// Built on first use, so that objects made during static initialisation can already
+// raise messages, and never destroyed, so that static destructors still can.
+struct SinkState {
+    std::recursive_mutex lock;
+    Presenter presenter;
+    std::vector<std::string> pending;
+};
+
+SinkState& Sink()
+{
+    static SinkState* state = new SinkState;
+    return *state;
+}
+
 }  // namespace
 
 void Show(const std::string& text)
 {
+    SinkState& sink = Sink();
     Presenter presenter;
     {
-        std::scoped_lock lock(g_lock);
-        if (!g_presenter) {
-            g_pending.push_back(text);
+        std::scoped_lock lock(sink.lock);
+        if (!sink.presenter) {
+            sink.pending.push_back(text);
             return;
         }
-        presenter = g_presenter;
+        presenter = sink.presenter;
     }
     presenter(text);
 }
 
 void SetPresenter(Presenter presenter)
 {
+    SinkState& sink = Sink();
     std::vector<std::string> queued;
     {
-        std::scoped_lock lock(g_lock);
-        g_presenter = std::move(presenter);
-        if (!g_presenter)
+        std::scoped_lock lock(sink.lock);
+        sink.presenter = std::move(presenter);
+        if (!sink.presenter)
             return;
-        queued.swap(g_pending);
+        queued.swap(sink.pending);
     }
     for (const auto& text : queued)
         Show(text);
@@ -39,27 +53,31 @@ void SetPresenter(Presenter presenter)
 
 std::vector<std::string> Pending()
 {
-    std::scoped_lock lock(g_lock);
-    return g_pending;
+    SinkState& sink = Sink();
+    std::scoped_lock lock(sink.lock);
+    return sink.pending;
 }
 
 void ClearPending()
 {
-    std::scoped_lock lock(g_lock);
-    g_pending.clear();
+    SinkState& sink = Sink();
+    std::scoped_lock lock(sink.lock);
+    sink.pending.clear();
 }
 
 Capture::Capture()
 {
-    std::scoped_lock lock(g_lock);
-    previous_ = g_presenter;
-    g_presenter = [this](const std::string& text) { messages_.push_back(text); };
+    SinkState& sink = Sink();
+    std::scoped_lock lock(sink.lock);
+    previous_ = sink.presenter;
+    sink.presenter = [this](const std::string& text) { messages_.push_back(text); };
 }
 
 Capture::~Capture()
 {
-    std::scoped_lock lock(g_lock);
-    g_presenter = previous_;
+    SinkState& sink = Sink();
+    std::scoped_lock lock(sink.lock);
+    sink.presenter = previous_;
 }
 
 }  // namespace MessageSink

@@ -1,0 +1,99 @@
+#include "app/KestrineApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/KestrineDoc.h"
+#include "app/KestrineView.h"
+#include "app/MainFrame.h"
+#include "platform/MessageSink.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <clocale>
+
+namespace {
+constexpr int kAboutCommand = 57664;
+
+// Shows each message as a message box on the user-interface thread, whatever thread
+// raised it.
+void PresentMessage(const std::string& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const QString message = QString::fromStdString(text);
+    QMetaObject::invokeMethod(
+        app,
+        [message] {
+            QWidget* parent = QApplication::activeWindow();
+            QMessageBox::warning(parent, QStringLiteral("Varnholt Quenlith"), message);
+        },
+        Qt::QueuedConnection);
+}
+}  // namespace
+
+CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Qt takes the user's locale for everything when it starts; numbers in files and on
+    // screen keep the "C" form.
+    std::setlocale(LC_NUMERIC, "C");
+    setApplicationName(QStringLiteral("VarnholtQuenlith"));
+    setOrganizationName(QStringLiteral("Varnholt Mfg"));
+    setQuitOnLastWindowClosed(true);
+}
+
+CKestrineApp::~CKestrineApp()
+{
+    MessageSink::SetPresenter({});
+    delete frame_.data();
+    document_.reset();
+}
+
+bool CKestrineApp::InitInstance()
+{
+    document_ = std::make_unique<CKestrineDoc>();
+
+    auto* frame = new CMainFrame;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (!frame->PreCreateWindow() || frame->OnCreate() != 0) {
+        delete frame;
+        document_.reset();
+        return false;
+    }
+    frame_ = frame;
+
+    QMenu* help = frame->menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about = help->addAction(QStringLiteral("&About Varnholt Quenlith..."));
+    about->setData(kAboutCommand);
+    connect(about, &QAction::triggered, this, &CKestrineApp::OnAppAbout);
+
+    auto* view = new CKestrineView(document_.get(), frame);
+    frame->SetView(view);
+
+    // Messages raised so far wait in the sink; from now on they appear as message boxes.
+    MessageSink::SetPresenter(PresentMessage);
+
+    frame->resize(1280, 800);
+    frame->show();
+    view->OnInitialUpdate();
+    return true;
+}
+
+int CKestrineApp::ExitInstance(int exitCode)
+{
+    MessageSink::SetPresenter({});
+    delete frame_.data();
+    document_.reset();
+    return exitCode;
+}
+
+void CKestrineApp::OnAppAbout()
+{
+    CAboutDlg dialog(frame_);
+    dialog.exec();
+}
+
+CMainFrame* CKestrineApp::MainFrame() const
+{
+    return frame_.data();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The application object: it builds the document, the main frame and the view, runs the
+// event loop and shows the About box.
+
+#include <QApplication>
+#include <QPointer>
+
+#include <memory>
+
+class CKestrineDoc;
+class CMainFrame;
+class CKestrineView;
+
+class CKestrineApp : public QApplication {
+    Q_OBJECT
+
+public:
+    CKestrineApp(int& argc, char** argv);
+    ~CKestrineApp() override;
+
+    // Builds the document, frame and view and shows the main window; false when the
+    // window cannot be made.
+    bool InitInstance();
+    // Frees the document after the window has gone; returns the exit code.
+    int ExitInstance(int exitCode);
+
+    void OnAppAbout();
+
+    CKestrineDoc* Document() const { return document_.get(); }
+    CMainFrame* MainFrame() const;
+
+private:
+    std::unique_ptr<CKestrineDoc> document_;
+    QPointer<CMainFrame> frame_;
+};

@@ -1,0 +1,418 @@
+#include "app/KestrineDoc.h"
+
+#include "app/KestrineView.h"
+#include "app/TimeZones.h"
+#include "app/UiResources.h"
+#include "astro/TimeScales.h"
+#include "platform/Ticks.h"
+
+#include <cmath>
+#include <numbers>
+
+CKestrineView* g_viewWnd = nullptr;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kMaxSpeed = 50000000.0;
+constexpr double kMinSpeed = 1.0;
+constexpr double kInnerPlanetSpeed = 1500000.0;
+constexpr double kOuterPlanetSpeed = 10000000.0;
+constexpr double kMillisecondsPerDay = 86400000.0;
+// Steps this small wait for more wall time unless something else asks for a frame.
+constexpr double kMinimumStepMs = 200.0;
+
+constexpr double kStartJulianDay = 2456658.5;
+constexpr double kStartSpeed = 1369.0;
+
+double WrapToPi(double angle)
+{
+    if (!std::isfinite(angle))
+        return angle;
+    // Whole turns first, so a huge angle does not loop for long.
+    if (std::fabs(angle) > 4.0 * kPi)
+        angle = std::remainder(angle, 2.0 * kPi);
+    while (angle > kPi)
+        angle -= 2.0 * kPi;
+    while (angle < -kPi)
+        angle += 2.0 * kPi;
+    return angle;
+}
+
+}  // namespace
+
+CKestrineDoc::CKestrineDoc()
+    : tickSource(TickCount32),
+      utcSource(UtcNow),
+      documentFont(QStringLiteral("Bahnschrift SemiBold"))
+{
+    documentFont.setPointSizeF(10.0);
+
+    // The time-zone table and the place shown until a viewing position is chosen.
+    FillTimeZoneTable(g_shared.timeZones);
+    ApplyDefaultLocation(g_shared.timeZones, g_viewState.currentLocation, g_clockState.currentTime);
+    FormatLocationTexts(g_viewState.currentLocation);
+
+    InitMonthNames();
+
+    g_shared.redrawNeeded = false;
+    firstFrameDone = false;
+    renderIdle = false;
+    exitRequested = false;
+
+    LoadCursors();
+    g_shared.mouseButtonDown = false;
+
+    LoadUiColors();
+    dragging = false;
+
+    SetLiveDefaults();
+}
+
+CKestrineDoc::~CKestrineDoc()
+{
+    Shutdown();
+    g_viewWnd = nullptr;
+}
+
+void CKestrineDoc::SetLiveDefaults()
+{
+    for (bool& changed : g_milkyWayViewState.changeFlags)
+        changed = true;
+    g_viewState.zenithRightAscension = g_viewState.currentLocation.longitudeRad;
+    g_solarViewParams.scale = 0.0;
+    g_skyViewState.constellationLevel = 0;
+    g_skyViewState.equatorialLevel = 1;
+    g_solarViewParams.directionLevel = 1;
+    g_skyViewState.galacticLevel = 0;
+    g_displayState.compassLevel = 0;
+    g_displayState.viewDataOn = true;
+    g_skyViewState.atmosphericLighting = false;
+    g_displayState.selectedStar = -1;
+    g_displayState.selectedSatellite = -1;
+
+    ClockState& clock = g_clockState;
+    clock.currentTime.julianDay = kStartJulianDay;
+    clock.siderealAngle = GreenwichMeanSiderealTime(kStartJulianDay);
+    g_viewState.viewLocked = false;
+    g_earthViewState.globeLocked = false;
+    clock.speedFactor = kStartSpeed;
+    clock.running = false;
+    clock.forward = true;
+    clock.paused = false;
+    clock.held = false;
+    firstFrameDone = false;
+}
+
+std::uint32_t CKestrineDoc::Now() const
+{
+    return tickSource ? tickSource() : TickCount32();
+}
+
+int CKestrineDoc::StartUp(CKestrineView* view)
+{
+    // A second new-document request must not start anything twice.
+    if (startedUp_)
+        return startUpDisplayMode_;
+    startedUp_ = true;
+
+    g_viewWnd = view;
+
+    // The Position menu is built from the stored viewing positions here, then Options.txt
+    // is read; it chooses the first display mode, the Full Sky view when it names none.
+    int displayMode = 1;
+
+    // The solar-eclipse and saved-times menus are built here.
+
+    if (view) {
+        const QRect r = view->rect();
+        g_viewState.clientRect = PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+
+    // The Earth display and the satellite data are set up here, then the defaults of the
+    // current display mode are applied.
+
+    if (startRenderThread) {
+        startRenderThread();
+        renderThreadRunning_ = true;
+    }
+
+    startUpDisplayMode_ = displayMode;
+    return displayMode;
+}
+
+void CKestrineDoc::Shutdown()
+{
+    // The viewing positions (Locations_V2.txt), Options.txt and Times.txt are written
+    // here, before the render thread is told to end; it reads none of them.
+
+    exitRequested = true;
+    if (!renderThreadRunning_)
+        return;
+    g_triggerDrawingEvent.Set();
+    if (stopRenderThread)
+        stopRenderThread();
+    renderThreadRunning_ = false;
+}
+
+void CKestrineDoc::AdvanceClock()
+{
+    if (!firstFrameDone) {
+        firstFrameDone = true;
+        SyncLockedView();
+        g_shared.redrawNeeded = true;
+        return;
+    }
+    ClockState& clock = g_clockState;
+    if (!clock.running || clock.held)
+        return;
+
+    const std::uint32_t now = Now();
+    const std::uint32_t elapsed = now - g_shared.lastClockTick;  // right across the wrap
+    const double step = static_cast<double>(elapsed) * clock.speedFactor;
+
+    SyncLockedView();
+
+    if (step <= kMinimumStepMs && !g_shared.redrawNeeded)
+        return;  // let the time accumulate
+
+    g_shared.lastClockTick = now;
+    if (!clock.paused) {
+        const double days = step / kMillisecondsPerDay;
+        clock.currentTime.julianDay += clock.forward ? days : -days;
+        g_shared.redrawNeeded = true;
+    }
+    clock.siderealAngle = GreenwichMeanSiderealTime(clock.currentTime.julianDay);
+}
+
+void CKestrineDoc::SyncLockedView()
+{
+    ViewState& view = g_viewState;
+    CLocationRecord& location = view.currentLocation;
+    const double sidereal = g_clockState.siderealAngle;
+    if (!view.viewLocked) {
+        view.zenithRightAscension = WrapToPi(location.longitudeRad + sidereal);
+    } else {
+        location.longitudeRad = WrapToPi(view.zenithRightAscension - sidereal);
+        location.longitudeDeg = location.longitudeRad * 180.0 / kPi;
+    }
+}
+
+int CKestrineDoc::RequestFrame()
+{
+    AdvanceClock();
+    if (g_shared.redrawNeeded) {
+        renderIdle = false;
+        g_shared.redrawNeeded = false;
+        SnapshotForRender();
+        g_triggerDrawingEvent.Set();
+    } else {
+        renderIdle = true;
+    }
+    return 0;
+}
+
+void CKestrineDoc::OnTimerTick()
+{
+    g_shared.redrawNeeded = true;
+    if (renderIdle)
+        RequestFrame();
+}
+
+void CKestrineDoc::SnapshotForRender()
+{
+    switch (g_viewState.displayMode.Load()) {
+    case 1:
+    case 2:
+        // The sky chart or dome is laid out here.
+        g_renderViewState = g_viewState;
+        g_renderClockState = g_clockState;
+        g_renderSkyViewState = g_skyViewState;
+        g_renderDisplayState = g_displayState;
+        break;
+    case 3:
+        // The orrery is laid out here.
+        g_renderViewState = g_viewState;
+        g_renderClockState = g_clockState;
+        g_renderSolarViewParams = g_solarViewParams;
+        g_renderDisplayState = g_displayState;
+        break;
+    case 4:
+        // The Milky Way panes are laid out here.
+        g_renderViewState = g_viewState;
+        g_renderClockState = g_clockState;
+        g_renderMilkyWayViewState = g_milkyWayViewState;
+        g_renderDisplayState = g_displayState;
+        for (bool& changed : g_milkyWayViewState.changeFlags)
+            changed = false;
+        break;
+    case 5:
+    case 6:
+        // The Earth display is laid out here.
+        if (g_viewState.layoutChanged)
+            g_earthViewState.panChanged = true;
+        g_renderViewState = g_viewState;
+        g_renderClockState = g_clockState;
+        g_renderDisplayState = g_displayState;
+        g_renderEarthViewState = g_earthViewState;
+        // The bodies model copies its own view state for the frame here.
+        g_earthViewState.panChanged = false;
+        g_earthViewState.rotationChanged = false;
+        g_earthViewState.referenceLevelChanged = false;
+        break;
+    default:
+        break;
+    }
+    // The index of the stored position equal to the current location is refreshed here.
+    g_viewState.layoutChanged = false;
+}
+
+void CKestrineDoc::SetToRealTime(QWidget* view)
+{
+    ClockState& clock = g_clockState;
+    g_shared.redrawNeeded = true;
+    clock.speedFactor = 1.0;
+    g_viewState.viewLocked = false;
+
+    using namespace std::chrono;
+    const auto now = floor<seconds>(utcSource ? utcSource() : UtcNow());
+    const auto today = floor<days>(now);
+    const year_month_day date{today};
+    const hh_mm_ss<seconds> time{now - today};
+    const double hours = time.hours().count() + time.minutes().count() / 60.0 + time.seconds().count() / 3600.0;
+    double julianDay = clock.currentTime.julianDay;
+    CalendarToJulianDay(static_cast<int>(static_cast<unsigned>(date.month())),
+                        static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(date.year()), hours,
+                        0.0, julianDay);
+    clock.currentTime.julianDay = julianDay;
+    clock.siderealAngle = GreenwichMeanSiderealTime(julianDay);
+
+    if (g_viewState.savedLocationValid) {
+        g_viewState.currentLocation = g_viewState.savedLocation;
+        g_viewState.savedLocationValid = false;
+    }
+    if (!clock.running)
+        RunForward();
+    if (view)
+        view->update();
+    g_shared.redrawNeeded = true;
+}
+
+void CKestrineDoc::RunForward()
+{
+    Run(true);
+}
+
+void CKestrineDoc::RunReverse()
+{
+    Run(false);
+}
+
+void CKestrineDoc::Run(bool forward)
+{
+    ClockState& clock = g_clockState;
+    // Starting measures from now, so a stopped clock makes no jump.
+    if (!clock.running) {
+        g_shared.lastClockTick = Now();
+        clock.running = true;
+    }
+    clock.forward = forward;
+    clock.paused = false;
+}
+
+void CKestrineDoc::StopClock()
+{
+    g_clockState.running = false;
+    g_clockState.paused = false;
+}
+
+void CKestrineDoc::TogglePause()
+{
+    g_clockState.paused = !g_clockState.paused;
+}
+
+void CKestrineDoc::SpeedUp()
+{
+    double& speed = g_clockState.speedFactor;
+    speed = speed < 10.0 ? speed + 10.0 : std::min(speed * 1.15, kMaxSpeed);
+}
+
+void CKestrineDoc::SpeedUpALot()
+{
+    double& speed = g_clockState.speedFactor;
+    speed = speed < 10.0 ? speed + 40.0 : std::min(speed * 2.0, kMaxSpeed);
+}
+
+void CKestrineDoc::SlowDown()
+{
+    double& speed = g_clockState.speedFactor;
+    speed = std::max(speed < 20.0 ? speed - 10.0 : speed / 1.15, kMinSpeed);
+}
+
+void CKestrineDoc::SlowDownALot()
+{
+    double& speed = g_clockState.speedFactor;
+    speed = std::max(speed < 40.0 ? speed - 20.0 : speed / 2.0, kMinSpeed);
+}
+
+void CKestrineDoc::SetInnerPlanetSpeed()
+{
+    g_clockState.speedFactor = kInnerPlanetSpeed;
+    if (!g_viewState.viewLocked)
+        SetViewLock(true);
+}
+
+void CKestrineDoc::SetOuterPlanetSpeed()
+{
+    g_clockState.speedFactor = kOuterPlanetSpeed;
+    if (!g_viewState.viewLocked)
+        SetViewLock(true);
+}
+
+void CKestrineDoc::SetViewLock(bool on)
+{
+    ViewState& view = g_viewState;
+    switch (view.displayMode.Load()) {
+    case 1:
+    case 2:
+        view.viewLocked = on;
+        if (on) {
+            view.savedLocationValid = true;
+            view.savedLocation = view.currentLocation;
+        } else {
+            if (view.savedLocationValid)
+                view.currentLocation = view.savedLocation;
+            view.savedLocationValid = false;
+        }
+        break;
+    case 6:
+        g_earthViewState.globeLocked = on;
+        break;
+    default:
+        break;
+    }
+}
+
+CKestrineDoc::ClockHold CKestrineDoc::BeginDialogHold()
+{
+    ClockHold hold;
+    ClockState& clock = g_clockState;
+    // A hold already in force (an outer dialog) stays with its owner.
+    if (clock.running && !clock.held) {
+        hold.active = true;
+        hold.wasPaused = clock.paused;
+        clock.held = true;
+    }
+    return hold;
+}
+
+void CKestrineDoc::EndDialogHold(const ClockHold& hold)
+{
+    ClockState& clock = g_clockState;
+    if (!hold.active || !clock.held)
+        return;
+    clock.held = false;
+    clock.paused = hold.wasPaused;
+    // The time the dialog was open is not simulated: measure the next step from now.
+    g_shared.lastClockTick = Now();
+}

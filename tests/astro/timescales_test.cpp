@@ -1,0 +1,189 @@
+#include "astro/TimeScales.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+struct CalendarCase {
+    int month, day, year;
+    double hours;
+    double julianDay;
+};
+
+class TimeScales : public ::testing::Test {
+protected:
+    void SetUp() override { InitMonthNames(); }
+};
+
+}  // namespace
+
+TEST_F(TimeScales, CalendarAndJulianDayConvertBothWays)
+{
+    const CalendarCase cases[] = {
+        {1, 1, 2000, 12.0, 2451545.0},
+        {10, 4, 1582, 0.0, 2299159.5},   // last Julian date
+        {10, 15, 1582, 0.0, 2299160.5},  // first Gregorian date
+        {1, 1, 2014, 0.0, 2456658.5},
+        {2, 29, 2024, 6.0, 2460369.75},
+        {1, 1, -4712, 12.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        double jd = -1;
+        EXPECT_TRUE(CalendarToJulianDay(c.month, c.day, c.year, c.hours, 0.0, jd));
+        EXPECT_DOUBLE_EQ(jd, c.julianDay) << c.year << "-" << c.month << "-" << c.day;
+
+        std::string date, t24, t12;
+        int month = 0, day = 0, year = 0;
+        double ut = 0;
+        ASSERT_TRUE(JulianDayToCalendar(c.julianDay, 0.0, date, month, day, year, t24, t12, ut));
+        EXPECT_EQ(month, c.month);
+        EXPECT_EQ(day, c.day);
+        EXPECT_EQ(year, c.year);
+    }
+}
+
+TEST_F(TimeScales, ZoneOffsetShiftsTheLocalDate)
+{
+    double jd = 0;
+    CalendarToJulianDay(1, 1, 2014, 9.0, 9.0, jd);  // 09:00 in Japan is midnight UT
+    EXPECT_DOUBLE_EQ(jd, 2456658.5);
+
+    std::string date, t24, t12;
+    int month, day, year;
+    double ut;
+    ASSERT_TRUE(JulianDayToCalendar(2456658.5, -5.0, date, month, day, year, t24, t12, ut));
+    EXPECT_EQ(date, "December 31, 2013  ");
+    EXPECT_EQ(t24, "19:00:00");
+    EXPECT_EQ(t12, "07:00:00 PM");
+    EXPECT_NEAR(ut, 24.0, 1e-6);
+}
+
+TEST_F(TimeScales, WholeSecondsSurviveTheRoundTrip)
+{
+    // Local times typed in whole seconds come back unchanged in every zone.
+    const double offsets[] = {-5.0, -3.5, 5.5, 9.5, 13.0, 14.0};
+    for (double offset : offsets) {
+        for (int hour : {0, 7, 12, 19, 23}) {
+            for (int second : {0, 1, 59}) {
+                const double hours = hour + 59 / 60.0 + second / 3600.0;
+                double jd = 0;
+                CalendarToJulianDay(3, 14, 2015, hours, offset, jd);
+                std::string date, t24, t12;
+                int month, day, year;
+                double ut;
+                ASSERT_TRUE(JulianDayToCalendar(jd, offset, date, month, day, year, t24, t12, ut));
+                char expected[16];
+                std::snprintf(expected, sizeof expected, "%02d:59:%02d", hour, second);
+                EXPECT_EQ(t24, expected) << offset;
+                EXPECT_EQ(date, "March 14, 2015  ") << offset << " " << hour;
+            }
+        }
+    }
+}
+
+TEST_F(TimeScales, MidnightTextsAndUniversalHourOf24)
+{
+    std::string date, t24, t12;
+    int month, day, year;
+    double ut;
+    ASSERT_TRUE(JulianDayToCalendar(2456658.5, 0.0, date, month, day, year, t24, t12, ut));
+    EXPECT_EQ(date, "January 1, 2014  ");
+    EXPECT_EQ(month, 1);
+    EXPECT_EQ(day, 1);
+    EXPECT_EQ(year, 2014);
+    EXPECT_EQ(t24, "00:00:00");
+    EXPECT_EQ(t12, "12:00:00 AM");
+    EXPECT_DOUBLE_EQ(ut, 24.0);
+}
+
+TEST_F(TimeScales, JulianDaysOutsideTheCalendarAreRefused)
+{
+    const double bad[] = {1e300, -1e300, 3e9, -5.0, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()};
+    for (double jd : bad) {
+        std::string date = "x", t24, t12;
+        int month = 7, day = 7, year = 7;
+        double ut = 7;
+        EXPECT_FALSE(JulianDayToCalendar(jd, 0.0, date, month, day, year, t24, t12, ut)) << jd;
+        EXPECT_EQ(date, "Error");
+        EXPECT_EQ(t24, "Error");
+        EXPECT_EQ(year, 0);
+        EXPECT_FALSE(IsJulianDayInRange(jd)) << jd;
+    }
+    EXPECT_TRUE(IsJulianDayInRange(kMinJulianDay));
+    EXPECT_TRUE(IsJulianDayInRange(kMaxJulianDay));
+    EXPECT_FALSE(IsJulianDayInRange(std::nextafter(kMaxJulianDay, 1e10)));
+
+    // The last day of the span still converts.
+    std::string date, t24, t12;
+    int month, day, year;
+    double ut;
+    ASSERT_TRUE(JulianDayToCalendar(kMaxJulianDay - 0.5, 0.0, date, month, day, year, t24, t12, ut));
+    EXPECT_EQ(date, "December 31, 9999  ");
+}
+
+TEST_F(TimeScales, FormatHoursOfDay)
+{
+    struct Case {
+        double hours;
+        bool ok;
+        const char* t24;
+        const char* t12;
+    };
+    const Case cases[] = {
+        {13.5, true, "13:30:00", "01:30:00 PM"},
+        {24.0, true, "00:00:00", "12:00:00 AM"},
+        {0.0, true, "00:00:00", "12:00:00 AM"},
+        {0.5, true, "00:30:00", "12:30:00 AM"},
+        {12.5, true, "12:30:00", "12:30:00 PM"},
+        {23.9999999, true, "23:59:59", "11:59:59 PM"},  // truncated, never rounded up
+        {-0.1, false, "Error", "Error"},
+        {24.0001, false, "Error", "Error"},
+        {std::numeric_limits<double>::quiet_NaN(), false, "Error", "Error"},
+        {std::numeric_limits<double>::infinity(), false, "Error", "Error"},
+    };
+    for (const auto& c : cases) {
+        std::string t24, t12;
+        EXPECT_EQ(FormatHoursOfDay(c.hours, t24, t12), c.ok) << c.hours;
+        EXPECT_EQ(t24, c.t24) << c.hours;
+        EXPECT_EQ(t12, c.t12) << c.hours;
+    }
+}
+
+TEST_F(TimeScales, SiderealAngleAtJ2000)
+{
+    EXPECT_NEAR(GreenwichMeanSiderealTime(2451545.0), -79.53938163 * 0.017453292519943295, 1e-9);
+    EXPECT_NEAR(GreenwichMeanSiderealTime(2451545.0), -1.388224, 1e-6);
+    // Always wrapped into [-pi, pi].
+    for (double jd = 2400000.0; jd < 2500000.0; jd += 1234.567) {
+        const double theta = GreenwichMeanSiderealTime(jd);
+        EXPECT_GE(theta, -std::numbers::pi);
+        EXPECT_LE(theta, std::numbers::pi);
+    }
+}
+
+TEST_F(TimeScales, DeltaTAtThePolynomialBoundaries)
+{
+    const double seconds = 1.0 / 86400.0;
+    EXPECT_NEAR((UniversalToDynamicalTime(2451700.0) - 2451700.0) / seconds, 65.132, 0.001);
+
+    auto older = [](double jd) {
+        const double t = (jd - 2451700.0) / 36500.0;
+        return 2177.0 + 497.0 * t + 44.1 * t * t;
+    };
+    auto newer = [](double jd) {
+        const double t = (jd - 2451700.0) / 36500.0;
+        return 102.0 + 102.0 * t + 25.3 * t * t;
+    };
+    EXPECT_NEAR((UniversalToDynamicalTime(2067314.4) - 2067314.4) / seconds, older(2067314.4), 1e-3);
+    EXPECT_NEAR((UniversalToDynamicalTime(2067314.5) - 2067314.5) / seconds, newer(2067314.5), 1e-3);
+    // Both ends of the correction window are exclusive.
+    EXPECT_NEAR((UniversalToDynamicalTime(2451544.5) - 2451544.5) / seconds, newer(2451544.5), 1e-3);
+    EXPECT_NEAR((UniversalToDynamicalTime(2488069.5) - 2488069.5) / seconds, newer(2488069.5), 1e-3);
+}
