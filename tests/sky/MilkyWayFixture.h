@@ -58,7 +58,7 @@ protected:
     {
         g_milkyWayViewState = MilkyWayViewState{};
         g_renderMilkyWayViewState = MilkyWayViewState{};
-        g_viewState.clientRect = {};
+        g_viewState.clientRect = PixelRect{};
         g_viewState.projectionRect = {};
         g_displayState.selectedStar = -1;
         g_renderDisplayState.selectedStar = -1;
