@@ -1,0 +1,242 @@
+#include "app/TimeDlgRules.h"
+#include "astro/TimeScales.h"
+#include "support/SavedFilesFixture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+namespace Id = TimeDlgId;
+
+class TimeDlgRulesTest : public SavedFilesFixture {
+protected:
+    void SetUp() override
+    {
+        SavedFilesFixture::SetUp();
+        WriteLines(dataFolder / "SolarEclipses.txt", {"2024 Apr 08 - Total~ 2460409.26201"});
+        WriteLines(dataFolder / "Times.txt", {"Current~ 2451545.0~ 0~ 0.0~ 0", "Saved one~ 2451600.25~ 0~ 0.0~ 0",
+                                              "Saved two~ 2451700.75~ 1~ 2.0~ 0"});
+        times.Load(dataFolder, userFolder);
+        rules.OnInitDialog();
+        messages.Clear();
+    }
+
+    // Types text into a field and moves the focus on, as the window does.
+    bool Enter(int id, const std::string& text, int next = Id::kClose)
+    {
+        if (rules.FocusField() != id)
+            rules.ValidateFocusChange(id);
+        rules.OnTextEdited(id, text);
+        return rules.ValidateFocusChange(next);
+    }
+
+    CSavedTimes times;
+    CTimeDlgRules rules{times};
+};
+
+TEST_F(TimeDlgRulesTest, OpensOnTheCurrentTimeAsANewRecord)
+{
+    const CTimeRecord& r = rules.EditRecord();
+    EXPECT_EQ(r.name, "New - Current Time");
+    EXPECT_EQ(r.dateText, "01/01/2000");
+    EXPECT_EQ(r.timeText, "12:00:00");
+    EXPECT_EQ(rules.Time12Text(), "12:00:00 PM");
+    EXPECT_EQ(r.julianDayText, "2451545.000000");
+    EXPECT_THAT(rules.SavedTimeNames(), ElementsAre(" -- New Time Record -- ", "Saved one", "Saved two"));
+    const TimeDlgButtons& b = rules.Buttons();
+    EXPECT_TRUE(b.close && b.savedTimesList && b.setViewTime && b.dateAndTime);
+    EXPECT_FALSE(b.save || b.cancelUnsaved || b.deleteRecord || b.julianDay);
+}
+
+struct FieldCase {
+    int field;
+    const char* text;
+    const char* message;  // nullptr: accepted
+};
+
+TEST_F(TimeDlgRulesTest, FieldsAreCheckedWhenTheFocusLeavesThem)
+{
+    const FieldCase cases[] = {
+        {Id::kDate, "02/29/2023", nullptr},
+        {Id::kDate, " 7/4/1776 ", nullptr},
+        {Id::kDate, "02/30/2023", "Day number not valid for the month "},
+        {Id::kDate, "04/31/2023", "Day number not valid for the month "},
+        {Id::kDate, "13/01/2023", "Month value must be 1 to 12 "},
+        {Id::kDate, "00/10/2023", "Month value must be 1 to 12 "},
+        {Id::kDate, "99999999999/1/2000", "Month value must be 1 to 12 "},
+        {Id::kDate, "01/01/10000", "The year value must be between 0 and 9999 "},
+        {Id::kDate, "01/01/20/23", "The year value must be between 0 and 9999 "},
+        {Id::kDate, "01-01-2023", "Date must be in mm/dd/yyyy format "},
+        {Id::kTime, "24:00:00", nullptr},
+        {Id::kTime, "23:59:59", nullptr},
+        {Id::kTime, "12:60:00", "Minutes value must be 0 to 59 "},
+        {Id::kTime, "12:00:60", "Seconds value must be 0 to 59 "},
+        {Id::kTime, "25:00:00", "Hours value must be 0 to 24 "},
+        {Id::kTime, "24:00:01", "Hours value must be 0 to 24 "},
+        {Id::kTime, "12:00:1a", "Time must be in hh:mm:ss format "},
+        {Id::kTime, "12:00:00:00", "Time must be in hh:mm:ss format "},
+        {Id::kTime, "noon", "Time must be in hh:mm:ss format "},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        rules.OnCancelUnsaved();
+        messages.Clear();
+        const bool ok = Enter(c.field, c.text);
+        EXPECT_EQ(ok, c.message == nullptr);
+        if (c.message) {
+            EXPECT_THAT(messages.Messages(), ElementsAre(c.message));
+            EXPECT_EQ(rules.FocusField(), c.field);  // the focus goes back to the field
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+    }
+}
+
+TEST_F(TimeDlgRulesTest, LocalDateAndTimeGiveTheJulianDayOfTheirZone)
+{
+    rules.OnZoneSelected(7);  // Eastern, UTC-5
+    ASSERT_TRUE(Enter(Id::kTime, "22:00:00"));
+    ASSERT_TRUE(Enter(Id::kDate, "01/01/2024"));
+    // 22:00 on 1 January in UTC-5 is 03:00 UT on 2 January.
+    EXPECT_NEAR(rules.EditRecord().julianDay, 2460311.625, 1e-9);
+    EXPECT_EQ(rules.EditRecord().julianDayText, "2460311.625000");
+    EXPECT_EQ(rules.EditRecord().dateText, "01/01/2024");
+
+    // Times are exact to the second, and 24:00:00 is the start of the next day.
+    ASSERT_TRUE(Enter(Id::kTime, "12:34:56"));
+    double expected = 0.0;
+    CalendarToJulianDay(1, 1, 2024, 12 + 34 / 60.0 + 56 / 3600.0, -5.0, expected);
+    EXPECT_DOUBLE_EQ(rules.EditRecord().julianDay, expected);
+    EXPECT_EQ(rules.EditRecord().timeText, "12:34:56");
+    ASSERT_TRUE(Enter(Id::kTime, "24:00:00"));
+    EXPECT_EQ(rules.EditRecord().dateText, "01/02/2024");
+    EXPECT_EQ(rules.EditRecord().timeText, "00:00:00");
+    EXPECT_NEAR(rules.EditRecord().julianDay, 2460311.708333333, 1e-9);
+}
+
+TEST_F(TimeDlgRulesTest, JulianDayEntryShowsTheLocalDateAndTime)
+{
+    ASSERT_TRUE(rules.OnEntryMode(false));
+    EXPECT_TRUE(rules.Buttons().julianDay);
+    EXPECT_FALSE(rules.Buttons().dateAndTime);
+    ASSERT_TRUE(Enter(Id::kJulianDay, "2456816.35"));
+    EXPECT_EQ(rules.EditRecord().julianDayText, "2456816.350000");
+    EXPECT_EQ(rules.EditRecord().dateText, "06/07/2014");
+    EXPECT_EQ(rules.EditRecord().timeText, "20:24:00");
+
+    for (const char* bad : {"-5", "2456816,35", "1e7", "99999999"}) {
+        messages.Clear();
+        EXPECT_FALSE(Enter(Id::kJulianDay, bad)) << bad;
+        EXPECT_THAT(messages.Messages(),
+                    ElementsAre("Julian Day must be a positive rational number. (e.g. 2400562.348)"));
+    }
+}
+
+TEST_F(TimeDlgRulesTest, ChangingTheZoneKeepsWhatTheEntryModeHolds)
+{
+    const double before = rules.EditRecord().julianDay;
+    // Calendar entry: the typed local time stays, the Julian Day moves.
+    ASSERT_TRUE(rules.OnZoneSelected(16));  // UTC+2
+    EXPECT_EQ(rules.EditRecord().timeText, "12:00:00");
+    EXPECT_NEAR(rules.EditRecord().julianDay, before - 2.0 / 24.0, 1e-9);
+    EXPECT_EQ(rules.EditRecord().zoneShortName, "Eastern European");
+    ASSERT_TRUE(rules.OnDaylightSaving(true));
+    EXPECT_DOUBLE_EQ(rules.EditRecord().utcOffset, 3.0);
+    EXPECT_NEAR(rules.EditRecord().julianDay, before - 3.0 / 24.0, 1e-9);
+
+    // Julian Day entry: the day stays, the local time moves.
+    ASSERT_TRUE(rules.OnEntryMode(false));
+    const double fixed = rules.EditRecord().julianDay;
+    ASSERT_TRUE(rules.OnDaylightSaving(false));
+    EXPECT_DOUBLE_EQ(rules.EditRecord().julianDay, fixed);
+    EXPECT_EQ(rules.EditRecord().timeText, "11:00:00");
+    EXPECT_TRUE(rules.Buttons().save);
+}
+
+TEST_F(TimeDlgRulesTest, SavedNameLosesItsTildesAndGoesAfterTheCurrentTime)
+{
+    rules.ValidateFocusChange(Id::kName);
+    rules.OnTextEdited(Id::kName, "A~B");
+    EXPECT_TRUE(rules.Buttons().save);
+    EXPECT_FALSE(rules.Buttons().close);
+    ASSERT_TRUE(rules.OnSave());
+    ASSERT_EQ(times.TimeCount(), 4);
+    EXPECT_EQ(times.Time(3).name, "AB");
+    EXPECT_EQ(rules.SelectedIndex(), 3);
+    EXPECT_EQ(times.Time(0).name, "Current");
+    EXPECT_TRUE(rules.Buttons().close);
+    EXPECT_TRUE(rules.Buttons().deleteRecord);
+}
+
+TEST_F(TimeDlgRulesTest, DeleteStepsBackAndTheMenuFollows)
+{
+    rules.OnSavedTimeSelected(2);
+    EXPECT_EQ(rules.EditRecord().name, "Saved two");
+    EXPECT_EQ(rules.EditRecord().zoneShortName, "Central European");
+    rules.OnDelete();
+    EXPECT_EQ(rules.SelectedIndex(), 1);
+    EXPECT_EQ(rules.EditRecord().name, "Saved one");
+    const auto items = times.SavedTimesMenuItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "Saved one");
+    rules.OnDelete();
+    EXPECT_EQ(rules.SelectedIndex(), 0);
+    EXPECT_EQ(rules.EditRecord().name, "New - Current Time");
+    EXPECT_TRUE(times.SavedTimesMenuItems().empty());
+}
+
+TEST_F(TimeDlgRulesTest, NewRecordCannotBeSavedOnceSeventyFiveExist)
+{
+    CTimeRecord r;
+    r.name = "filler";
+    while (times.Append(r)) {
+    }
+    ASSERT_EQ(times.TimeCount(), 75);
+    rules.OnSavedTimeSelected(0);
+    rules.OnTextEdited(Id::kName, "One too many");
+    EXPECT_FALSE(rules.Buttons().save);
+    EXPECT_TRUE(rules.Buttons().cancelUnsaved);
+    ASSERT_TRUE(rules.OnSave());
+    EXPECT_EQ(times.TimeCount(), 75);
+}
+
+TEST_F(TimeDlgRulesTest, SetViewTimeAppliesTheEditedTime)
+{
+    g_clockState.running = true;
+    g_clockState.speedFactor = 100.0;
+    ASSERT_TRUE(rules.OnZoneSelected(26));  // Japan
+    ASSERT_TRUE(Enter(Id::kTime, "09:00:00", Id::kSetViewTime));
+    ASSERT_TRUE(rules.OnSetViewTime());
+    EXPECT_NEAR(g_clockState.currentTime.julianDay, 2451544.5, 1e-9);
+    EXPECT_EQ(g_clockState.currentTime.zoneShortName, "Japan");
+    EXPECT_NEAR(g_clockState.siderealAngle, GreenwichMeanSiderealTime(2451544.5), 1e-12);
+    EXPECT_EQ(times.Time(0).zoneShortName, "Japan");
+    EXPECT_TRUE(g_clockState.running);
+    EXPECT_DOUBLE_EQ(g_clockState.speedFactor, 100.0);
+
+    // A record that keeps the current zone moves only the universal time.
+    rules.OnSavedTimeSelected(2);
+    ASSERT_TRUE(rules.OnPreserveZone(true));
+    ASSERT_TRUE(rules.OnSetViewTime());
+    EXPECT_DOUBLE_EQ(g_clockState.currentTime.julianDay, 2451700.75);
+    EXPECT_EQ(g_clockState.currentTime.zoneShortName, "Japan");
+}
+
+TEST_F(TimeDlgRulesTest, ActionsWaitForABadFieldToBeMended)
+{
+    rules.ValidateFocusChange(Id::kDate);
+    rules.OnTextEdited(Id::kDate, "02/30/2023");
+    EXPECT_FALSE(rules.OnSave());
+    EXPECT_FALSE(rules.OnSetViewTime());
+    EXPECT_FALSE(rules.OnZoneSelected(3));
+    EXPECT_EQ(times.TimeCount(), 3);
+    EXPECT_EQ(rules.EditRecord().timeZoneRow, 14);
+    EXPECT_EQ(messages.Messages().size(), 3u);
+    rules.OnCancelUnsaved();
+    EXPECT_EQ(rules.EditRecord().dateText, "01/01/2000");
+    EXPECT_TRUE(rules.OnSave());
+}
+
+}  // namespace
