@@ -4,6 +4,7 @@
 #include "app/TextFields.h"
 #include "app/TimeZones.h"
 #include "astro/TimeScales.h"
+#include "platform/Folders.h"
 #include "platform/MessageSink.h"
 #include "platform/Utf16Text.h"
 
@@ -148,7 +149,11 @@ bool CSavedTimes::ParseTimeLine(const std::string& line, CTimeRecord& record)
 
 bool CSavedTimes::WriteTimesFile(const std::filesystem::path& userFolder)
 {
-    const std::filesystem::path path = userFolder.empty() ? std::filesystem::path(FileName()) : userFolder / FileName();
+    if (userFolder.empty()) {
+        Folders::ReportNoUserFolder();
+        return false;
+    }
+    const std::filesystem::path path = userFolder / FileName();
     ReserveCurrentTimeSlot();
     times_.front() = g_clockState.currentTime;
 
@@ -157,7 +162,7 @@ bool CSavedTimes::WriteTimesFile(const std::filesystem::path& userFolder)
         text += t.name + "~ " + Fixed(t.julianDay, 8) + "~ " + (t.daylightSaving ? "1" : "0") + "~ " +
                 Fixed(t.utcOffset, 4) + "~ " + (t.keepTimeZone ? "1" : "0") + "\r\n";
     }
-    if (userFolder.empty() || !KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {
+    if (!KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {
         MessageSink::Show("Could not open Time Record Data file for write: " + path.string() + "\r\n");
         return false;
     }

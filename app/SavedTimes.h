@@ -35,7 +35,7 @@ public:
     bool ReadSolarEclipsesFile(const std::filesystem::path& path);
     bool ReadTimesFile(const std::filesystem::path& userPath, const std::filesystem::path& dataPath);
 
-    // Writes Times.txt into userFolder with the clock's current time as record 0. A file
+    // Writes Times.txt into userFolder (nothing, with a message, when it is empty) with the clock's current time as record 0. A file
     // that did not read cleanly is first kept beside it as "Times.txt.bak".
     bool WriteTimesFile(const std::filesystem::path& userFolder);
 

@@ -3,6 +3,7 @@
 #include "app/FileBackup.h"
 #include "app/TextFields.h"
 #include "app/TimeZones.h"
+#include "platform/Folders.h"
 #include "platform/MessageSink.h"
 #include "platform/Utf16Text.h"
 
@@ -159,7 +160,11 @@ bool CStoredPositions::ParseLocationLine(const std::string& line, CLocationRecor
 
 bool CStoredPositions::WriteLocationsFile(const std::filesystem::path& userFolder)
 {
-    const std::filesystem::path path = userFolder.empty() ? std::filesystem::path(FileName()) : userFolder / FileName();
+    if (userFolder.empty()) {
+        Folders::ReportNoUserFolder();
+        return false;
+    }
+    const std::filesystem::path path = userFolder / FileName();
     ReserveCurrentLocationSlot();
     positions_.front() = g_viewState.currentLocation;
 
@@ -169,7 +174,7 @@ bool CStoredPositions::WriteLocationsFile(const std::filesystem::path& userFolde
                 (p.daylightSaving ? "1" : "0") + "~ " + Fixed(p.utcOffset, 4) + "~ " +
                 (p.keepTimeZone ? "1" : "0") + "\r\n";
     }
-    if (userFolder.empty() || !KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {
+    if (!KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {
         MessageSink::Show("Could not open Location Data file for write: " + path.string() + "\r\n");
         return false;
     }

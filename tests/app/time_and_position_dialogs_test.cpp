@@ -1,0 +1,118 @@
+// The two dialogs as windows, headless: typing, buttons and closing, down to the files.
+
+#include "app/LocationInitDlg.h"
+#include "app/TimeDlg.h"
+#include "app/TimeZones.h"
+#include "platform/Folders.h"
+#include "platform/MessageSink.h"
+#include "platform/Utf16Text.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+
+using ::testing::Contains;
+using ::testing::StartsWith;
+
+namespace {
+
+// Replaces the field's text key by key, as a user does.
+void Type(QWidget* edit, const QString& text)
+{
+    ASSERT_NE(qobject_cast<QLineEdit*>(edit), nullptr);
+    qobject_cast<QLineEdit*>(edit)->selectAll();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+void Click(QWidget* button)
+{
+    ASSERT_NE(qobject_cast<QPushButton*>(button), nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    qobject_cast<QPushButton*>(button)->click();
+}
+
+std::vector<std::string> FileLines(const std::filesystem::path& path)
+{
+    Utf16LineReader reader;
+    std::vector<std::string> lines;
+    std::string line;
+    if (reader.Open(path)) {
+        while (reader.ReadNextLine(line))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_clockState = ClockState{};
+        g_viewState = ViewState{};
+        FillTimeZoneTable(g_shared.timeZones);
+    }
+
+    TempFolder home{true};
+    MessageSink::Capture messages;
+};
+
+TEST_F(DialogsTest, SavedTimeTypedInTheDialogIsWrittenToTimesFile)
+{
+    CSavedTimes times;
+    times.Load(Folders::DataFolder(), Folders::UserFolder());
+    const int before = times.TimeCount();
+    int menuBuilds = 0;
+    {
+        CTimeDlg dialog(times, [&] { ++menuBuilds; });
+        dialog.show();
+        EXPECT_FALSE(dialog.Control(TimeDlgId::kSave)->isEnabled());
+        Type(dialog.Control(TimeDlgId::kName), "First light");
+        EXPECT_FALSE(dialog.Control(TimeDlgId::kClose)->isEnabled());
+        Click(dialog.Control(TimeDlgId::kSave));
+        EXPECT_TRUE(dialog.Control(TimeDlgId::kClose)->isEnabled());
+        EXPECT_TRUE(dialog.Control(TimeDlgId::kDelete)->isEnabled());
+        // The window's close button must rebuild the menu as CLOSE does.
+        dialog.close();
+    }
+    EXPECT_EQ(menuBuilds, 1);
+    ASSERT_EQ(times.TimeCount(), before + 1);
+    EXPECT_EQ(times.SavedTimesMenuItems().back().text, "First light");
+
+    ASSERT_TRUE(times.WriteTimesFile(Folders::UserFolder()));
+    EXPECT_EQ(Folders::UserFolder(), home.UserFolder());
+    EXPECT_THAT(FileLines(home.UserFolder() / "Times.txt"), Contains(StartsWith("First light~ ")));
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(DialogsTest, PositionTypedInTheDialogIsWrittenToLocationsFile)
+{
+    CStoredPositions positions;
+    positions.Load(Folders::DataFolder(), Folders::UserFolder());
+    const int before = positions.PositionCount();
+    int menuBuilds = 0;
+    {
+        CLocationInitDlg dialog(positions, [&] { ++menuBuilds; });
+        dialog.show();
+        EXPECT_FALSE(dialog.Control(LocationDlgId::kSave)->isEnabled());
+        Type(dialog.Control(LocationDlgId::kName), "Backyard");
+        Click(dialog.Control(LocationDlgId::kSave));
+        EXPECT_TRUE(dialog.Control(LocationDlgId::kDelete)->isEnabled());
+        Click(dialog.Control(LocationDlgId::kClose));
+    }
+    EXPECT_EQ(menuBuilds, 1);
+    ASSERT_EQ(positions.PositionCount(), before + 1);
+    EXPECT_EQ(positions.PositionMenuItems().back().text, "Backyard");
+
+    ASSERT_TRUE(positions.WriteLocationsFile(Folders::UserFolder()));
+    EXPECT_THAT(FileLines(home.UserFolder() / "Locations_V2.txt"), Contains(StartsWith("Backyard~ ")));
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+}  // namespace
