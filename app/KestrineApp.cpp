@@ -5,6 +5,7 @@
 #include "app/KestrineView.h"
 #include "app/MainFrame.h"
 #include "platform/MessageSink.h"
+#include "platform/TerminationSignals.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -72,6 +73,16 @@ bool CKestrineApp::InitInstance()
 
     // Messages raised so far wait in the sink; from now on they appear as message boxes.
     MessageSink::SetPresenter(PresentMessage);
+
+    // A logout or Ctrl+C closes the window like its close button, so nothing is lost.
+    new TerminationSignals(
+        [this] {
+            if (frame_)
+                frame_->close();
+            else
+                quit();
+        },
+        this);
 
     frame->resize(1280, 800);
     frame->show();

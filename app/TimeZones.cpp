@@ -1,7 +1,8 @@
 #include "app/TimeZones.h"
 
+#include "platform/Numbers.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -127,9 +128,7 @@ void FormatLocationTexts(CLocationRecord& record)
     auto text = [](double degrees, const char* positive, const char* negative) -> std::string {
         if (!(degrees >= -180.0 && degrees <= 360.0))
             return "Bad Data";
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%01.3f %s", std::fabs(degrees), degrees < 0.0 ? negative : positive);
-        return buffer;
+        return FormatC("%01.3f %s", std::fabs(degrees), degrees < 0.0 ? negative : positive);
     };
     record.latitudeText = text(record.latitudeDeg, "N", "S");
     record.longitudeText = text(record.longitudeDeg, "E", "W");

@@ -1,7 +1,8 @@
 #include "astro/TimeScales.h"
 
+#include "platform/Numbers.h"
+
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 std::string g_monthNames[12];
@@ -81,9 +82,7 @@ bool JulianDayToCalendar(double julianDay, double zoneOffsetHours, std::string& 
     year = month > 2 ? c - 4716 : c - 4715;
 
     const std::string& monthName = (month >= 1 && month <= 12) ? g_monthNames[month - 1] : std::string();
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%s %i, %i  ", monthName.c_str(), day, year);
-    dateText = buffer;
+    dateText = FormatC("%s %i, %i  ", monthName.c_str(), day, year);
 
     auto hourOfDay = [](double jd) {
         double h = (jd - std::trunc(jd)) + 0.5;
@@ -115,9 +114,7 @@ bool FormatHoursOfDay(double hours, std::string& time24Text, std::string& time12
     const int m = static_cast<int>(x) % 60;
     const int s = static_cast<int>((x - static_cast<int>(x)) * 60.0) % 60;
 
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%2.2i:%2.2i:%2.2i", h, m, s);
-    time24Text = buffer;
+    time24Text = FormatC("%2.2i:%2.2i:%2.2i", h, m, s);
 
     const char* suffix = h < 12 ? "AM" : "PM";
     int h12 = h;
@@ -125,8 +122,7 @@ bool FormatHoursOfDay(double hours, std::string& time24Text, std::string& time12
         h12 = 12;
     else if (h12 > 12)
         h12 -= 12;
-    std::snprintf(buffer, sizeof buffer, "%2.2i:%2.2i:%2.2i %s", h12, m, s, suffix);
-    time12Text = buffer;
+    time12Text = FormatC("%2.2i:%2.2i:%2.2i %s", h12, m, s, suffix);
     return true;
 }
 

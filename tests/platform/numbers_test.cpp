@@ -1,0 +1,118 @@
+#include "platform/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Puts the process in a locale that writes a decimal comma, when the system has one.
+class CommaLocale {
+public:
+    CommaLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        if (TrySet())
+            return;
+        // Systems without German locale data installed can usually still compile it.
+        const std::filesystem::path folder = std::filesystem::absolute("test_locales");
+        std::filesystem::create_directories(folder);
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1)
+            return;
+        setenv("LOCPATH", folder.c_str(), 1);
+        TrySet();
+        unsetenv("LOCPATH");
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
+    bool Active() const { return active_; }
+
+private:
+    bool TrySet()
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name)) {
+                active_ = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string previous_;
+    bool active_ = false;
+};
+
+}  // namespace
+
+TEST(Numbers, ParseDoubleReadsTheLongestNumberPrefix)
+{
+    struct Case {
+        const char* text;
+        double value;
+        std::size_t used;
+    };
+    const Case cases[] = {
+        {"40.0000", 40.0, 7},
+        {"  -75.25~ rest", -75.25, 8},
+        {"2456658.50000000", 2456658.5, 16},
+        {".5", 0.5, 2},
+        {"-.", 0.0, 0},
+        {"", 0.0, 0},
+        {"abc", 0.0, 0},
+        {"1.5.3", 1.5, 3},
+        {"--1", 0.0, 0},
+        {"3,5", 3.0, 1},
+        {"1e3x", 1000.0, 3},
+    };
+    for (const auto& c : cases) {
+        std::size_t used = 99;
+        EXPECT_EQ(ParseDouble(c.text, &used), c.value) << c.text;
+        EXPECT_EQ(used, c.used) << c.text;
+    }
+    EXPECT_TRUE(std::isinf(ParseDouble("1e999")));
+    EXPECT_TRUE(std::isinf(ParseDouble("-1e999")));
+}
+
+TEST(Numbers, ParseIntStopsAtTheFirstOtherCharacter)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"1", 1},          {" 42~", 42},        {"-7", -7},       {"+3", 3},
+        {"2.9", 2},        {"x1", 0},           {"", 0},          {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
+}
+
+TEST(Numbers, FormatCKeepsThePointUnderACommaLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no locale with a decimal comma on this system";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");  // the locale really is in force
+
+    EXPECT_EQ(FormatC("%01.4f", -75.0), "-75.0000");
+    EXPECT_EQ(FormatC("%01.8f", 2456658.5), "2456658.50000000");
+    EXPECT_EQ(ParseDouble("12.25"), 12.25);
+}
+
+TEST(Numbers, FormatCFormats)
+{
+    EXPECT_EQ(FormatC("%2.2i:%2.2i:%2.2i", 1, 2, 3), "01:02:03");
+    EXPECT_EQ(FormatC("%.1u", 1u), "1");
+    EXPECT_EQ(FormatC("%01.3f N", 33.5), "33.500 N");
+    const std::string longText(1000, 'x');
+    EXPECT_EQ(FormatC("%s!", longText.c_str()), longText + "!");
+}
