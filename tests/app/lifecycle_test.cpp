@@ -11,6 +11,8 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -150,4 +152,33 @@ TEST_F(DocumentLifeCycle, FirstFrameRequestSetsRealTime)
     }
     doc.reset();
     EXPECT_EQ(g_viewWnd, nullptr);
+}
+
+// The main window as the program shows it, saved for a person to look at.
+TEST_F(DocumentLifeCycle, MainWindowPicture)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.PreCreateWindow());
+    ASSERT_EQ(frame.OnCreate(), 0);
+    auto* view = new CKestrineView(doc.get(), &frame);
+    frame.SetView(view);
+    frame.resize(640, 400);
+    frame.show();
+    view->OnInitialUpdate();
+
+    // A finished frame handed over from another thread is what the view paints.
+    QImage rendered(view->size(), QImage::Format_RGB32);
+    rendered.fill(QColor(7, 7, 75));
+    std::thread([&] { view->PresentFrame(rendered); }).join();
+    QCoreApplication::processEvents();
+
+    const QImage shot = frame.grab().toImage();
+    const QPoint middle = view->geometry().center();
+    EXPECT_EQ(shot.pixelColor(middle), QColor(7, 7, 75));
+    EXPECT_GT(view->geometry().top(), 0);  // the toolbar sits above the view
+    EXPECT_LT(view->geometry().bottom(), frame.statusBar()->geometry().top());
+
+    std::filesystem::create_directories("artefacts");
+    EXPECT_TRUE(shot.save("artefacts/main_window.png"));
+    frame.close();
 }
