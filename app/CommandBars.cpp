@@ -167,14 +167,16 @@ void CommandBars::SetRunTimeItems(QMenu* menu, int keep, int firstId, int lastId
     UpdateCommandUi();
 }
 
-void CommandBars::SetPositionItems(const std::vector<std::string>& names)
+void CommandBars::SetPositionItems(const std::vector<std::string>& names, int firstIndex)
 {
-    SetRunTimeItems(Popup(kPositionMenuIndex), kPositionFixedItems, Cmd::PositionFirst, Cmd::PositionLast, names);
+    SetRunTimeItems(Popup(kPositionMenuIndex), kPositionFixedItems, Cmd::PositionFirst + firstIndex,
+                    Cmd::PositionLast, names);
 }
 
-void CommandBars::SetSavedTimeItems(const std::vector<std::string>& names)
+void CommandBars::SetSavedTimeItems(const std::vector<std::string>& names, int firstIndex)
 {
-    SetRunTimeItems(Popup(kTimeMenuIndex), kTimeFixedItems, Cmd::SavedTimeFirst, Cmd::SavedTimeLast, names);
+    SetRunTimeItems(Popup(kTimeMenuIndex), kTimeFixedItems, Cmd::SavedTimeFirst + firstIndex,
+                    Cmd::SavedTimeLast, names);
 }
 
 void CommandBars::SetEclipseItems(const std::vector<std::string>& names)

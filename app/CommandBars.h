@@ -44,9 +44,10 @@ public:
     void Run(int id);
 
     // Run-time items: the stored positions of the Position menu, the saved times of the
-    // Time menu and the eclipses of its submenu; item i gets the range's first id + i.
-    void SetPositionItems(const std::vector<std::string>& names);
-    void SetSavedTimeItems(const std::vector<std::string>& names);
+    // Time menu and the eclipses of its submenu; item i gets the range's first id +
+    // firstIndex + i (the lists of positions and saved times start at their record 1).
+    void SetPositionItems(const std::vector<std::string>& names, int firstIndex = 0);
+    void SetSavedTimeItems(const std::vector<std::string>& names, int firstIndex = 0);
     void SetEclipseItems(const std::vector<std::string>& names);
 
     // A pull-down menu by its index in the bar.

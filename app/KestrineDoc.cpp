@@ -4,6 +4,7 @@
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
 #include "astro/TimeScales.h"
+#include "platform/Folders.h"
 #include "platform/Ticks.h"
 
 #include <cmath>
@@ -48,10 +49,13 @@ CKestrineDoc::CKestrineDoc()
 {
     documentFont.setPointSizeF(10.0);
 
-    // The time-zone table and the place shown until a viewing position is chosen.
-    FillTimeZoneTable(g_shared.timeZones);
-    ApplyDefaultLocation(g_shared.timeZones, g_viewState.currentLocation, g_clockState.currentTime);
+    // The time-zone table and the stored viewing positions (the current location is the
+    // first of them, or the default place), then the eclipse list and the saved times
+    // (the clock's zone is the first of them).
+    const std::filesystem::path userFolder = Folders::UserFolder();
+    positions.Load(Folders::DataFolder(), userFolder);
     FormatLocationTexts(g_viewState.currentLocation);
+    savedTimes.Load(Folders::DataFolder(), userFolder);
 
     InitMonthNames();
 
@@ -118,11 +122,13 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
     g_viewWnd = view;
 
-    // The Position menu is built from the stored viewing positions here, then Options.txt
-    // is read; it chooses the first display mode, the Full Sky view when it names none.
+    RebuildPositionMenu();
+    // Options.txt is read here; it chooses the first display mode, the Full Sky view when
+    // it names none.
     int displayMode = 1;
 
-    // The solar-eclipse and saved-times menus are built here.
+    BuildEclipseMenu();
+    BuildSavedTimesMenu();
 
     if (view) {
         const QRect r = view->rect();
@@ -143,8 +149,12 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
 void CKestrineDoc::Shutdown()
 {
-    // The viewing positions (Locations_V2.txt), Options.txt and Times.txt are written
-    // here, before the render thread is told to end; it reads none of them.
+    // The per-user files are written before the render thread is told to end; it reads
+    // none of them.
+    const std::filesystem::path userFolder = Folders::UserFolder();
+    positions.WriteLocationsFile(userFolder);
+    // Options.txt is written here.
+    savedTimes.WriteTimesFile(userFolder);
 
     exitRequested = true;
     if (!renderThreadRunning_)
@@ -263,7 +273,7 @@ void CKestrineDoc::SnapshotForRender()
     default:
         break;
     }
-    // The index of the stored position equal to the current location is refreshed here.
+    positions.FindCurrentPositionIndex();
     g_viewState.layoutChanged = false;
 }
 

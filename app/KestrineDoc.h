@@ -4,7 +4,9 @@
 // state to the render thread. Everything here runs on the user-interface thread unless a
 // comment says otherwise.
 
+#include "app/SavedTimes.h"
 #include "app/State.h"
+#include "app/StoredPositions.h"
 
 #include <QFont>
 
@@ -16,6 +18,7 @@
 
 class QWidget;
 class CKestrineView;
+class CommandBars;
 
 // The view the render thread posts its frame requests to and hands its frames to; set by
 // StartUp.
@@ -54,6 +57,25 @@ public:
     void SetViewLock(bool on);
     bool IsFirstFrameDone() const { return firstFrameDone; }
     int GetLocationIndex() const { return g_viewState.locationIndex; }
+
+    // The stored viewing positions and the saved view times with the eclipse presets: the
+    // run-time items of the Position and Time menus, their commands and their dialogs
+    // (shown under the clock hold; true when they ended with OK).
+    void RebuildPositionMenu();
+    void BuildEclipseMenu();
+    void BuildSavedTimesMenu();
+    void SelectStoredPosition(int id);
+    void SelectSavedTime(int id);
+    void SelectEclipse(int id);
+    bool OpenPositionsDialog(QWidget* parent);
+    bool OpenSavedTimesDialog(QWidget* parent);
+    // Hands the menu bar to the lists and attaches these commands; afterEclipseChosen
+    // runs after an eclipse item has set the clock.
+    void RegisterPlaceAndTimeCommands(CommandBars& bars, QWidget* view, std::function<void()> afterEclipseChosen);
+    CStoredPositions positions;
+    CSavedTimes savedTimes;
+    // The menu bar that holds those items; none until the frame has made it.
+    CommandBars* commandBars = nullptr;
 
     // A modal dialog freezes a running clock while it is open. Begin before the dialog
     // runs, End after it closes; CDialogClockHold does both.

@@ -34,7 +34,9 @@ TEST_F(DocumentLifeCycle, ConstructionSetsTheStartingState)
     EXPECT_EQ(g_monthNames[11], "December");
     EXPECT_EQ(g_shared.timeZones.count, 32);
     EXPECT_EQ(g_clockState.currentTime.zoneShortName, "Greenwich Mean");
-    EXPECT_EQ(g_viewState.currentLocation.latitudeDeg, 40.0);
+    // With no files of the user's own, the shipped lists give the place and the zone.
+    EXPECT_EQ(g_viewState.currentLocation.name, doc->positions.Position(0).name);
+    EXPECT_EQ(g_viewState.currentLocation.latitudeDeg, doc->positions.Position(0).latitudeDeg);
     EXPECT_DOUBLE_EQ(g_viewState.zenithRightAscension, g_viewState.currentLocation.longitudeRad);
 
     EXPECT_EQ(g_skyViewState.equatorialLevel, 1);

@@ -5,13 +5,10 @@
 #include "app/TimeZones.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
-#include "platform/Utf16Text.h"
+#include "support/DialogInput.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <gmock/gmock.h>
 
@@ -19,36 +16,6 @@ using ::testing::Contains;
 using ::testing::StartsWith;
 
 namespace {
-
-// Replaces the field's text key by key, as a user does.
-void Type(QWidget* edit, const QString& text)
-{
-    ASSERT_NE(qobject_cast<QLineEdit*>(edit), nullptr);
-    qobject_cast<QLineEdit*>(edit)->selectAll();
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-}
-
-void Click(QWidget* button)
-{
-    ASSERT_NE(qobject_cast<QPushButton*>(button), nullptr);
-    ASSERT_TRUE(button->isEnabled());
-    qobject_cast<QPushButton*>(button)->click();
-}
-
-std::vector<std::string> FileLines(const std::filesystem::path& path)
-{
-    Utf16LineReader reader;
-    std::vector<std::string> lines;
-    std::string line;
-    if (reader.Open(path)) {
-        while (reader.ReadNextLine(line))
-            lines.push_back(line);
-    }
-    return lines;
-}
 
 class DialogsTest : public ::testing::Test {
 protected:
@@ -73,9 +40,9 @@ TEST_F(DialogsTest, SavedTimeTypedInTheDialogIsWrittenToTimesFile)
         CTimeDlg dialog(times, [&] { ++menuBuilds; });
         dialog.show();
         EXPECT_FALSE(dialog.Control(TimeDlgId::kSave)->isEnabled());
-        Type(dialog.Control(TimeDlgId::kName), "First light");
+        TypeInto(dialog.Control(TimeDlgId::kName), "First light");
         EXPECT_FALSE(dialog.Control(TimeDlgId::kClose)->isEnabled());
-        Click(dialog.Control(TimeDlgId::kSave));
+        ClickButton(dialog.Control(TimeDlgId::kSave));
         EXPECT_TRUE(dialog.Control(TimeDlgId::kClose)->isEnabled());
         EXPECT_TRUE(dialog.Control(TimeDlgId::kDelete)->isEnabled());
         // The window's close button must rebuild the menu as CLOSE does.
@@ -87,7 +54,7 @@ TEST_F(DialogsTest, SavedTimeTypedInTheDialogIsWrittenToTimesFile)
 
     ASSERT_TRUE(times.WriteTimesFile(Folders::UserFolder()));
     EXPECT_EQ(Folders::UserFolder(), home.UserFolder());
-    EXPECT_THAT(FileLines(home.UserFolder() / "Times.txt"), Contains(StartsWith("First light~ ")));
+    EXPECT_THAT(ReadFileLines(home.UserFolder() / "Times.txt"), Contains(StartsWith("First light~ ")));
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -101,17 +68,17 @@ TEST_F(DialogsTest, PositionTypedInTheDialogIsWrittenToLocationsFile)
         CLocationInitDlg dialog(positions, [&] { ++menuBuilds; });
         dialog.show();
         EXPECT_FALSE(dialog.Control(LocationDlgId::kSave)->isEnabled());
-        Type(dialog.Control(LocationDlgId::kName), "Backyard");
-        Click(dialog.Control(LocationDlgId::kSave));
+        TypeInto(dialog.Control(LocationDlgId::kName), "Backyard");
+        ClickButton(dialog.Control(LocationDlgId::kSave));
         EXPECT_TRUE(dialog.Control(LocationDlgId::kDelete)->isEnabled());
-        Click(dialog.Control(LocationDlgId::kClose));
+        ClickButton(dialog.Control(LocationDlgId::kClose));
     }
     EXPECT_EQ(menuBuilds, 1);
     ASSERT_EQ(positions.PositionCount(), before + 1);
     EXPECT_EQ(positions.PositionMenuItems().back().text, "Backyard");
 
     ASSERT_TRUE(positions.WriteLocationsFile(Folders::UserFolder()));
-    EXPECT_THAT(FileLines(home.UserFolder() / "Locations_V2.txt"), Contains(StartsWith("Backyard~ ")));
+    EXPECT_THAT(ReadFileLines(home.UserFolder() / "Locations_V2.txt"), Contains(StartsWith("Backyard~ ")));
     EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // A document built headless on fresh live and render sets, with a tick count and a UTC
-// clock that the test moves by hand.
+// clock that the test moves by hand. Its per-user files live in a temporary folder.
 
 #include "app/KestrineDoc.h"
 #include "app/State.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ protected:
 
     double JulianDay() const { return g_clockState.currentTime.julianDay; }
 
+    TempFolder home{true};
     std::uint32_t tick = 1000;
     std::chrono::system_clock::time_point utc{};
     std::unique_ptr<CKestrineDoc> doc;

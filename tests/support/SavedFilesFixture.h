@@ -7,6 +7,7 @@
 #include "app/TimeZones.h"
 #include "platform/MessageSink.h"
 #include "platform/Utf16Text.h"
+#include "support/DialogInput.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +50,7 @@ protected:
         ASSERT_TRUE(WriteUtf16LeFile(path, text));
     }
 
-    // The lines of a file the program wrote, decoded.
-    static std::vector<std::string> ReadLines(const std::filesystem::path& path)
-    {
-        Utf16LineReader reader;
-        std::vector<std::string> lines;
-        if (!reader.Open(path))
-            return lines;
-        std::string line;
-        while (reader.ReadNextLine(line))
-            lines.push_back(line);
-        return lines;
-    }
+    static std::vector<std::string> ReadLines(const std::filesystem::path& path) { return ReadFileLines(path); }
 
     static std::string Bytes(const std::filesystem::path& path)
     {
