@@ -3,6 +3,7 @@
 #include "app/TextFields.h"
 #include "app/TimeZones.h"
 #include "platform/MessageSink.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -92,11 +93,11 @@ std::optional<double> LetterFinal(double v, double sign, const Axis& axis)
 std::optional<double> ParseSignedSexagesimal(std::string text, const Axis& axis)
 {
     const std::string degreeText = TakeField(text, ':');
-    const int degrees = LeadingInteger(degreeText);
+    const int degrees = ParseInt(degreeText);
     if (!InRange(degrees, axis.signedMin, axis.signedMax))
         return Refuse(axis.signedDegrees);
-    const int minutes = LeadingInteger(TakeField(text, ':'));
-    const int seconds = LeadingInteger(text);
+    const int minutes = ParseInt(TakeField(text, ':'));
+    const int seconds = ParseInt(text);
     if (minutes < 0 || minutes > 59)
         return Refuse("Minutes value must be 0 to 59 ");
     if (seconds < 0 || seconds > 59)
@@ -114,14 +115,14 @@ std::optional<double> ParseSignedSexagesimal(std::string text, const Axis& axis)
 // Form 2: degrees:minutes:seconds followed by a hemisphere letter.
 std::optional<double> ParseLetteredSexagesimal(std::string text, const Axis& axis)
 {
-    const int degrees = LeadingInteger(TakeField(text, ':'));
+    const int degrees = ParseInt(TakeField(text, ':'));
     if (!InRange(degrees, 0.0, axis.unsignedMax))
         return Refuse(axis.unsignedDegrees);
-    const int minutes = LeadingInteger(TakeField(text, ':'));
+    const int minutes = ParseInt(TakeField(text, ':'));
     if (minutes < 0 || minutes > 59)
         return Refuse("Minutes value must be 0 to 59 ");
     const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
-    const int seconds = LeadingInteger(text.substr(0, digits));
+    const int seconds = ParseInt(text.substr(0, digits));
     if (seconds < 0 || seconds > 59)
         return Refuse("Seconds value must be 0 to 59 ");
     const std::optional<double> sign = HemisphereSign(text.substr(digits), axis);
@@ -133,7 +134,7 @@ std::optional<double> ParseLetteredSexagesimal(std::string text, const Axis& axi
 // Form 3: signed decimal degrees.
 std::optional<double> ParseSignedDecimal(const std::string& text, const Axis& axis)
 {
-    const double v = LeadingDecimal(text);
+    const double v = ParseDouble(text);
     if (!InRange(v, axis.signedMin, axis.signedMax))
         return Refuse(axis.decimalRange);
     return v;
@@ -143,7 +144,7 @@ std::optional<double> ParseSignedDecimal(const std::string& text, const Axis& ax
 std::optional<double> ParseLetteredDecimal(const std::string& text, const Axis& axis)
 {
     const std::size_t digits = std::min(text.find_first_not_of(".0123456789"), text.size());
-    const double v = LeadingDecimal(text.substr(0, digits));
+    const double v = ParseDouble(text.substr(0, digits));
     if (!InRange(v, 0.0, axis.unsignedMax))
         return Refuse(axis.unsignedDegrees);
     const std::optional<double> sign = HemisphereSign(text.substr(digits), axis);
@@ -232,9 +233,9 @@ void CLocationDlgRules::FillDialogControls()
 {
     // The edits are filled with plain degrees and then read back, which leaves the
     // record's display texts in them.
-    edited_.latitudeText = Fixed(edited_.latitudeDeg, 4);
+    edited_.latitudeText = FormatC("%7.4f", edited_.latitudeDeg);
     ValidateLatitudeEdit();
-    edited_.longitudeText = Fixed(edited_.longitudeDeg, 4);
+    edited_.longitudeText = FormatC("%7.4f", edited_.longitudeDeg);
     ValidateLongitudeEdit();
     lastFocusId_ = LocationDlgId::kClose;
 }

@@ -6,6 +6,7 @@
 #include "astro/TimeScales.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
+#include "platform/Numbers.h"
 #include "platform/Utf16Text.h"
 
 using namespace TextFields;
@@ -81,11 +82,11 @@ bool CSavedTimes::ParseEclipseLine(const std::string& line)
     const std::vector<std::string> fields = Split(TrimLeft(line), '~');
     const std::string julianDay = fields.size() == 2 ? TrimLeft(fields[1]) : std::string();
     if (fields.size() != 2 || !OnlyChars(julianDay, kJulianDayChars) ||
-        !IsJulianDayInRange(LeadingDecimal(julianDay))) {
+        !IsJulianDayInRange(ParseDouble(julianDay))) {
         MessageSink::Show("Error in the Solar Eclipse Records file.");
         return false;
     }
-    eclipses_.push_back({TrimLeft(fields[0]), LeadingDecimal(julianDay)});
+    eclipses_.push_back({TrimLeft(fields[0]), ParseDouble(julianDay)});
     return true;
 }
 
@@ -132,14 +133,14 @@ bool CSavedTimes::ParseTimeLine(const std::string& line, CTimeRecord& record)
     const std::string daylightSaving = TrimLeft(fields[2]);
     const std::string offset = TrimLeft(fields[3]);
     const std::string keepZone = TrimLeft(fields[4]);
-    if (!OnlyChars(julianDay, kJulianDayChars) || !IsJulianDayInRange(LeadingDecimal(julianDay)) ||
+    if (!OnlyChars(julianDay, kJulianDayChars) || !IsJulianDayInRange(ParseDouble(julianDay)) ||
         !IsFlag(daylightSaving) || !OnlyChars(offset, kOffsetChars) || !IsFlag(keepZone)) {
         return false;
     }
     record.name = TrimLeft(fields[0]);
-    record.julianDay = LeadingDecimal(julianDay);
+    record.julianDay = ParseDouble(julianDay);
     record.daylightSaving = daylightSaving != "0";
-    record.utcOffset = LeadingDecimal(offset);
+    record.utcOffset = ParseDouble(offset);
     const TimeZoneTable& zones = g_shared.timeZones;
     record.timeZoneRow = FindTimeZoneRow(zones, record.utcOffset, record.daylightSaving);
     record.zoneShortName = zones.rows[record.timeZoneRow].shortName;
@@ -159,8 +160,8 @@ bool CSavedTimes::WriteTimesFile(const std::filesystem::path& userFolder)
 
     std::string text;
     for (const CTimeRecord& t : times_) {
-        text += t.name + "~ " + Fixed(t.julianDay, 8) + "~ " + (t.daylightSaving ? "1" : "0") + "~ " +
-                Fixed(t.utcOffset, 4) + "~ " + (t.keepTimeZone ? "1" : "0") + "\r\n";
+        text += t.name + "~ " + FormatC("%01.8f", t.julianDay) + "~ " + (t.daylightSaving ? "1" : "0") + "~ " +
+                FormatC("%01.4f", t.utcOffset) + "~ " + (t.keepTimeZone ? "1" : "0") + "\r\n";
     }
     if (!KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {
         MessageSink::Show("Could not open Time Record Data file for write: " + path.string() + "\r\n");

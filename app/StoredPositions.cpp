@@ -5,6 +5,7 @@
 #include "app/TimeZones.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
+#include "platform/Numbers.h"
 #include "platform/Utf16Text.h"
 
 #include <cmath>
@@ -118,11 +119,11 @@ bool CStoredPositions::ParseLocationLine(const std::string& line, CLocationRecor
     const std::string latitude = TrimLeft(fields[1]);
     const std::string longitude = TrimLeft(fields[2]);
     if (!OnlyChars(latitude, kNumberChars) || !OnlyChars(longitude, kNumberChars) ||
-        !std::isfinite(LeadingDecimal(latitude)) || !std::isfinite(LeadingDecimal(longitude))) {
+        !std::isfinite(ParseDouble(latitude)) || !std::isfinite(ParseDouble(longitude))) {
         return false;
     }
     record.name = fields[0];
-    SetDegrees(LeadingDecimal(latitude), LeadingDecimal(longitude), record);
+    SetDegrees(ParseDouble(latitude), ParseDouble(longitude), record);
 
     const TimeZoneTable& zones = g_shared.timeZones;
     if (n == 3) {
@@ -144,7 +145,7 @@ bool CStoredPositions::ParseLocationLine(const std::string& line, CLocationRecor
     if (!IsFlag(daylightSaving) || !OnlyChars(offset, kNumberChars))
         return false;
     record.daylightSaving = daylightSaving != "0";
-    record.utcOffset = LeadingDecimal(offset);
+    record.utcOffset = ParseDouble(offset);
     record.timeZoneRow = FindTimeZoneRow(zones, record.utcOffset, record.daylightSaving);
     record.zoneShortName = zones.rows[record.timeZoneRow].shortName;
 
@@ -170,8 +171,8 @@ bool CStoredPositions::WriteLocationsFile(const std::filesystem::path& userFolde
 
     std::string text;
     for (const CLocationRecord& p : positions_) {
-        text += p.name + "~ " + Fixed(p.latitudeDeg, 4) + "~ " + Fixed(p.longitudeDeg, 4) + "~ " +
-                (p.daylightSaving ? "1" : "0") + "~ " + Fixed(p.utcOffset, 4) + "~ " +
+        text += p.name + "~ " + FormatC("%01.4f", p.latitudeDeg) + "~ " + FormatC("%01.4f", p.longitudeDeg) + "~ " +
+                (p.daylightSaving ? "1" : "0") + "~ " + FormatC("%01.4f", p.utcOffset) + "~ " +
                 (p.keepTimeZone ? "1" : "0") + "\r\n";
     }
     if (!KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small text helpers of the saved-times and viewing-position files and dialogs:
-// fields separated by "~", character-set checks and number reading that does not
-// depend on the locale.
+// fields separated by "~" and character-set checks. Numbers are read and written with
+// platform/Numbers.h.
 
 #include <string>
 #include <string_view>
@@ -19,18 +19,6 @@ std::vector<std::string> Split(std::string_view text, char delimiter);
 
 // True when every character of text is one of allowed (also for an empty text).
 bool OnlyChars(std::string_view text, std::string_view allowed);
-
-// The number at the start of text, as a C decimal conversion reads it (optional sign,
-// digits, one decimal point); 0 when there is none. Values too large for a double give
-// plus or minus infinity, so the callers' range checks refuse them.
-double LeadingDecimal(std::string_view text);
-
-// The integer at the start of text (optional sign, digits); 0 when there is none.
-// Values outside int saturate at its limits.
-int LeadingInteger(std::string_view text);
-
-// Fixed-point text with the given number of decimals, "%.Nf" without the locale.
-std::string Fixed(double value, int decimals);
 
 // Removes every occurrence of c.
 std::string Without(std::string_view text, char c);

@@ -4,9 +4,9 @@
 #include "app/TimeZones.h"
 #include "astro/TimeScales.h"
 #include "platform/MessageSink.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
-#include <cstdio>
 
 using namespace TextFields;
 
@@ -29,9 +29,7 @@ std::string TakeField(std::string& rest, char delimiter)
 
 std::string DateText(int month, int day, int year)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", month, day, year);
-    return buffer;
+    return FormatC("%02d/%02d/%04d", month, day, year);
 }
 
 bool Refuse(const char* message)
@@ -83,7 +81,7 @@ void CTimeDlgRules::ShowCalendarOf(double julianDay)
     double utHours = 0.0;
     JulianDayToCalendar(julianDay, edit_.utcOffset, longDate, month_, day_, year_, time24, time12Text_, utHours);
     edit_.julianDay = julianDay;
-    edit_.julianDayText = Fixed(julianDay, 6);
+    edit_.julianDayText = FormatC("%2.6f", julianDay);
     edit_.dateText = DateText(month_, day_, year_);
     edit_.timeText = time24;
     const double local = julianDay + edit_.utcOffset / 24.0 + 0.5;
@@ -154,15 +152,15 @@ bool CTimeDlgRules::ParseDateField()
     std::string rest = Trim(edit_.dateText);
     if (!OnlyChars(rest, "/0123456789"))
         return Refuse("Date must be in mm/dd/yyyy format ");
-    const int month = LeadingInteger(TakeField(rest, '/'));
+    const int month = ParseInt(TakeField(rest, '/'));
     if (month < 1 || month > 12)
         return Refuse("Month value must be 1 to 12 ");
-    const int day = LeadingInteger(TakeField(rest, '/'));
+    const int day = ParseInt(TakeField(rest, '/'));
     if (day < 1 || day > kDaysPerMonth[month])
         return Refuse("Day number not valid for the month ");
     if (!OnlyChars(rest, kDigits) || rest.size() >= 5)
         return Refuse("The year value must be between 0 and 9999 ");
-    const int year = LeadingInteger(rest);
+    const int year = ParseInt(rest);
 
     // The date is a local date: with the zone's offset the Julian Day stays on it even
     // where the universal date differs.
@@ -172,7 +170,7 @@ bool CTimeDlgRules::ParseDateField()
     double julianDay = 0.0;
     CalendarToJulianDay(month_, day_, year_, localHours_, edit_.utcOffset, julianDay);
     edit_.julianDay = julianDay;
-    edit_.julianDayText = Fixed(julianDay, 6);
+    edit_.julianDayText = FormatC("%2.6f", julianDay);
     edit_.dateText = DateText(month_, day_, year_);
     return true;
 }
@@ -182,15 +180,15 @@ bool CTimeDlgRules::ParseTimeField()
     std::string rest = Trim(edit_.timeText);
     if (!OnlyChars(rest, ":0123456789"))
         return Refuse("Time must be in hh:mm:ss format ");
-    const int hours = LeadingInteger(TakeField(rest, ':'));
+    const int hours = ParseInt(TakeField(rest, ':'));
     if (hours < 0 || hours > 24)
         return Refuse("Hours value must be 0 to 24 ");
-    const int minutes = LeadingInteger(TakeField(rest, ':'));
+    const int minutes = ParseInt(TakeField(rest, ':'));
     if (minutes < 0 || minutes > 59)
         return Refuse("Minutes value must be 0 to 59 ");
     if (!OnlyChars(rest, kDigits))
         return Refuse("Time must be in hh:mm:ss format ");
-    const int seconds = LeadingInteger(rest);
+    const int seconds = ParseInt(rest);
     if (seconds < 0 || seconds > 59)
         return Refuse("Seconds value must be 0 to 59 ");
     if (hours == 24 && (minutes != 0 || seconds != 0))
@@ -209,14 +207,14 @@ bool CTimeDlgRules::ParseTimeField()
     localHours_ = local;
     edit_.timeText = time24;
     edit_.julianDay = julianDay;
-    edit_.julianDayText = Fixed(julianDay, 6);
+    edit_.julianDayText = FormatC("%2.6f", julianDay);
     return true;
 }
 
 bool CTimeDlgRules::ParseJulianDayField()
 {
     const std::string text = Trim(edit_.julianDayText);
-    const double julianDay = LeadingDecimal(text);
+    const double julianDay = ParseDouble(text);
     if (!OnlyChars(text, ".0123456789") || !IsJulianDayInRange(julianDay))
         return Refuse("Julian Day must be a positive rational number. (e.g. 2400562.348)");
     ShowCalendarOf(julianDay);
