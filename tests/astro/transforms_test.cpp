@@ -1,6 +1,7 @@
 #include "astro/Transforms.h"
 
 #include "app/State.h"
+#include "astro/TimeScales.h"
 
 #include <gtest/gtest.h>
 
@@ -400,4 +401,23 @@ TEST(AngleWrap, SumsAndDifferences)
     EXPECT_NEAR(WrapAngleTwoPi(-0.5), kTwoPi - 0.5, 1e-15);
     EXPECT_NEAR(WrapAngleTwoPi(13.0), 13.0 - 2 * kTwoPi, 1e-12);
     EXPECT_EQ(WrapAngleTwoPi(kTwoPi), kTwoPi);
+}
+
+// Mean sidereal time at Greenwich (Meeus, examples 12.a and 12.b), the angle that turns the
+// sky for every horizontal transform.
+TEST(SiderealAngle, MeeusExamples)
+{
+    struct Case {
+        double julianDay, hours, minutes, seconds;
+    } cases[] = {
+        {2446895.5, 13, 10, 46.3668},       // 1987 April 10, 0h UT
+        {2446896.30625, 8, 34, 57.0896},    // 1987 April 10, 19h21m UT
+    };
+    for (const Case& c : cases) {
+        const double theta = GreenwichMeanSiderealTime(c.julianDay);
+        EXPECT_GE(theta, -kPi);
+        EXPECT_LE(theta, kPi);
+        EXPECT_LT(AngleGap(theta, Hms(c.hours, c.minutes, c.seconds)), 0.001 * 15.0 * kArcsec)
+            << c.julianDay;
+    }
 }
