@@ -1,0 +1,105 @@
+#pragma once
+
+// From a body's orbital elements to its position: the elements at a time (interpolated
+// in the body's table of osculating elements, or propagated from one epoch), Kepler's
+// equation, the heliocentric position in the ecliptic and equatorial frames and the
+// position seen from the Earth. Working through the Earth's own record stores the Sun's
+// geocentric position in g_sunPosition. Distances are metres, angles radians, times
+// Julian Days.
+
+#include "astro/Transforms.h"
+
+class CPlanet;
+struct PlanetBodyData;
+
+namespace astro {
+inline constexpr double kAstronomicalUnit = 1.495978707e11;  // metres
+inline constexpr double kSunRadius = 695700000.0;            // metres
+// The planet path turns ecliptic into equatorial coordinates with this obliquity
+// (23.4523 degrees), not with the J2000 value of the transforms.
+inline constexpr double kPlanetObliquity = 0.409319755;
+}  // namespace astro
+
+// A body's elements at one time.
+struct EphemerisRecord {
+    int tableRow = 0;                 // element-table row the elements were taken from
+    double dynamicalJulianDay = 0.0;
+    double e = 0.0;                   // eccentricity
+    double i = 0.0;                   // inclination
+    double node = 0.0;                // longitude of the ascending node
+    double w = 0.0;                   // argument of perihelion
+    double n = 0.0;                   // mean motion, rad/day
+    double M = 0.0;                   // mean anomaly at dynamicalJulianDay
+    double unused = 0.0;
+    double a = 0.0;                   // semi-major axis, m
+    double epochMeanAnomaly = 0.0;
+    double epochJulianDay = 0.0;
+};
+
+// Heliocentric position.
+struct HelioPosRecord {
+    double x = 0.0;  // ecliptic, m
+    double y = 0.0;
+    double z = 0.0;
+    double X = 0.0;  // equatorial, m
+    double Y = 0.0;
+    double Z = 0.0;
+    double r = 0.0;  // m
+    double longitude = 0.0;  // ecliptic
+    double latitude = 0.0;
+    double rightAscension = 0.0;
+    double declination = 0.0;
+};
+
+// Position seen from the Earth's centre.
+struct GeoPosRecord {
+    double X = 0.0;  // equatorial, m
+    double Y = 0.0;
+    double Z = 0.0;
+    double distance = 0.0;
+    double rightAscension = 0.0;
+    double declination = 0.0;
+    double angularDiameter = 0.0;
+};
+
+// The Sun seen from the Earth, from the last computation of the Earth's record.
+struct SunPosition {
+    double X = 0.0;  // geocentric equatorial, m
+    double Y = 0.0;
+    double Z = 0.0;
+    double distance = 0.0;
+    double rightAscension = 0.0;
+    double declination = 0.0;
+    double eclipticLongitude = 0.0;
+    double eclipticLatitude = 0.0;
+    double angularDiameter = 0.0;
+};
+
+extern SunPosition g_sunPosition;
+
+// The planet's elements at a universal-time Julian Day. The dynamical Julian Day is also
+// written into the render clock's time record, which later drawing steps read. A planet
+// without element rows keeps its stored elements and moves only its mean anomaly on from
+// its epoch. Always true.
+bool GetOrbitalElementsAt(double julianDayUT, const CPlanet& planet, EphemerisRecord& ephemeris);
+
+// Eccentric anomaly E of Kepler's equation M = E - e sin E. Finite for every finite M and
+// e; for eccentricities of 1 or more it returns a root of the same equation.
+double SolveKepler(double M, double e);
+
+void HeliocentricFromElements(HelioPosRecord& helioPosRec, const EphemerisRecord& ephemeris);
+
+// The body's position seen from the Earth, from its heliocentric position and the Sun of
+// the last Earth computation. For the Earth's own record (isEarthRecord) it leaves the
+// geocentric record at zero and stores the Sun's position in g_sunPosition instead.
+void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData,
+                                const HelioPosRecord& helioPosRec, GeoPosRecord& geoPos,
+                                bool isEarthRecord);
+
+// The Sun's geocentric position for the Earth's record at a universal-time Julian Day,
+// computed without touching g_sunPosition or the render clock.
+SunPosition ComputeSunPosition(const CPlanet& earthPlanet, double julianDayUT);
+
+// Where on the Earth the Sun stands overhead: {longitude, latitude}; the longitude is
+// not reduced. Changes nothing else, so it can be called for any number of times.
+void ComputeSubsolarPoint(const CPlanet& earthPlanet, double julianDayUT, AnglePair& subsolar);

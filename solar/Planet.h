@@ -1,0 +1,164 @@
+#pragma once
+
+// One body of the solar-system model: a built-in body of AllPlanets.txt (the Earth, the
+// planets, Pluto, a comet) or a user-defined body. It holds the body's descriptive data,
+// its table of osculating elements with the linear rates derived from it, its current
+// elements and positions, its apparent magnitude, the closed orbit polyline of the Solar
+// System view and three display flags. Loading and editing happen on the user-interface
+// thread; every position member is written by the render thread while a frame is drawn.
+
+#include "astro/Orbits.h"
+
+#include <cstdint>
+#include <string>
+
+struct PlanetBodyData {
+    std::string name;
+    std::uint32_t colour = 0;   // red | green << 8 | blue << 16
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    double diameter = 0.0;      // m
+    double radius = 0.0;        // km, diameter / 2000
+    double reflectivity = -1.0; // 0 to 1; built-in bodies carry none
+    double mass = 0.0;          // kg, shown only
+};
+
+// One time step of a body's osculating elements. The rates (per day) and the corrected
+// mean motion are derived by CPlanet::ComputeElementRates.
+struct ElementRow {
+    double julianDay = 0.0;     // dynamical time
+    double e = 0.0;
+    double i = 0.0;
+    double node = 0.0;
+    double w = 0.0;             // argument of periapsis
+    double n = 0.0;             // mean motion, rad/day
+    double M = 0.0;             // mean anomaly
+    double unused = 0.0;
+    double a = 0.0;             // semi-major axis, m
+    double eRate = 0.0;
+    double iRate = 0.0;
+    double nodeRate = 0.0;
+    double wRate = 0.0;
+    double nCorrected = 0.0;    // mean motion that carries M onto the next row's value
+    double residual = 0.0;      // rad
+    double aRate = 0.0;         // m/day
+};
+
+// One vertex of the orbit polyline.
+struct OrbitPoint {
+    bool start = false;              // the ascending node, where the polyline begins
+    bool descendingNode = false;
+    bool periapsis = false;
+    bool zeroTrueLongitude = false;
+    double x = 0.0;                  // heliocentric ecliptic, m
+    double y = 0.0;
+    double z = 0.0;
+    double r = 0.0;                  // m
+    double screenX = 0.0;            // orrery projection
+    double screenY = 0.0;
+    double depth = 0.0;
+};
+
+// A body's descriptive data and elements as they travel between the planet files, the
+// model and the dialog. In the model angles are radians and lengths metres; the dialog
+// shows degrees, astronomical units and kilometres.
+struct SolarOrbitDlgData {
+    std::string name;
+    double argumentOfPeriapsis = 0.0;
+    double semiMajorAxis = 0.0;
+    double eccentricity = 0.0;
+    double inclination = 0.0;
+    double ascendingNode = 0.0;
+    double meanAnomaly = 0.0;
+    double epochMeanAnomaly = 0.0;
+    double epochJulianDay = 0.0;
+    double mass = 0.0;
+    double diameter = 0.0;
+    double reflectivity = 0.0;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    // The dialog's edit texts.
+    std::string periapsisText;
+    std::string semiMajorAxisText;
+    std::string eccentricityText;
+    std::string inclinationText;
+    std::string ascendingNodeText;
+    std::string meanAnomalyText;
+    std::string massText;
+    std::string diameterText;
+    std::string reflectivityText;
+    std::string redText;
+    std::string greenText;
+    std::string blueText;
+};
+
+struct HelioVector {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+class CPlanet {
+public:
+    static constexpr int kMaxElementRows = 2000;
+    static constexpr int kMaxOrbitPoints = 450;
+
+    CPlanet();
+
+    PlanetBodyData* GetBodyData() { return &m_bodyData; }
+    const PlanetBodyData& BodyData() const { return m_bodyData; }
+
+    HelioVector GetHelioPosition() const;
+    AnglePair GetHelioAngles() const;  // {longitude, latitude}
+    const HelioPosRecord& HelioPosition() const { return m_helioPosition; }
+    const GeoPosRecord& GeoPosition() const { return m_geoPosition; }
+    const EphemerisRecord& CurrentElements() const { return m_currentElements; }
+    double ApparentMagnitude() const { return m_apparentMagnitude; }
+
+    const ElementRow* ElementRows() const { return m_elementRows; }
+    int ElementRowCount() const { return m_elementRowCount; }
+
+    OrbitPoint* GetOrbitPoints(int& count);
+
+    bool IsLocatorShown() const { return m_locatorShown; }
+    bool IsNameShown() const { return m_nameShown; }
+    bool IsInfoSelected() const { return m_infoSelected; }
+    void SetLocatorShown(bool shown) { m_locatorShown = shown; }
+    void SetNameShown(bool shown) { m_nameShown = shown; }
+    void SetInfoSelected(bool selected) { m_infoSelected = selected; }
+
+    // Values (user-interface thread).
+    void SetUserValues(const SolarOrbitDlgData& record);
+    void GetUserRecord(SolarOrbitDlgData& out) const;
+    bool InitFromHeader(const SolarOrbitDlgData& record);
+    // Row in file order [Julian Day, e, i, node, w, n, M, true anomaly, a], radians and
+    // metres. False when the table is full.
+    bool AppendElementRow(const double row[9]);
+    void ComputeElementRates();
+
+    // Render thread. Callers update the Earth's record first, passing it as its own
+    // argument.
+    void UpdatePosition(CPlanet& earth);
+    void ComputeApparentMagnitude(CPlanet& earth);
+    void BuildOrbitPoints();
+
+private:
+    PlanetBodyData m_bodyData;
+    double m_skyCoords[2] = {0.0, 0.0};
+    double m_screenX = 0.0;
+    double m_screenY = 0.0;
+    double m_depth = 0.0;
+    double m_apparentMagnitude = 0.0;
+    HelioPosRecord m_helioPosition;
+    GeoPosRecord m_geoPosition;
+    EphemerisRecord m_currentElements;
+    OrbitPoint m_orbitPoints[kMaxOrbitPoints];
+    int m_orbitPointCount = 0;
+    ElementRow m_elementRows[kMaxElementRows];
+    int m_elementRowCount = 0;
+    bool m_locatorShown = false;
+    bool m_nameShown = false;
+    bool m_infoSelected = false;
+};
