@@ -1,6 +1,7 @@
 #include "solar/Planet.h"
 
 #include "app/State.h"
+#include "astro/Projections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,31 @@ void CPlanet::UpdatePosition(CPlanet& earth) {
     g_shared.sunDeclination = g_sunPosition.declination;
     g_shared.sunRightAscension = g_sunPosition.rightAscension;
     ComputeApparentMagnitude(earth);
+    ComputeSkyScreenPoint();
+}
+
+void CPlanet::ComputeSkyScreenPoint() {
+    const SkyProjection view = RenderSkyProjection();
+    SkyCoordsForViewMode(m_geoPosition.declination, m_geoPosition.rightAscension, &m_skyCoords[0],
+                         &m_skyCoords[1], view);
+    SkyViewToScreen(m_skyCoords[0], m_skyCoords[1], view.displayMode == 1, view.projectionRect,
+                    &m_screenX, &m_screenY);
+}
+
+void CPlanet::PrepareOrreryOrbit() {
+    HeliocentricFromElements(m_helioPosition, m_currentElements);
+    BuildOrbitPoints();
+    ProjectOrbitForOrrery();
+}
+
+void CPlanet::ProjectOrbitForOrrery() {
+    const OrreryProjection view = RenderOrreryProjection();
+    ProjectOrreryPoint(m_helioPosition.x, m_helioPosition.y, m_helioPosition.z, &m_screenX,
+                       &m_screenY, &m_depth, view);
+    for (int k = 0; k < m_orbitPointCount; ++k) {
+        OrbitPoint& p = m_orbitPoints[k];
+        ProjectOrreryPoint(p.x, p.y, p.z, &p.screenX, &p.screenY, &p.depth, view);
+    }
 }
 
 void CPlanet::ComputeApparentMagnitude(CPlanet& earth) {

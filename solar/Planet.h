@@ -116,6 +116,12 @@ public:
     const GeoPosRecord& GeoPosition() const { return m_geoPosition; }
     const EphemerisRecord& CurrentElements() const { return m_currentElements; }
     double ApparentMagnitude() const { return m_apparentMagnitude; }
+    // The pair from SkyCoordsForViewMode, and the screen point and depth of the last sky
+    // or orrery projection.
+    AnglePair SkyCoords() const { return {m_skyCoords[0], m_skyCoords[1]}; }
+    double ScreenX() const { return m_screenX; }
+    double ScreenY() const { return m_screenY; }
+    double Depth() const { return m_depth; }
 
     const ElementRow* ElementRows() const { return m_elementRows; }
     int ElementRowCount() const { return m_elementRowCount; }
@@ -142,7 +148,12 @@ public:
     // argument.
     void UpdatePosition(CPlanet& earth);
     void ComputeApparentMagnitude(CPlanet& earth);
+    void ComputeSkyScreenPoint();
+    // The orbit polyline of the Solar System view: the body's position from its current
+    // elements, the polyline, and both projected into the orrery.
     void BuildOrbitPoints();
+    void PrepareOrreryOrbit();
+    void ProjectOrbitForOrrery();
 
 private:
     PlanetBodyData m_bodyData;

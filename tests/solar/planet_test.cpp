@@ -324,3 +324,22 @@ TEST(OrbitPolyline, OpenOrBrokenOrbitsGiveNoPolylineAndEnd) {
         EXPECT_EQ(s.count, 0) << e;
     }
 }
+
+TEST(OrbitPolyline, ProjectsTheBodyAndItsOrbitIntoTheOrrery) {
+    g_renderSolarViewParams = SolarViewParams{};
+    g_renderSolarViewParams.scale = 100.0 / kAU;  // 100 pixels per AU, seen from the pole
+    g_renderViewState.projectionCentre = PixelPoint{500, 400};
+    SolarOrbitDlgData d = Record("Circle", 1.0, 0.0, 0.25);
+    auto p = Body(d);
+    p->PrepareOrreryOrbit();
+
+    EXPECT_NEAR(p->ScreenX(), 500.0 + 100.0 * std::cos(0.25), 1e-9);
+    EXPECT_NEAR(p->Depth(), -100.0 * std::sin(0.25), 1e-9);
+    int count = 0;
+    const OrbitPoint* pts = p->GetOrbitPoints(count);
+    ASSERT_GT(count, 360);
+    for (int k = 0; k < count; ++k) {
+        EXPECT_NEAR(std::hypot(pts[k].screenX - 500.0, pts[k].depth), 100.0, 1e-9);
+        EXPECT_NEAR(pts[k].screenY, 400.0, 1e-9);
+    }
+}
