@@ -4,7 +4,7 @@
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
 #include "astro/TimeScales.h"
-#include "support/EarthElements.h"
+#include "support/PlanetElements.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/State.h"
 #include "astro/TimeScales.h"
 #include "solar/Planet.h"
-#include "support/EarthElements.h"
+#include "support/PlanetElements.h"
 
 #include <gtest/gtest.h>
 
