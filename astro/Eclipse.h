@@ -5,6 +5,7 @@
 // point, kept as a ring for the Earth views. Reads the Sun and Moon globals of the same
 // frame and the render clock, so it runs on the render thread after both are computed.
 
+#include "astro/StarDotTable.h"
 #include "astro/Transforms.h"
 
 struct EclipseState {
@@ -43,7 +44,7 @@ struct EclipseTrack {
 extern EclipseState g_eclipseState;
 extern EclipseTrack g_eclipseTrack;
 
-class CEclipseShadow {
+class CEclipseShadow : public CStarDotTable {
 public:
     // Distance of the shadow axis from the Earth's centre, in the plane through the
     // centre perpendicular to the Sun's direction; -1 until the first computation.

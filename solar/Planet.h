@@ -8,6 +8,7 @@
 // thread; every position member is written by the render thread while a frame is drawn.
 
 #include "astro/Orbits.h"
+#include "astro/StarDotTable.h"
 
 #include <cstdint>
 #include <string>
@@ -100,7 +101,7 @@ struct HelioVector {
     double z = 0.0;
 };
 
-class CPlanet {
+class CPlanet : public CStarDotTable {
 public:
     static constexpr int kMaxElementRows = 2000;
     static constexpr int kMaxOrbitPoints = 450;
