@@ -52,6 +52,19 @@ void BM_BodyPositionsOneFrame(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(bodies.size());
 }
 
+// Kepler's equation at the dialog's largest eccentricity, over a grid of mean anomalies
+// (the worst case: Newton's steps wander near periapsis and the bracket takes over).
+void BM_SolveKeplerNearParabolic(benchmark::State& state) {
+    const double e = 0.999998;
+    int k = 0;
+    for (auto _ : state) {
+        const double M = -3.14159 + 6.28318 * (k % 1000) / 1000.0;
+        benchmark::DoNotOptimize(SolveKepler(M, e));
+        ++k;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_BodyPositionsOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveKeplerNearParabolic)->Unit(benchmark::kNanosecond);
