@@ -1,4 +1,5 @@
 #include "app/KestrineDoc.h"
+#include "app/KestrineView.h"
 #include "app/RenderThread.h"
 #include "app/State.h"
 #include "app/UiResources.h"
@@ -6,7 +7,9 @@
 #include "platform/DeviceContext.h"
 #include "support/DocFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -135,7 +138,9 @@ TEST_F(RenderTest, StatisticsStayZeroUntilTheTwelfthFrame)
     doc->exitRequested = true;
     g_triggerDrawingEvent.Set();
     loop.join();
-    EXPECT_EQ(recorder.Count(), 13u);  // the frame the last wake released is still drawn
+    // The last wake may release one more frame, unless the loop saw the flag first.
+    EXPECT_GE(recorder.Count(), 12u);
+    EXPECT_LE(recorder.Count(), 13u);
 }
 
 TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
@@ -176,6 +181,30 @@ TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
     const auto again = std::chrono::steady_clock::now();
     doc->Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - again, 1s);
+}
+
+TEST_F(RenderTest, TheViewShowsFramesAndItsCloseEndsTheThread)
+{
+    auto* view = new CKestrineView(doc.get());
+    view->resize(320, 200);
+    AttachRenderThread(*doc);
+    view->OnInitialUpdate();  // starts the clock timer, the document and the thread
+
+    QElapsedTimer waited;
+    waited.start();
+    while (view->LastFrame().isNull() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage frame = view->LastFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.size(), QSize(320, 200));
+    for (int i = 0; i < 10; ++i)  // let a few more frames run
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    const auto start = std::chrono::steady_clock::now();
+    delete view;  // the view's end shuts the document down
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_TRUE(doc->exitRequested);
+    QCoreApplication::processEvents();  // requests posted to the gone view are dropped
 }
 
 TEST_F(RenderTest, FramesFollowTheSnapshotNotTheLiveMode)
