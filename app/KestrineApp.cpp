@@ -4,6 +4,7 @@
 #include "app/KestrineDoc.h"
 #include "app/KestrineView.h"
 #include "app/MainFrame.h"
+#include "app/RenderThread.h"
 #include "platform/MessageSink.h"
 #include "platform/TerminationSignals.h"
 
@@ -53,6 +54,7 @@ CKestrineApp::~CKestrineApp()
 bool CKestrineApp::InitInstance()
 {
     document_ = std::make_unique<CKestrineDoc>();
+    AttachRenderThread(*document_);
 
     auto* frame = new CMainFrame;
     frame->setAttribute(Qt::WA_DeleteOnClose);

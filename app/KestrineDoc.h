@@ -4,6 +4,7 @@
 // state to the render thread. Everything here runs on the user-interface thread unless a
 // comment says otherwise.
 
+#include "app/FrameLayers.h"
 #include "app/SavedTimes.h"
 #include "app/State.h"
 #include "app/StoredPositions.h"
@@ -16,9 +17,14 @@
 #include <functional>
 #include <string>
 
+class QImage;
 class QWidget;
+class CDeviceContext;
 class CKestrineView;
 class CommandBars;
+
+// Where the render thread sends each finished frame.
+using FramePresenter = std::function<void(QImage frame)>;
 
 // The view the render thread posts its frame requests to and hands its frames to; set by
 // StartUp.
@@ -113,6 +119,21 @@ public:
 
     bool firstFrameDone = false;
     bool renderIdle = false;  // the render thread waits for the next timer tick
+
+    // The render thread's side (render thread only). The loop asks for frames and
+    // draws them until exitRequested; each frame is drawn off screen and handed to
+    // framePresenter when set, else to the view.
+    int RenderLoop();
+    void DrawFrame(const FramePresenter& window);
+    void DrawSkyFrame(const FramePresenter& window);
+    void DrawOrreryFrame(const FramePresenter& window);
+    void DrawMilkyWayFrame(const FramePresenter& window);
+    void DrawEarthFrame(const FramePresenter& window);
+    void DrawCenteredMessage(CDeviceContext& dc, const std::string& text);
+    void DrawOverlay(CDeviceContext& dc);
+
+    FrameLayers frameLayers;
+    FramePresenter framePresenter;
 
     // Render-thread bookkeeping: written by the render thread, read by its overlay.
     std::string frameMessage;

@@ -222,6 +222,15 @@ DcFont DcFont::Pixel(int height, const std::string& face, int weight, bool itali
     return DcFont(font);
 }
 
+DcFont DcFont::FromQFont(const QFont& source)
+{
+    const std::string face = source.family().toStdString();
+    const int weight = static_cast<int>(source.weight());
+    if (source.pixelSize() > 0)
+        return Pixel(-source.pixelSize(), face, weight, source.italic());
+    return Point(source.pointSizeF(), face, weight, source.italic());
+}
+
 // ---------------------------------------------------------------- regions
 
 DcRegion DcRegion::Rect(int left, int top, int right, int bottom)
@@ -861,6 +870,8 @@ PixelSize CDeviceContext::GetTextExtent(const std::string& utf8) const
 
 void CDeviceContext::TextOut(int x, int y, const std::string& utf8)
 {
+    if (textRecords_)
+        textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
     if (!Ready() || utf8.empty())
         return;
     const QFontMetrics fm(font_.Font());

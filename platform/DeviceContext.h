@@ -73,6 +73,9 @@ public:
     // (ascent + descent); 0: a default size.
     static DcFont Pixel(int height, const std::string& face, int weight = kNormal, bool italic = false);
 
+    // The same face and size from a Qt font description (point sizes at 96 dpi).
+    static DcFont FromQFont(const QFont& font);
+
     const QFont& Font() const { return font_; }
 
     // The family the face becomes here, and whether it asks for a bold weight.
@@ -117,6 +120,15 @@ private:
     explicit DcRegion(QRegion r) : region_(std::move(r)) {}
     friend class CDeviceContext;
     QRegion region_;
+};
+
+// What TextOut was asked to draw, for tests that read a frame's texts.
+struct DcTextRecord {
+    int x = 0;
+    int y = 0;
+    std::string text;
+    COLORREF colour = 0;
+    unsigned align = 0;
 };
 
 class CDeviceContext {
@@ -197,6 +209,9 @@ public:
     int TextAscent() const;
     int TextHeight() const;
 
+    // Every TextOut from now on is also appended to records (nullptr stops it).
+    void RecordTexts(std::vector<DcTextRecord>* records) { textRecords_ = records; }
+
     // Copies a block of another context's picture, replacing what is here.
     void BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX, int sourceY);
 
@@ -233,6 +248,8 @@ private:
     bool penApplied_ = false;
     bool brushApplied_ = false;
     bool fontApplied_ = false;
+
+    std::vector<DcTextRecord>* textRecords_ = nullptr;
 
     bool hasClip_ = false;
     QRegion clip_;
