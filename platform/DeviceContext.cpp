@@ -807,6 +807,9 @@ void CDeviceContext::SetClip(const QRegion* region)
     }
     hasClip_ = true;
     clip_ = *region;
+    // QPainter ignores a clip region given while clipping is switched off, so a clip
+    // chosen again after the clip was removed would leave text and fills unclipped.
+    painter_.setClipping(true);
     painter_.setClipRegion(clip_);
     if (clip_.rectCount() <= 1) {
         fastClip_ = true;

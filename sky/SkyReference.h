@@ -8,6 +8,8 @@
 // change; each frame converts them to screen points. The object holds everything in
 // fixed arrays (a few megabytes), so it lives on the heap or inside an object that does.
 //
+// SkyReference.cpp builds the tables, SkyDrawing.cpp draws the sky and its twilight,
+// SkyOverlays.cpp projects and draws the reference lines and labels.
 
 #include "astro/Projections.h"
 #include "astro/StarDotTable.h"
@@ -85,7 +87,37 @@ struct TwilightBand {
     int polygonCount = 0;
 };
 
+// What one sky frame reads of the state.
+struct SkyFrame {
+    SkyProjection view;       // display mode, observer, zenith right ascension, projection rectangle
+    PixelRect clientRect;
+    bool viewLocked = false;
+    bool atmosphericLighting = false;
+    int equatorialLevel = 0;  // 0 none, 1 lines, 2 lines and labels
+    int galacticLevel = 0;
+    int compassLevel = 0;
+    int rightAscensionFormat = 2;
+    int otherAngleFormat = 0;
+    double sunDeclination = 0.0;
+    double sunRightAscension = 0.0;
+
+    bool FullSky() const { return view.displayMode == 1; }
+};
+
+// The frame being drawn: the render copies of the state sets and the Sun of g_shared.
+SkyFrame RenderSkyFrame();
+
 enum class SkyOverlay { Equatorial, Galactic, Horizon };
+
+// Receives the pen moves of the reference lines; the drawing passes them to the device
+// context, tests record them.
+class SkyPathSink {
+public:
+    virtual ~SkyPathSink() = default;
+    virtual void SelectKind(int kind) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;
+};
 
 class CSkyReference : public CStarDotTable {
 public:
@@ -98,12 +130,53 @@ public:
     CSkyReference(const CSkyReference&) = delete;
     CSkyReference& operator=(const CSkyReference&) = delete;
 
+    // The whole sky layer of a Full Sky or Sky Dome frame; writes the band count and the
+    // sky brightness factor into g_shared.
+    void DrawSky(CDeviceContext& dc);
+    void DrawSky(CDeviceContext& dc, const SkyFrame& sky);
+
+    // The steps of DrawSky; each reads `frame`.
+    void DrawBackground(CDeviceContext& dc);
+    void FillSkyColour(CDeviceContext& dc);
+    void ComputeTwilightBands();
+    void TraceTwilightBands();
+    void TraceBandAtEquator(int band);
+    void TraceBandByDeclination(int band);
+    void TraceBandByRightAscension(int band);
+    void ProjectTwilightBands();
+    void BuildChartBandPolygons();
+    void BuildDomeBandPolygons();
+    void FillTwilightBands(CDeviceContext& dc);
+
+    void ProjectEquatorialOverlay();
+    void ProjectGalacticOverlay();
+    void ProjectHorizonOverlay();
+    void DrawEquatorialLines(CDeviceContext& dc);
+    void DrawEquatorialLabels(CDeviceContext& dc);
+    void DrawGalacticLines(CDeviceContext& dc);
+    void DrawGalacticLabels(CDeviceContext& dc);
+    void DrawHorizonLines(CDeviceContext& dc);
+    void DrawHorizonLabels(CDeviceContext& dc);
+
+    // The pen moves of one overlay's lines, from the screen points of its last projection.
+    void TraceOverlayLines(SkyOverlay overlay, SkyPathSink& sink) const;
+    // The text a label shows.
+    std::string LabelText(SkyOverlay overlay, const SkyLabel& label) const;
+
     const SkyLineTable& Lines(SkyOverlay overlay) const;
     const SkyLabelTable& Labels(SkyOverlay overlay) const;
+
+    // The sky colour and brightness factor for the sine of the Sun's altitude.
+    struct SkyColour {
+        COLORREF colour = 0;
+        double brightness = 0.0;
+    };
+    static SkyColour SkyColourForSunAltitude(double sinAltitude);
 
     // The colour of band brush i (0 darkest, 39 brightest).
     COLORREF BandColour(int band) const { return brushes[band].colour; }
 
+    SkyFrame frame;
     TwilightBand bands[kBandCount];
     SkyLineTable equatorialLines;
     SkyLineTable galacticLines;
@@ -118,4 +191,8 @@ private:
     void BuildGalacticTables();
     void BuildHorizonTables();
     void CreateBandBrushes();
+
+    void ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels);
+    void DrawOverlayLines(CDeviceContext& dc, SkyOverlay overlay);
+    void DrawOverlayLabels(CDeviceContext& dc, SkyOverlay overlay);
 };
