@@ -38,8 +38,7 @@ void CKestrineView::OnInitialUpdate()
 {
     g_timerId = startTimer(kFirstTickMs);
     if (document_) {
-        document_->StartUp(this);
-        // The view switches to the display mode that start-up chose here.
+        SetDisplayModeByNumber(document_->StartUp(this));
     }
 }
 
@@ -53,8 +52,9 @@ void CKestrineView::OnSetToRealTime()
 {
     if (!document_)
         return;
-    document_->RunForward();
+    OnRunForward();
     document_->SetToRealTime(this);
+    commandState.AfterSetToRealTime();
 }
 
 void CKestrineView::OnFrameRequest()
