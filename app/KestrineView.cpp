@@ -22,6 +22,8 @@ CKestrineView::CKestrineView(CKestrineDoc* document, QWidget* parent) : QWidget(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button keep the mouse point and the cursor up to date.
+    setMouseTracking(true);
 }
 
 CKestrineView::~CKestrineView()
