@@ -23,6 +23,7 @@ protected:
         view = new CKestrineView(doc.get(), frame.get());
         frame->SetView(view);
         view->RegisterCommands(*frame->Commands());
+        doc->RegisterPlaceAndTimeCommands(*frame->Commands(), view, [this] { view->AfterEclipseChosen(); });
         frame->resize(1000, 700);
         frame->show();
         QApplication::processEvents();
