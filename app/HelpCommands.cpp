@@ -23,8 +23,7 @@ bool OpenDocument(const std::filesystem::path& path, const char* failure, const 
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && HelpOpener()(path.string(), true))
         return true;
-    (void)caption;
-    MessageSink::Show(std::string(failure) + path.string());
+    MessageSink::Show(std::string(failure) + path.string(), caption);
     return false;
 }
 
@@ -46,6 +45,6 @@ bool OpenVendorPage(const std::string& path)
     const std::string address = std::string(kVendorWebBase) + path;
     if (HelpOpener()(address, false))
         return true;
-    MessageSink::Show("Error opening the link to:  " + address);
+    MessageSink::Show("Error opening the link to:  " + address, address);
     return false;
 }

@@ -1,6 +1,8 @@
 #include "app/KestrineApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/CommandBars.h"
+#include "app/CommandIds.h"
 #include "app/KestrineDoc.h"
 #include "app/KestrineView.h"
 #include "app/MainFrame.h"
@@ -14,8 +16,6 @@
 #include <clocale>
 
 namespace {
-constexpr int kAboutCommand = 57664;
-
 // Shows each message as a message box on the user-interface thread, whatever thread
 // raised it.
 void PresentMessage(const std::string& text)
@@ -24,11 +24,13 @@ void PresentMessage(const std::string& text)
     if (!app)
         return;
     const QString message = QString::fromStdString(text);
+    const std::string caption = MessageSink::CurrentCaption();
+    const QString title = caption.empty() ? QStringLiteral("Varnholt Quenlith") : QString::fromStdString(caption);
     QMetaObject::invokeMethod(
         app,
-        [message] {
+        [message, title] {
             QWidget* parent = QApplication::activeWindow();
-            QMessageBox::warning(parent, QStringLiteral("Varnholt Quenlith"), message);
+            QMessageBox::warning(parent, title, message);
         },
         Qt::QueuedConnection);
 }
@@ -65,13 +67,11 @@ bool CKestrineApp::InitInstance()
     }
     frame_ = frame;
 
-    QMenu* help = frame->menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* about = help->addAction(QStringLiteral("&About Varnholt Quenlith..."));
-    about->setData(kAboutCommand);
-    connect(about, &QAction::triggered, this, &CKestrineApp::OnAppAbout);
-
     auto* view = new CKestrineView(document_.get(), frame);
     frame->SetView(view);
+    view->RegisterCommands(*frame->Commands());
+    document_->RegisterPlaceAndTimeCommands(*frame->Commands(), view, [view] { view->AfterEclipseChosen(); });
+    frame->Commands()->SetHandler(Cmd::About, [this](int) { OnAppAbout(); });
 
     // Messages raised so far wait in the sink; from now on they appear as message boxes.
     MessageSink::SetPresenter(PresentMessage);

@@ -123,9 +123,9 @@ int CKestrineDoc::StartUp(CKestrineView* view)
     g_viewWnd = view;
 
     RebuildPositionMenu();
-    // Options.txt is read here; it chooses the first display mode, the Full Sky view when
-    // it names none.
-    int displayMode = 1;
+    // Options.txt chooses the first display mode, the Full Sky view when it names none.
+    optionsDialog.ReadOptionsFile();
+    const int displayMode = optionsDialog.displayMode;
 
     BuildEclipseMenu();
     BuildSavedTimesMenu();
@@ -137,6 +137,7 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
     // The Earth display and the satellite data are set up here, then the defaults of the
     // current display mode are applied.
+    ApplyModeDefaults();
 
     if (startRenderThread) {
         startRenderThread();
@@ -153,7 +154,7 @@ void CKestrineDoc::Shutdown()
     // none of them.
     const std::filesystem::path userFolder = Folders::UserFolder();
     positions.WriteLocationsFile(userFolder);
-    // Options.txt is written here.
+    optionsDialog.WriteOptionsFile();
     savedTimes.WriteTimesFile(userFolder);
 
     exitRequested = true;
@@ -234,21 +235,21 @@ void CKestrineDoc::SnapshotForRender()
     switch (g_viewState.displayMode.Load()) {
     case 1:
     case 2:
-        // The sky chart or dome is laid out here.
+        ComputeViewLayout();
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderSkyViewState = g_skyViewState;
         g_renderDisplayState = g_displayState;
         break;
     case 3:
-        // The orrery is laid out here.
+        ComputeViewLayout();
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderSolarViewParams = g_solarViewParams;
         g_renderDisplayState = g_displayState;
         break;
     case 4:
-        // The Milky Way panes are laid out here.
+        milkyWay.LayoutPanes();
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderMilkyWayViewState = g_milkyWayViewState;

@@ -4,10 +4,12 @@
 // state to the render thread. Everything here runs on the user-interface thread unless a
 // comment says otherwise.
 
+#include "app/DisplayOptions.h"
 #include "app/FrameLayers.h"
 #include "app/SavedTimes.h"
 #include "app/State.h"
 #include "app/StoredPositions.h"
+#include "sky/MilkyWayDisplay.h"
 
 #include <QFont>
 
@@ -92,6 +94,59 @@ public:
     ClockHold BeginDialogHold();
     void EndDialogHold(const ClockHold& hold);
 
+    // Display modes and the defaults each applies (the view's mode commands).
+    void ShowFullSky();
+    void ShowSkyDome();
+    void ShowSolarView();
+    void ShowMilkyWay();
+    void ShowEarthSurface();
+    void ShowEarthGlobe();
+    void ApplyModeDefaults();
+    void ApplySolarDefaults();
+
+    // Overlays and panels; each level is 0 none, 1 lines, 2 lines and labels.
+    void SetReferenceLevel(int level);
+    void SetEarthReferenceLevel(int level);
+    void SetGalacticLevel(int level);
+    void SetCompassLevel(int level);
+    void SetConstellationLevel(int level);
+    void SetMilkyWayStarMode(int mode);
+    void SetStackedLayout();
+    void SetLateralLayout();
+    void SetViewDataOn(bool on);
+    void SetAtmosphericLighting(bool on);
+    void ZoomIn();
+    void ZoomOut();
+    // step 0 fits the view; the globe has three fits, 1 to 3.
+    void ZoomFull(int step);
+    // The "Display Options Dialog" under the clock hold; true when it ended with OK.
+    bool OpenOptionsDialog(QWidget* parent);
+
+    // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
+    // keys down; kind is 0 for the left and 2 for the right button.
+    static constexpr unsigned kMouseLeft = 0x0001;
+    static constexpr unsigned kMouseRight = 0x0002;
+    static constexpr unsigned kMouseShift = 0x0004;
+    static constexpr unsigned kMouseControl = 0x0008;
+    void OnButtonDown(unsigned flags, int x, int y, int kind);
+    void OnMouseMove(unsigned flags, int x, int y);
+    void OnButtonUp(unsigned flags, int x, int y, int kind);
+    // Ends a drag whose release will never come (the window lost the mouse).
+    void CancelDrag();
+    // delta: 120 per notch; point: the pointer's screen position.
+    void OnMouseWheel(unsigned flags, int delta, PixelPoint point);
+    // Cursors as indices into g_cursors; -1 leaves the cursor as it is.
+    int GetCursorAt(int x, int y, bool shiftHeld);
+    int OnKeyDown(bool shiftHeld, PixelPoint cursor);
+    int OnKeyUp(bool isShift);
+    void OnSize(int cx, int cy);
+    // The projection rectangle and centre of the sky chart, the dome or the orrery.
+    void ComputeViewLayout();
+
+    // Every change to what is shown ends here: a redraw is asked for and the view
+    // repainted.
+    void InvalidateView();
+
     // Wall-clock sources of the clock: 32-bit milliseconds and the current UTC time.
     // Tests replace them to drive the clock.
     std::function<std::uint32_t()> tickSource;
@@ -103,6 +158,9 @@ public:
     std::function<void()> startRenderThread;
     std::function<void()> stopRenderThread;
 
+    // The display options and Options.txt.
+    CDisplayOptionDlg optionsDialog;
+
     // Mouse drags (the view's mouse handlers).
     PixelPoint dragAnchor;
     bool dragging = false;
@@ -110,6 +168,12 @@ public:
 
     // Selected into every frame.
     QFont documentFont;
+
+    // The Milky Way view's pictures, panes and navigation.
+    CMilkyWayDisplay milkyWay;
+
+    // The Earth views' latitude/longitude line level, kept until their display takes it.
+    int earthReferenceLevel = 0;
 
     // The view as it was when a drag began.
     double dragStartLatitude = 0.0;
@@ -149,6 +213,7 @@ private:
     std::uint32_t Now() const;
     void Run(bool forward);
     void SetLiveDefaults();
+    void ShowDisplayMode(int mode);
 
     bool startedUp_ = false;
     bool renderThreadRunning_ = false;

@@ -22,6 +22,8 @@ CKestrineView::CKestrineView(CKestrineDoc* document, QWidget* parent) : QWidget(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button keep the mouse point and the cursor up to date.
+    setMouseTracking(true);
 }
 
 CKestrineView::~CKestrineView()
@@ -38,8 +40,7 @@ void CKestrineView::OnInitialUpdate()
 {
     g_timerId = startTimer(kFirstTickMs);
     if (document_) {
-        document_->StartUp(this);
-        // The view switches to the display mode that start-up chose here.
+        SetDisplayModeByNumber(document_->StartUp(this));
     }
 }
 
@@ -53,8 +54,9 @@ void CKestrineView::OnSetToRealTime()
 {
     if (!document_)
         return;
-    document_->RunForward();
+    OnRunForward();
     document_->SetToRealTime(this);
+    commandState.AfterSetToRealTime();
 }
 
 void CKestrineView::OnFrameRequest()

@@ -3,12 +3,15 @@
 // The view: the one widget of the main window. It paints the last frame that the render
 // thread finished and passes timer ticks, frame requests and user input to the document.
 
+#include "app/ViewCommandState.h"
+
 #include <QImage>
 #include <QWidget>
 
 #include <mutex>
 
 class CKestrineDoc;
+class CommandBars;
 
 // Id of the running timer 1 of the view.
 extern int g_timerId;
@@ -39,12 +42,42 @@ public:
     void PresentFrame(const QImage& frame);
     QImage LastFrame() const;
 
+    // Attaches the view's command handlers and update rules to the menus and toolbar.
+    void RegisterCommands(CommandBars& bars);
+    CommandBars* Commands() const { return bars_; }
+    // Runs the mode command of display mode n (anything but 2 to 6 is Full Sky).
+    void SetDisplayModeByNumber(int n);
+    // The check and enable state of a command.
+    CommandUi QueryCommand(int id) const;
+    // After an eclipse was chosen: the Earth views show their reference lines.
+    void AfterEclipseChosen();
+
+    // The view's own check and enable flags.
+    ViewCommandState commandState;
+    // Set once the Earth display can zoom, lock and draw its reference lines.
+    bool earthDisplayReady = false;
+
 protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void OnRunForward();
+    void OnViewLock();
+    void SyncLockChecks();
+    void ApplyCursor(int index);
+
+    CommandBars* bars_ = nullptr;
     CKestrineDoc* document_;
     mutable std::mutex frameLock_;
     QImage lastFrame_;

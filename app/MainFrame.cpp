@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/CommandBars.h"
 #include "app/KestrineView.h"
 
 #include <QCloseEvent>
@@ -18,14 +19,15 @@ bool CMainFrame::PreCreateWindow()
 
 int CMainFrame::OnCreate()
 {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    // The menu bar and the toolbar, from their tables.
+    commands_ = new CommandBars(this);
+    toolBar_ = commands_->ToolBar();
+    if (!toolBar_)
+        return -1;
     toolBar_->setMovable(true);
     toolBar_->setFloatable(true);
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-    toolBar_->setIconSize(QSize(28, 27));
     toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    addToolBar(Qt::TopToolBarArea, toolBar_);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     // The message pane, then the Caps Lock, Num Lock and Scroll Lock indicators.

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class CommandBars;
 class QLabel;
 class QToolBar;
 class CKestrineView;
@@ -22,6 +23,8 @@ public:
     void SetView(CKestrineView* view);
     CKestrineView* View() const { return view_; }
     QToolBar* ToolBar() const { return toolBar_; }
+    // The menus and the toolbar with their command handlers.
+    CommandBars* Commands() const { return commands_; }
 
     // The status bar's three key-lock panes, in order: Caps Lock, Num Lock, Scroll Lock.
     QLabel* IndicatorPane(int index) const;
@@ -32,5 +35,6 @@ protected:
 private:
     CKestrineView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    CommandBars* commands_ = nullptr;
     QLabel* indicators_[3] = {nullptr, nullptr, nullptr};
 };

@@ -36,6 +36,22 @@ void Show(const std::string& text)
     presenter(text);
 }
 
+namespace {
+thread_local std::string t_caption;
+}  // namespace
+
+void Show(const std::string& text, const std::string& caption)
+{
+    t_caption = caption;
+    Show(text);
+    t_caption.clear();
+}
+
+std::string CurrentCaption()
+{
+    return t_caption;
+}
+
 void SetPresenter(Presenter presenter)
 {
     SinkState& sink = Sink();

@@ -18,6 +18,11 @@ using Presenter = std::function<void(const std::string& text)>;
 // touches widgets must post itself to the user-interface thread.
 void Show(const std::string& text);
 
+// The same with a caption of its own for the message box. A presenter reads it with
+// CurrentCaption() while it is called; a message that waits in the queue loses it.
+void Show(const std::string& text, const std::string& caption);
+std::string CurrentCaption();
+
 // Installs a presenter and hands it every queued message in order. An empty
 // presenter returns the sink to queueing.
 void SetPresenter(Presenter presenter);
