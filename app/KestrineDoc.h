@@ -14,8 +14,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class CSkyReference;
 class QWidget;
 class CKestrineView;
 class CommandBars;
@@ -104,6 +106,10 @@ public:
 
     // Selected into every frame.
     QFont documentFont;
+
+    // The sky views' reference lines, labels and twilight bands; the first layer of their
+    // frames. Megabytes of fixed tables, so it is held on the heap.
+    std::unique_ptr<CSkyReference> skyReference;
 
     // The view as it was when a drag began.
     double dragStartLatitude = 0.0;
