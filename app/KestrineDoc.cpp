@@ -6,6 +6,7 @@
 #include "astro/TimeScales.h"
 #include "platform/Folders.h"
 #include "platform/Ticks.h"
+#include "sky/SkyReference.h"
 
 #include <cmath>
 #include <numbers>
@@ -71,6 +72,8 @@ CKestrineDoc::CKestrineDoc()
     dragging = false;
 
     SetLiveDefaults();
+
+    skyReference = std::make_unique<CSkyReference>();
 }
 
 CKestrineDoc::~CKestrineDoc()

@@ -17,9 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QImage;
+class CSkyReference;
 class QWidget;
 class CDeviceContext;
 class CKestrineView;
@@ -174,6 +176,9 @@ public:
 
     // The Earth views' latitude/longitude line level, kept until their display takes it.
     int earthReferenceLevel = 0;
+    // The sky views' reference lines, labels and twilight bands; the first layer of their
+    // frames. Megabytes of fixed tables, so it is held on the heap.
+    std::unique_ptr<CSkyReference> skyReference;
 
     // The view as it was when a drag began.
     double dragStartLatitude = 0.0;

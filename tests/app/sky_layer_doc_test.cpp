@@ -1,0 +1,41 @@
+#include "app/ViewLayout.h"
+#include "astro/Projections.h"
+#include "sky/SkyReference.h"
+#include "support/DocFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kDeg = 3.141592653589793 / 180.0;
+
+using SkyLayerDoc = DocFixture;
+
+// The document's sky reference draws the frame that the render sets and the Sun's
+// position of g_shared describe.
+TEST_F(SkyLayerDoc, DrawsTheSkyOfTheRenderState)
+{
+    ASSERT_NE(doc->skyReference, nullptr);
+    g_renderViewState.displayMode = 1;
+    g_renderViewState.clientRect = {0, 0, 800, 500};
+    g_renderViewState.projectionRect = ComputeViewLayout(1, g_renderViewState.clientRect).projection;
+    g_renderViewState.currentLocation.latitudeRad = 40 * kDeg;
+    g_renderViewState.zenithRightAscension = 100 * kDeg;
+    g_renderSkyViewState.atmosphericLighting = true;
+    g_shared.sunDeclination = 0.0;
+    g_shared.sunRightAscension = 0.0;
+    g_shared.twilightBandCount = 0;
+
+    CDeviceContext dc(800, 500);
+    doc->skyReference->DrawSky(dc);
+    EXPECT_EQ(g_shared.twilightBandCount, 40);
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(7, 7, 75));
+
+    double first = 0, second = 0, x = 0, y = 0;
+    SkyCoordsForViewMode(0.0, 0.0, &first, &second);
+    SkyViewToScreen(first, second, true, g_renderViewState.projectionRect, &x, &y);
+    // The Sun sits in the brightest bands (the very last one is a sliver).
+    EXPECT_GE(GetGValue(dc.GetPixel(int(x), int(y))), GetGValue(doc->skyReference->BandColour(38)));
+}
+
+}  // namespace
