@@ -111,6 +111,9 @@ public:
                         const DcPen& pointerPen, const std::string& label, const CStarRecord& star,
                         int topQuadrant, int sideQuadrant);
     void DrawScaleBars(CDeviceContext& dc);
+    // The star catalogue's information panel of the selected star, drawn between
+    // the Sun and the scale bars; plugged in by whoever owns the catalogue's drawing.
+    std::function<void(CDeviceContext&)> drawStarInfoPanel;
     // The view's part of the display line of the text overlay.
     void AddModeTitleLines(CViewDataText& line) const;
 

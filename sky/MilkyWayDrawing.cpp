@@ -97,6 +97,8 @@ void CMilkyWayDisplay::Draw(CDeviceContext& dc)
     ComputeLabelQuadrants(starTop, starSide, sunTop, sunSide);
     DrawSelectedStar(dc, starTop, starSide);
     DrawSun(dc, sunTop, sunSide);
+    if (drawStarInfoPanel)
+        drawStarInfoPanel(dc);
     DrawScaleBars(dc);
 }
 
