@@ -6,6 +6,7 @@
 #include "astro/TimeScales.h"
 #include "platform/Folders.h"
 #include "platform/Ticks.h"
+#include "astro/ViewDataText.h"
 #include "sky/SkyReference.h"
 
 #include <cmath>
@@ -74,6 +75,13 @@ CKestrineDoc::CKestrineDoc()
     SetLiveDefaults();
 
     skyReference = std::make_unique<CSkyReference>();
+
+    frameLayers.drawMilkyWay = [this](CDeviceContext& dc) { milkyWay.Draw(dc); };
+    frameLayers.addMilkyWayTitle = [this](CViewDataText& line) { milkyWay.AddModeTitleLines(line); };
+    milkyWay.drawStarInfoPanel = [this](CDeviceContext& dc) {
+        if (frameLayers.drawStarInfoPanel)
+            frameLayers.drawStarInfoPanel(dc);
+    };
 }
 
 CKestrineDoc::~CKestrineDoc()
