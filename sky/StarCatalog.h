@@ -14,6 +14,8 @@
 
 #include "astro/StarDotTable.h"
 
+class CDeviceContext;
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -134,6 +136,29 @@ public:
 
     // The line number of the last line read (comment lines count).
     int GetLineNumber() const { return m_lineNumber; }
+
+    // The star layer of the sky views (render thread): the constellation lines, the
+    // star dots, the constellation names and the selected star's cross-hair, clipped
+    // to the chart or the dome.
+    void DrawConstellations(CDeviceContext& dc);
+    // View coordinates and screen points of every star and constellation label for
+    // the frame being drawn, written under the star lock.
+    void ProjectToScreen();
+    void DrawConstellationLines(CDeviceContext& dc);
+    void DrawStars(CDeviceContext& dc);
+    void DrawConstellationNames(CDeviceContext& dc);
+    void DrawSelectedStarMarker(CDeviceContext& dc);
+    // A line between two screen points; in the Full Sky a line that crosses the
+    // chart's left and right edges is drawn as its two pieces.
+    void DrawWrappedSegment(CDeviceContext& dc, int x1, int y1, int x2, int y2);
+    // The information panel of the render selection, at the client's bottom right.
+    void DrawStarInfoPanel(CDeviceContext& dc);
+
+    // Picks (user-interface thread), from the screen points of the last drawn frame:
+    // the nearest star sets the live selected star, the nearest label the live
+    // selected constellation. Nothing changes when nothing lies within the bound.
+    void FindNearestStar(int x, int y);
+    void FindNearestConstellationLabel(int x, int y);
 
 private:
     enum Column {
