@@ -75,6 +75,7 @@ CKestrineDoc::CKestrineDoc()
     SetLiveDefaults();
 
     skyReference = std::make_unique<CSkyReference>();
+    frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
 
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
     frameLayers.drawMilkyWay = [this](CDeviceContext& dc) { milkyWay.Draw(dc); };

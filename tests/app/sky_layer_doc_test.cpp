@@ -11,7 +11,7 @@ constexpr double kDeg = 3.141592653589793 / 180.0;
 
 using SkyLayerDoc = DocFixture;
 
-// The document's sky reference draws the frame that the render sets and the Sun's
+// The sky layer of the document's frames draws what the render sets and the Sun's
 // position of g_shared describe.
 TEST_F(SkyLayerDoc, DrawsTheSkyOfTheRenderState)
 {
@@ -27,7 +27,8 @@ TEST_F(SkyLayerDoc, DrawsTheSkyOfTheRenderState)
     g_shared.twilightBandCount = 0;
 
     CDeviceContext dc(800, 500);
-    doc->skyReference->DrawSky(dc);
+    ASSERT_TRUE(doc->frameLayers.drawSky);
+    doc->frameLayers.drawSky(dc);
     EXPECT_EQ(g_shared.twilightBandCount, 40);
     EXPECT_EQ(dc.GetPixel(2, 2), RGB(7, 7, 75));
 
