@@ -77,7 +77,6 @@ CKestrineDoc::CKestrineDoc()
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
 
-    frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
     frameLayers.drawMilkyWay = [this](CDeviceContext& dc) { milkyWay.Draw(dc); };
     frameLayers.addMilkyWayTitle = [this](CViewDataText& line) { milkyWay.AddModeTitleLines(line); };
     milkyWay.drawStarInfoPanel = [this](CDeviceContext& dc) {
