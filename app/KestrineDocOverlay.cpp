@@ -5,10 +5,8 @@
 
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
-#include "astro/Formatting.h"
-#if __has_include("astro/Eclipse.h")
 #include "astro/Eclipse.h"
-#endif
+#include "astro/Formatting.h"
 #include "astro/TimeScales.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
@@ -78,7 +76,6 @@ struct EclipseLine {
 EclipseLine CurrentEclipse()
 {
     EclipseLine e;
-#if __has_include("astro/Eclipse.h")
     e.solar = g_eclipseState.solarGeometry;
     e.annular = g_eclipseState.annularAtPoint;
     e.innerRadiusValid = g_eclipseState.shadowPointValid;
@@ -86,7 +83,6 @@ EclipseLine CurrentEclipse()
     e.penumbraLimit = g_eclipseState.penumbraLimit;
     e.umbraLimit = g_eclipseState.umbraLimit;
     e.innerRadius = g_eclipseState.umbraRadiusAtPoint;
-#endif
     return e;
 }
 
