@@ -8,6 +8,7 @@
 #include "platform/Ticks.h"
 #include "astro/ViewDataText.h"
 #include "sky/SkyReference.h"
+#include "sky/StarCatalog.h"
 
 #include <cmath>
 #include <numbers>
@@ -77,6 +78,8 @@ CKestrineDoc::CKestrineDoc()
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
 
+    frameLayers.drawConstellations = [](CDeviceContext& dc) { g_starCatalog.DrawConstellations(dc); };
+    frameLayers.drawStarInfoPanel = [](CDeviceContext& dc) { g_starCatalog.DrawStarInfoPanel(dc); };
     frameLayers.drawMilkyWay = [this](CDeviceContext& dc) { milkyWay.Draw(dc); };
     frameLayers.addMilkyWayTitle = [this](CViewDataText& line) { milkyWay.AddModeTitleLines(line); };
     milkyWay.drawStarInfoPanel = [this](CDeviceContext& dc) {

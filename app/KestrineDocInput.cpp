@@ -6,6 +6,7 @@
 #include "app/KestrineView.h"
 #include "app/UiResources.h"
 #include "app/ViewLayout.h"
+#include "sky/StarCatalog.h"
 
 #include <cmath>
 #include <numbers>
@@ -192,9 +193,14 @@ void CKestrineDoc::OnButtonUp(unsigned flags, int x, int y, int kind)
 
     switch (g_viewState.displayMode) {
     case 1: case 2:
-        // The sky views resolve star and constellation picks here once they draw stars.
-        g_shared.starPickPending = false;
-        g_shared.constellationPickPending = false;
+        if (g_shared.starPickPending) {
+            g_shared.starPickPending = false;
+            g_starCatalog.FindNearestStar(x, y);
+        }
+        if (g_shared.constellationPickPending) {
+            g_shared.constellationPickPending = false;
+            g_starCatalog.FindNearestConstellationLabel(x, y);
+        }
         break;
     case 4:
         if (g_shared.starPickPending) {

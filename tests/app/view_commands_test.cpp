@@ -1,6 +1,7 @@
 #include "app/CommandIds.h"
 #include "app/UiResources.h"
 #include "support/ViewFixture.h"
+#include "sky/StarCatalog.h"
 
 #include <QAction>
 #include <QDir>
@@ -233,6 +234,41 @@ TEST_F(ViewCommands, ShiftPicksAndCursors)
     const double scale = g_solarViewParams.scale;
     doc->OnMouseWheel(0, 240, {0, 0});
     EXPECT_DOUBLE_EQ(g_solarViewParams.scale, scale * 1.44);
+}
+
+// A Shift-click on a star of the last drawn frame selects it when the button comes up;
+// a plain click with constellations shown selects the nearest name.
+TEST_F(ViewCommands, SkyPicksResolveOnRelease)
+{
+    Run(Cmd::MenuFullSky);
+    doc->OnSize(900, 600);
+    doc->ComputeViewLayout();
+    g_renderViewState = g_viewState;
+    g_starCatalog.ProjectToScreen();
+    int sirius = -1;
+    for (int i = 0; i < g_starCatalog.GetStarCount() && sirius < 0; ++i)
+        if (g_starCatalog.GetStar(i)->properName == "Sirius")
+            sirius = i;
+    ASSERT_GE(sirius, 0);
+    const CStarRecord* star = g_starCatalog.GetStar(sirius);
+    const int x = static_cast<int>(std::lround(star->screenX));
+    const int y = static_cast<int>(std::lround(star->screenY));
+    g_displayState.selectedStar = -1;
+    doc->OnButtonDown(CKestrineDoc::kMouseShift, x, y, 0);
+    EXPECT_EQ(g_displayState.selectedStar, -1);
+    doc->OnButtonUp(0, x, y, 0);
+    EXPECT_EQ(g_displayState.selectedStar, sirius);
+    EXPECT_FALSE(g_shared.starPickPending);
+
+    g_skyViewState.constellationLevel = 1;
+    g_skyViewState.selectedConstellation = -1;
+    const CConstellationRecord* label = g_starCatalog.GetConstellation(0);
+    const int lx = static_cast<int>(std::lround(label->screenX));
+    const int ly = static_cast<int>(std::lround(label->screenY));
+    doc->OnButtonDown(0, lx, ly, 0);
+    doc->OnButtonUp(0, lx, ly, 0);
+    EXPECT_EQ(g_skyViewState.selectedConstellation, 0);
+    EXPECT_FALSE(g_shared.constellationPickPending);
 }
 
 TEST_F(ViewCommands, OptionsAreWrittenAtShutdownAndChooseTheFirstMode)
