@@ -1,6 +1,6 @@
 #include "app/DisplayOptions.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
 

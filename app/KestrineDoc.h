@@ -7,7 +7,7 @@
 #include "app/DisplayOptions.h"
 #include "app/FrameLayers.h"
 #include "app/SavedTimes.h"
-#include "app/State.h"
+#include "state/State.h"
 #include "app/StoredPositions.h"
 #include "sky/MilkyWayDisplay.h"
 

@@ -8,7 +8,7 @@
 // data folder and never changes.
 
 #include "app/RuntimeMenuItem.h"
-#include "app/State.h"
+#include "state/State.h"
 
 #include <filesystem>
 #include <string>

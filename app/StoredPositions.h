@@ -7,7 +7,7 @@
 // first, then the older per-user Locations.txt, then the data folder's list.
 
 #include "app/RuntimeMenuItem.h"
-#include "app/State.h"
+#include "state/State.h"
 
 #include <filesystem>
 #include <string>

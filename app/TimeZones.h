@@ -4,7 +4,7 @@
 // The simulation computes in universal time only; a zone offset serves for showing
 // and entering local times.
 
-#include "app/State.h"
+#include "state/State.h"
 
 // Fills the 32 rows, the row count and the Greenwich row (14).
 void FillTimeZoneTable(TimeZoneTable& table);

@@ -1,6 +1,6 @@
 #include "astro/Orbits.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/TimeScales.h"
 #include "solar/Planet.h"
 

@@ -2,7 +2,7 @@
 // full element tables of 2,000 rows, one body propagated from its epoch, the Moon and the
 // eclipse state.
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Eclipse.h"
 #include "astro/Moon.h"
 #include "astro/TimeScales.h"

@@ -2,7 +2,7 @@
 // layers that are plugged in so far and the text overlay with its panel, handed over
 // as the render thread hands it to the window.
 #include "app/KestrineDoc.h"
-#include "app/State.h"
+#include "state/State.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

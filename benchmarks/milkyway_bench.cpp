@@ -3,7 +3,7 @@
 // scaled pictures come from the cache) and a frame after a pan (the pictures are
 // scaled anew), at zoom 1 and zoom 100.
 
-#include "app/State.h"
+#include "state/State.h"
 #include "platform/DeviceContext.h"
 #include "platform/Folders.h"
 #include "sky/MilkyWayDisplay.h"

@@ -1,6 +1,6 @@
 // Cost of the per-point projections: a full star catalogue (14,000 equatorial points) to
 // the Sky Dome and to the Full Sky chart, and 100,000 surface points to the globe.
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Projections.h"
 
 #include <benchmark/benchmark.h>

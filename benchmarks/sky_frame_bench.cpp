@@ -1,7 +1,7 @@
 // Time of a sky frame at 1920x1080 with the shipped catalogue: background, twilight and
 // reference lines with their labels, then the stars, the constellation figures and
 // names, the selected star's cross-hair and its panel.
-#include "app/State.h"
+#include "state/State.h"
 #include "app/ViewLayout.h"
 #include "platform/DeviceContext.h"
 #include "sky/SkyReference.h"

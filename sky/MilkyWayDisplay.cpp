@@ -1,6 +1,6 @@
 #include "sky/MilkyWayDisplay.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "platform/Folders.h"
 
 #include <QColorSpace>

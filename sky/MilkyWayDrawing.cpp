@@ -2,7 +2,7 @@
 
 #include "sky/MilkyWayDisplay.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Formatting.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"

@@ -3,7 +3,7 @@
 
 #include "sky/SkyReference.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Formatting.h"
 #include "astro/Transforms.h"
 

@@ -1,6 +1,6 @@
 #include "sky/SkyStars.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Formatting.h"
 #include "astro/Projections.h"
 #include "platform/DeviceContext.h"

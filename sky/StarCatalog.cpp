@@ -1,6 +1,6 @@
 #include "sky/StarCatalog.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Transforms.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"

@@ -1,6 +1,6 @@
 #include "sky/StarInfoPanel.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Formatting.h"
 #include "platform/DeviceContext.h"
 #include "sky/StarCatalog.h"

@@ -1,5 +1,5 @@
 #include "app/DisplayOptions.h"
-#include "app/State.h"
+#include "state/State.h"
 #include "platform/MessageSink.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #include "app/KestrineDoc.h"
 #include "app/KestrineView.h"
 #include "app/RenderThread.h"
-#include "app/State.h"
+#include "state/State.h"
 #include "app/UiResources.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"

@@ -1,4 +1,4 @@
-#include "app/State.h"
+#include "state/State.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "astro/Eclipse.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
 #include "astro/TimeScales.h"

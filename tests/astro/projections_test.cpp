@@ -1,6 +1,6 @@
 #include "astro/Projections.h"
 
-#include "app/State.h"
+#include "state/State.h"
 
 #include <gtest/gtest.h>
 

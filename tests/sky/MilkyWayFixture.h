@@ -3,7 +3,7 @@
 // A program folder with small galaxy pictures of chosen sizes, and a clean live
 // and render Milky Way state around each test.
 
-#include "app/State.h"
+#include "state/State.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "sky/SkyReference.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "app/ViewLayout.h"
 #include "astro/Formatting.h"
 

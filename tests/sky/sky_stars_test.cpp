@@ -2,7 +2,7 @@
 #include "sky/StarCatalog.h"
 #include "sky/StarInfoPanel.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/Formatting.h"
 #include "astro/Projections.h"
 #include "platform/DeviceContext.h"

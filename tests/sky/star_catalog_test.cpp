@@ -1,6 +1,6 @@
 #include "sky/StarCatalog.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "platform/MessageSink.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "solar/Planet.h"
 
-#include "app/State.h"
+#include "state/State.h"
 #include "astro/TimeScales.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // clock that the test moves by hand. Its per-user files live in a temporary folder.
 
 #include "app/KestrineDoc.h"
-#include "app/State.h"
+#include "state/State.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

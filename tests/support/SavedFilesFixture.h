@@ -3,7 +3,7 @@
 // Fresh live state, a filled time-zone table, a private temporary folder and a capture
 // of every message, for the tests of the per-user files of times and positions.
 
-#include "app/State.h"
+#include "state/State.h"
 #include "app/TimeZones.h"
 #include "platform/MessageSink.h"
 #include "platform/Utf16Text.h"

@@ -1,4 +1,4 @@
-#include "app/State.h"
+#include "state/State.h"
 
 // The process-wide state, in the order it is built: the render copies, the wake event,
 // the live sets, then the shared block. (The eclipse shadow and the star catalogue sit
