@@ -1,6 +1,7 @@
 #include "satellites/Sgp4.h"
 
 #include "satellites/Sgp4DeepSpace.h"
+#include "satellites/Sgp4Math.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,41 @@ constexpr double kSmallDivisor = 1.5e-12;
 // The density function's reference altitudes: q0 = 120 km, s = 78 km.
 constexpr double kQ0Km = 120.0;
 constexpr double kS0Km = 78.0;
+
+// fmod(x, 2 pi): angles inside one turn are left untouched, and those within a
+// thousand turns lose their whole turns by one multiplication, which differs from
+// fmod by no more than 1e-13 rad.
+inline double ReduceAngle(double x)
+{
+    const double a = std::fabs(x);
+    if (a < kTwoPi)
+        return x;
+    if (a < 1000.0 * kTwoPi)
+        return x - kTwoPi * std::trunc(x * (1.0 / kTwoPi));
+    return std::fmod(x, kTwoPi);
+}
+
+// Moves (s, c) = (sin a, cos a) on to a + d for a small step d, |d| < 0.01, where the
+// series below are exact in double precision; two multiplications instead of a
+// sine and a cosine.
+constexpr double kSmallStep = 0.01;
+inline void RotateBySmallAngle(double& s, double& c, double d)
+{
+    const double d2 = d * d;
+    if (d2 < 1e-10) {
+        // |d| < 1e-5: the next terms lie below 1e-22 of the result.
+        const double rotated = s * (1.0 - 0.5 * d2) + c * (d - d * d2 * (1.0 / 6));
+        c = c * (1.0 - 0.5 * d2) - s * (d - d * d2 * (1.0 / 6));
+        s = rotated;
+        return;
+    }
+    const double sd =
+        d * (1.0 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 + d2 * (1.0 / 362880)))));
+    const double cd = 1.0 + d2 * (-1.0 / 2 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320))));
+    const double rotated = s * cd + c * sd;
+    c = c * cd - s * sd;
+    s = rotated;
+}
 
 bool IsFinite(const Sgp4Elements& e)
 {
@@ -295,7 +331,9 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
 
     if (!ep.isimp) {
         const double delomg = ne.omgcof * t;
-        const double delmtemp = 1.0 + ne.eta * std::cos(xmdf);
+        double sinmm, cosmm;
+        sgp4math::SinCos(xmdf, sinmm, cosmm);
+        const double delmtemp = 1.0 + ne.eta * cosmm;
         const double delm = ne.xmcof * (delmtemp * delmtemp * delmtemp - ne.delmo);
         const double temp = delomg + delm;
         mm = xmdf + temp;
@@ -303,7 +341,12 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
         const double t3 = t2 * t;
         const double t4 = t3 * t;
         tempa = tempa - ne.d2 * t2 - ne.d3 * t3 - ne.d4 * t4;
-        tempe = tempe + el.bstar * ne.cc5 * (std::sin(mm) - ne.sinmao);
+        // mm differs from xmdf by the drag's small change of perigee and anomaly.
+        if (std::fabs(temp) < kSmallStep)
+            RotateBySmallAngle(sinmm, cosmm, temp);
+        else
+            sgp4math::SinCos(mm, sinmm, cosmm);
+        tempe = tempe + el.bstar * ne.cc5 * (sinmm - ne.sinmao);
         templ = templ + ne.t3cof * t3 + t4 * (ne.t4cof + t * ne.t5cof);
     }
 
@@ -321,7 +364,7 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     // The drag-free axis is fixed unless resonance changed the mean motion.
     const double aBase = nm == ep.noUnkozai ? ne.aUnperturbed : std::pow(g.xke / nm, kTwoThirds);
     const double am = aBase * tempa * tempa;
-    nm = g.xke / std::pow(am, 1.5);
+    nm = g.xke / (am * std::sqrt(am));
     em = em - tempe;
     if (em >= 1.0 || em < -0.001 || !std::isfinite(em)) {
         result.error = kSgp4MeanEccentricity;
@@ -332,10 +375,10 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     mm = mm + ep.noUnkozai * templ;
     double xlm = mm + argpm + nodem;
 
-    nodem = std::fmod(nodem, kTwoPi);
-    argpm = std::fmod(argpm, kTwoPi);
-    xlm = std::fmod(xlm, kTwoPi);
-    mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+    nodem = ReduceAngle(nodem);
+    argpm = ReduceAngle(argpm);
+    xlm = ReduceAngle(xlm);
+    mm = ReduceAngle(xlm - argpm - nodem);
 
     // Lunar-solar periodics.
     double ep_ = em;
@@ -358,8 +401,7 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
             result.error = kSgp4PerturbedEccentricity;
             return result;
         }
-        sinip = std::sin(xincp);
-        cosip = std::cos(xincp);
+        sgp4math::SinCos(xincp, sinip, cosip);
         aycof = -0.5 * g.j3oj2 * sinip;
         xlcof = LongPeriodXlcof(g.j3oj2, sinip, cosip);
         const double cosisq = cosip * cosip;
@@ -372,25 +414,43 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     }
 
     // Long-period periodics.
-    const double axnl = ep_ * std::cos(argpp);
+    double sinargpp, cosargpp;
+    sgp4math::SinCos(argpp, sinargpp, cosargpp);
+    const double axnl = ep_ * cosargpp;
     double temp = 1.0 / (am * (1.0 - ep_ * ep_));
-    const double aynl = ep_ * std::sin(argpp) + temp * aycof;
+    const double aynl = ep_ * sinargpp + temp * aycof;
     const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
     // Kepler's equation in the modified form, by Newton's method with the step
-    // bounded to 0.95 rad.
-    const double u = std::fmod(xl - nodep, kTwoPi);
+    // bounded to 0.95 rad. Once the steps are small the sine and cosine follow the
+    // angle by rotation instead of being evaluated anew.
+    // The search starts one fixed-point step from u, which for the usual small
+    // eccentricities saves a Newton step.
+    const double u = ReduceAngle(xl - nodep);
     double eo1 = u;
-    double tem5 = 9999.9;
-    double sineo1 = 0, coseo1 = 0;
-    for (int iteration = 0; std::fabs(tem5) >= 1.0e-12 && iteration < 10; ++iteration) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+    double sineo1, coseo1;
+    sgp4math::SinCos(eo1, sineo1, coseo1);
+    const double firstStep = axnl * sineo1 - aynl * coseo1;
+    if (std::fabs(firstStep) < kSmallStep) {
+        eo1 = u + firstStep;
+        RotateBySmallAngle(sineo1, coseo1, firstStep);
+    }
+    double tem5 = 0;
+    for (int evaluation = 0; evaluation < 10; ++evaluation) {
+        if (evaluation > 0) {
+            if (std::fabs(tem5) < kSmallStep) {
+                RotateBySmallAngle(sineo1, coseo1, tem5);
+            } else {
+                sgp4math::SinCos(eo1, sineo1, coseo1);
+            }
+        }
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95)
             tem5 = tem5 > 0.0 ? 0.95 : -0.95;
         eo1 = eo1 + tem5;
+        if (std::fabs(tem5) < 1.0e-12)
+            break;
     }
 
     // Short-period periodics.
@@ -403,13 +463,14 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
         return result;
     }
     const double rl = am * (1.0 - ecose);
-    const double rdotl = std::sqrt(am) * esine / rl;
-    const double rvdotl = std::sqrt(pl) / rl;
+    const double invRl = 1.0 / rl;
+    const double rdotl = std::sqrt(am) * esine * invRl;
+    const double rvdotl = std::sqrt(pl) * invRl;
     const double betal = std::sqrt(1.0 - el2);
     temp = esine / (1.0 + betal);
-    const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
-    const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
+    const double amOverRl = am * invRl;
+    const double sinu = amOverRl * (sineo1 - aynl - axnl * temp);
+    const double cosu = amOverRl * (coseo1 - axnl + aynl * temp);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
@@ -417,16 +478,33 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     const double temp2 = temp1 * temp;
 
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    su = su - 0.25 * temp2 * x7thm1 * sin2u;
+    const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
-    const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
-    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / g.xke;
-    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / g.xke;
+    const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
+    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u * g.tumin;
+    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) * g.tumin;
 
-    // Orientation vectors.
-    const double sinsu = std::sin(su), cossu = std::cos(su);
-    const double snod = std::sin(xnode), cnod = std::cos(xnode);
-    const double sini = std::sin(xinc), cosi = std::cos(xinc);
+    // Orientation vectors. The argument of latitude and the inclination get small
+    // short-period corrections, applied by rotation to their known sines and cosines.
+    double sinsu, cossu;
+    const double unitNorm = std::sqrt(sinu * sinu + cosu * cosu);
+    if (std::fabs(dsu) < kSmallStep && unitNorm > 0.0) {
+        const double invNorm = 1.0 / unitNorm;
+        sinsu = sinu * invNorm;
+        cossu = cosu * invNorm;
+        RotateBySmallAngle(sinsu, cossu, dsu);
+    } else {
+        const double su = std::atan2(sinu, cosu) + dsu;
+        sgp4math::SinCos(su, sinsu, cossu);
+    }
+    double sini = sinip, cosi = cosip;
+    if (std::fabs(dinc) < kSmallStep) {
+        RotateBySmallAngle(sini, cosi, dinc);
+    } else {
+        sgp4math::SinCos(xincp + dinc, sini, cosi);
+    }
+    double snod, cnod;
+    sgp4math::SinCos(xnode, snod, cnod);
     const double xmx = -snod * cosi;
     const double xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;

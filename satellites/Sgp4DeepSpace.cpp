@@ -1,5 +1,7 @@
 #include "satellites/Sgp4DeepSpace.h"
 
+#include "satellites/Sgp4Math.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -337,27 +339,36 @@ ResonanceRates EvaluateResonance(const Sgp4State& s, double atime, double xli, d
     const Sgp4State::ResonanceTerms& rz = s.deepSpace.resonance;
     ResonanceRates r{};
     r.xldot = xni + rz.xfact;
+    using sgp4math::SinCos;
     if (rz.irez != 2) {
-        r.xndt = rz.del1 * std::sin(xli - fasx2) + rz.del2 * std::sin(2.0 * (xli - fasx4)) +
-                 rz.del3 * std::sin(3.0 * (xli - fasx6));
-        r.xnddt = rz.del1 * std::cos(xli - fasx2) +
-                  2.0 * rz.del2 * std::cos(2.0 * (xli - fasx4)) +
-                  3.0 * rz.del3 * std::cos(3.0 * (xli - fasx6));
+        double s1, c1, s2, c2, s3, c3;
+        SinCos(xli - fasx2, s1, c1);
+        SinCos(2.0 * (xli - fasx4), s2, c2);
+        SinCos(3.0 * (xli - fasx6), s3, c3);
+        r.xndt = rz.del1 * s1 + rz.del2 * s2 + rz.del3 * s3;
+        r.xnddt = rz.del1 * c1 + 2.0 * rz.del2 * c2 + 3.0 * rz.del3 * c3;
     } else {
         const double xomi = s.epoch.elements.argpo + s.nearEarth.argpdot * atime;
         const double x2omi = xomi + xomi;
         const double x2li = xli + xli;
-        r.xndt = rz.d2201 * std::sin(x2omi + xli - g22) + rz.d2211 * std::sin(xli - g22) +
-                 rz.d3210 * std::sin(xomi + xli - g32) + rz.d3222 * std::sin(-xomi + xli - g32) +
-                 rz.d4410 * std::sin(x2omi + x2li - g44) + rz.d4422 * std::sin(x2li - g44) +
-                 rz.d5220 * std::sin(xomi + xli - g52) + rz.d5232 * std::sin(-xomi + xli - g52) +
-                 rz.d5421 * std::sin(xomi + x2li - g54) + rz.d5433 * std::sin(-xomi + x2li - g54);
-        r.xnddt = rz.d2201 * std::cos(x2omi + xli - g22) + rz.d2211 * std::cos(xli - g22) +
-                  rz.d3210 * std::cos(xomi + xli - g32) + rz.d3222 * std::cos(-xomi + xli - g32) +
-                  rz.d5220 * std::cos(xomi + xli - g52) + rz.d5232 * std::cos(-xomi + xli - g52) +
-                  2.0 * (rz.d4410 * std::cos(x2omi + x2li - g44) + rz.d4422 * std::cos(x2li - g44) +
-                         rz.d5421 * std::cos(xomi + x2li - g54) +
-                         rz.d5433 * std::cos(-xomi + x2li - g54));
+        // The ten terms of the 12-hour resonance: coefficient and argument.
+        const double coefficient[10] = {rz.d2201, rz.d2211, rz.d3210, rz.d3222, rz.d4410,
+                                        rz.d4422, rz.d5220, rz.d5232, rz.d5421, rz.d5433};
+        const double argument[10] = {x2omi + xli - g22, xli - g22,         xomi + xli - g32,
+                                     -xomi + xli - g32, x2omi + x2li - g44, x2li - g44,
+                                     xomi + xli - g52,  -xomi + xli - g52, xomi + x2li - g54,
+                                     -xomi + x2li - g54};
+        // The terms in 2 L (d44.., d54..) count twice in the second derivative.
+        const double rateFactor[10] = {1, 1, 1, 1, 2, 2, 1, 1, 2, 2};
+        double xndt = 0, xnddt = 0;
+        for (int j = 0; j < 10; ++j) {
+            double sj, cj;
+            SinCos(argument[j], sj, cj);
+            xndt += coefficient[j] * sj;
+            xnddt += rateFactor[j] * coefficient[j] * cj;
+        }
+        r.xndt = xndt;
+        r.xnddt = xnddt;
     }
     r.xnddt = r.xnddt * r.xldot;
     return r;
@@ -446,11 +457,14 @@ void DeepSpacePeriodics(const Sgp4State& s, double t, double& ep, double& inclp,
     const Sgp4State::LunarSolarTerms& ls = s.deepSpace.lunarSolar;
 
     // Solar terms.
+    using sgp4math::SinCos;
+    double sinzm, coszm, sinzf, coszf;
     double zm = ls.zmos + kZns * t;
-    double zf = zm + 2.0 * kZes * std::sin(zm);
-    double sinzf = std::sin(zf);
+    SinCos(zm, sinzm, coszm);
+    double zf = zm + 2.0 * kZes * sinzm;
+    SinCos(zf, sinzf, coszf);
     double f2 = 0.5 * sinzf * sinzf - 0.25;
-    double f3 = -0.5 * sinzf * std::cos(zf);
+    double f3 = -0.5 * sinzf * coszf;
     const double ses = ls.se2 * f2 + ls.se3 * f3;
     const double sis = ls.si2 * f2 + ls.si3 * f3;
     const double sls = ls.sl2 * f2 + ls.sl3 * f3 + ls.sl4 * sinzf;
@@ -459,10 +473,11 @@ void DeepSpacePeriodics(const Sgp4State& s, double t, double& ep, double& inclp,
 
     // Lunar terms.
     zm = ls.zmol + kZnl * t;
-    zf = zm + 2.0 * kZel * std::sin(zm);
-    sinzf = std::sin(zf);
+    SinCos(zm, sinzm, coszm);
+    zf = zm + 2.0 * kZel * sinzm;
+    SinCos(zf, sinzf, coszf);
     f2 = 0.5 * sinzf * sinzf - 0.25;
-    f3 = -0.5 * sinzf * std::cos(zf);
+    f3 = -0.5 * sinzf * coszf;
     const double sel = ls.ee2 * f2 + ls.e3 * f3;
     const double sil = ls.xi2 * f2 + ls.xi3 * f3;
     const double sll = ls.xl2 * f2 + ls.xl3 * f3 + ls.xl4 * sinzf;
@@ -477,8 +492,8 @@ void DeepSpacePeriodics(const Sgp4State& s, double t, double& ep, double& inclp,
 
     inclp = inclp + pinc;
     ep = ep + pe;
-    const double sinip = std::sin(inclp);
-    const double cosip = std::cos(inclp);
+    double sinip, cosip;
+    SinCos(inclp, sinip, cosip);
 
     if (inclp >= 0.2) {
         ph = ph / sinip;
@@ -492,8 +507,8 @@ void DeepSpacePeriodics(const Sgp4State& s, double t, double& ep, double& inclp,
     // Low inclination: apply the periodics to the node through the components of the
     // inclination vector (Lyddane), which stay regular as the inclination goes to 0.
     const bool afspc = s.epoch.mode == Sgp4Mode::Afspc;
-    const double sinop = std::sin(nodep);
-    const double cosop = std::cos(nodep);
+    double sinop, cosop;
+    SinCos(nodep, sinop, cosop);
     double alfdp = sinip * sinop;
     double betdp = sinip * cosop;
     const double dalf = ph * cosop + pinc * cosip * sinop;
