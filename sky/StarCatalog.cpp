@@ -10,7 +10,8 @@
 #include <cmath>
 #include <unordered_map>
 
-CStarCatalog g_starCatalog;
+constinit ProcessObject<CStarCatalog> g_starCatalogObject;
+CStarCatalog& g_starCatalog = g_starCatalogObject.Object();
 
 namespace {
 
