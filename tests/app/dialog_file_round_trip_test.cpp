@@ -201,4 +201,20 @@ TEST_F(PositionsRoundTrip, WhatTheDialogSavesReadsBackFromTheLocationsFile)
     }
 }
 
+TEST_F(SavedFilesFixture, WithoutALocationsFileTheDialogOpensInGreenwich)
+{
+    CStoredPositions positions;
+    positions.Load(dataFolder, userFolder);  // neither folder holds a Locations file
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    CLocationDlgRules rules{positions};
+    rules.OnInitDialog();
+    const CLocationRecord& shown = rules.EditedRecord();
+    EXPECT_EQ(shown.timeZoneRow, 14);
+    EXPECT_EQ(shown.zoneShortName, "Greenwich Mean");
+    EXPECT_EQ(shown.utcOffset, 0.0);
+    EXPECT_EQ(shown.latitudeText, "40.000 N");
+    EXPECT_EQ(shown.longitudeText, "75.000 E");
+    EXPECT_EQ(g_viewState.currentLocation.timeZoneRow, 14);
+}
+
 }  // namespace
