@@ -242,6 +242,7 @@ int CKestrineDoc::RequestFrame()
         renderIdle = false;
         g_shared.redrawNeeded = false;
         SnapshotForRender();
+        pacer.FrameReleased(CFramePacer::Clock::now());
         g_triggerDrawingEvent.Set();
     } else {
         renderIdle = true;
@@ -251,7 +252,10 @@ int CKestrineDoc::RequestFrame()
 
 void CKestrineDoc::OnTimerTick()
 {
-    g_shared.redrawNeeded = true;
+    // While the time stands still nothing on screen moves by itself: whatever changes
+    // the picture (a command, the mouse, a dialog, a resize) asks for its own frame.
+    if (ClockMoves(g_clockState) || !firstFrameDone)
+        g_shared.redrawNeeded = true;
     if (renderIdle)
         RequestFrame();
 }

@@ -6,13 +6,16 @@
 
 #include "app/DisplayOptions.h"
 #include "app/FrameLayers.h"
+#include "app/FramePacer.h"
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
 #include "sky/MilkyWayDisplay.h"
 
 #include <QFont>
+#include <QImage>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,7 +23,6 @@
 #include <memory>
 #include <string>
 
-class QImage;
 class CSkyReference;
 class CBodiesModel;
 class QWidget;
@@ -67,6 +69,13 @@ public:
     void SetOuterPlanetSpeed();
     void SetViewLock(bool on);
     bool IsFirstFrameDone() const { return firstFrameDone; }
+    // The simulated time moves: the clock runs, unpaused and not held by a dialog.
+    static bool ClockMoves(const ClockState& clock) { return clock.running && !clock.paused && !clock.held; }
+
+    // Frames are paced to the screen: RequestFrame releases at most one per refresh,
+    // and the view waits this long before it answers a frame request.
+    int FrameDelayMs() const { return pacer.DelayMs(CFramePacer::Clock::now()); }
+    CFramePacer pacer;
     int GetLocationIndex() const { return g_viewState.locationIndex; }
 
     // The stored viewing positions and the saved view times with the eclipse presets: the
@@ -205,6 +214,7 @@ public:
     void DrawMilkyWayFrame(const FramePresenter& window);
     void DrawEarthFrame(const FramePresenter& window);
     void DrawCenteredMessage(CDeviceContext& dc, const std::string& text);
+    QImage& NextFramePicture();
     void DrawOverlay(CDeviceContext& dc);
 
     FrameLayers frameLayers;
@@ -219,6 +229,11 @@ public:
     double meanDrawTime = 0.0;
     double framesPerSecond = 0.0;
     std::uint64_t lastFrameTick = 0;
+    // The pictures the frames are drawn into, used in turn: while the window shows one,
+    // the next frame is drawn into the other, with no new allocation while the size
+    // stays the same (render thread only).
+    std::array<QImage, 2> frameImages;
+    size_t nextFrameImage = 0;
 
 private:
     std::uint32_t Now() const;

@@ -19,8 +19,10 @@ constexpr double kSolarZoomStep = 1.25;
 void CKestrineDoc::InvalidateView()
 {
     g_shared.redrawNeeded = true;
-    if (g_viewWnd)
+    if (g_viewWnd) {
         g_viewWnd->update();
+        g_viewWnd->ScheduleFrame();
+    }
 }
 
 void CKestrineDoc::ShowDisplayMode(int mode)

@@ -67,6 +67,12 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 {
     bars_ = &bars;
     bars.SetUiQuery([this](int id) { return QueryCommand(id); });
+    bars.SetAfterCommand([this] {
+        if (document_ && document_->IsFirstFrameDone()) {
+            g_shared.redrawNeeded = true;
+            ScheduleFrame();
+        }
+    });
     auto on = [&bars](int id, std::function<void()> handler) {
         bars.SetHandler(id, [handler = std::move(handler)](int) { handler(); });
     };
