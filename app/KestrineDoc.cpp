@@ -8,6 +8,7 @@
 #include "platform/Ticks.h"
 #include "astro/ViewDataText.h"
 #include "sky/SkyReference.h"
+#include "solar/BodiesModel.h"
 #include "sky/StarCatalog.h"
 
 #include <cmath>
@@ -74,6 +75,10 @@ CKestrineDoc::CKestrineDoc()
     dragging = false;
 
     SetLiveDefaults();
+
+    bodies = std::make_unique<CBodiesModel>();
+    frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
+    frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
 
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
