@@ -16,6 +16,8 @@
 #include <string>
 
 class CDeviceContext;
+class COrbitPlaneOverlay;
+struct BodyButtonTargets;
 
 // The Moon's and the Sun's values that the bodies model adds to the astronomy core's
 // globals each frame, and the few constants of the model that the Earth views share.
@@ -116,6 +118,19 @@ public:
     void DrawSunDisc(CDeviceContext& dc);
     void DrawMoon(CDeviceContext& dc);
 
+    // The Solar System view (render thread): the orbits in depth greys, the bodies, the
+    // deferred segments behind the orbit plates, the axes and the Sun.
+    void DrawOrrery(CDeviceContext& dc);
+    void DrawOrreryAxes(CDeviceContext& dc, const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b);
+
+    // The body buttons and the selected body's information panel (render thread, sky and
+    // Solar System views), and the click test of the buttons (user-interface thread,
+    // against the rectangles of the last frame; true when a button took the click).
+    void DrawInfoButtons(CDeviceContext& dc);
+    bool HitTestBodyButtons(int x, int y);
+    void DrawInfoPanels(CDeviceContext& dc);
+    void DrawMoonInfoPanel(CDeviceContext& dc);
+
     // The Earth views' frame: the Earth and the Moon for the render time. The Earth display
     // draws after it.
     void UpdateEarthViewPositions();
@@ -156,6 +171,7 @@ public:
     std::string userPlanetNames[kMaxUserNames];
 
 private:
+    BodyButtonTargets ButtonTargets();
     void ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile);
 
     bool m_userFileReadOk = true;
