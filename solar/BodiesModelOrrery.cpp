@@ -40,6 +40,7 @@ void CBodiesModel::DrawOrrery(CDeviceContext& dc)
     }
     ComputeOrreryAxisPoints();
     g_orbitLineList.Reset(&referencePlate, &objectPlate);
+    editor.DrawPreview(dc, &objectPlate, &referencePlate);
 
     if (placed) {
         CPlanet& earth = Earth();
@@ -47,8 +48,11 @@ void CBodiesModel::DrawOrrery(CDeviceContext& dc)
         earth.DrawInOrrery(dc, earth, nullptr, &objectPlate, true);
         for (int k = 1; k < planetCount; ++k)
             planets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true);
+        // The body being edited is drawn by the preview, where the dialog puts it.
+        const int edited = editor.GetEditedIndex();
         for (int k = 0; k < userPlanetCount; ++k)
-            userPlanets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true);
+            if (k != edited)
+                userPlanets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true);
     }
 
     g_orbitLineList.Draw(dc);
@@ -105,9 +109,9 @@ void CBodiesModel::DrawInfoPanels(CDeviceContext& dc)
         return;
     }
     for (int k = 0; k < std::clamp(planetCount, 0, kMaxBuiltIn); ++k)
-        planets[k].DrawInfoPanel(dc);
+        planets[k].DrawInfoPanel(dc, k == 0);
     for (int k = 0; k < std::clamp(userPlanetCount, 0, kMaxUser); ++k)
-        userPlanets[k].DrawInfoPanel(dc);
+        userPlanets[k].DrawInfoPanel(dc, false);
 }
 
 void CBodiesModel::DrawMoonInfoPanel(CDeviceContext& dc)

@@ -254,13 +254,13 @@ void CPlanet::DrawSunFromBodyColumn(CDeviceContext& dc, int x, int y, int lineHe
     DrawPanelColumn(dc, x, y, lineHeight, SunFromBodyColumn(*this, RenderPanelFormats()));
 }
 
-void CPlanet::DrawInfoPanel(CDeviceContext& dc) const
+void CPlanet::DrawInfoPanel(CDeviceContext& dc, bool earthRecord) const
 {
     if (!m_infoSelected)
         return;
     CPanelScope panel(dc, g_renderViewState.clientRect.Load());
     const int h = panel.LineHeight();
-    const bool earth = m_bodyData.name == "Earth";
+    const bool earth = earthRecord;
     const int x1 = panel.TextWidth(kPanelFirstColumnText);
     const int x2 = x1 + panel.TextWidth(kPanelSecondColumnText);
     const int x3 = x2 + panel.TextWidth(kPanelThirdColumnText);

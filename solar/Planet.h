@@ -185,8 +185,9 @@ public:
                          PixelRect& infoRect) const;
 
     // The information panel along the bottom of the view when the body is selected, and
-    // its columns, each with its lowest line's top at y.
-    void DrawInfoPanel(CDeviceContext& dc) const;
+    // its columns, each with its lowest line's top at y. The Earth record's panel shows the
+    // Sun as seen from the Earth instead of the body in the sky.
+    void DrawInfoPanel(CDeviceContext& dc, bool earthRecord) const;
     void DrawSkyDataColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
     void DrawOrbitDataColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
     void DrawSunFromEarthColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
