@@ -76,9 +76,11 @@ void BM_OrreryOrbitsBehindPlates(benchmark::State& state)
     for (auto _ : state) {
         CDeviceContext dc(1920, 1080);
         COrbitPlaneOverlay a, b;
-        int count = 0;
-        a.Build(0.0, flat.GetOrbitPoints(count), count, 960, 540, 0.0, RGB(30, 30, 30));
-        b.Build(d.inclination, object.GetOrbitPoints(count), count, 960, 540, 0.0, RGB(0, 0, 90));
+        int flatCount = 0, objectCount = 0;
+        const OrbitPoint* flatPoints = flat.GetOrbitPoints(flatCount);
+        const OrbitPoint* objectPoints = object.GetOrbitPoints(objectCount);
+        a.Build(0.0, flatPoints, flatCount, 960, 540, 0.0, RGB(30, 30, 30));
+        b.Build(35.0 * kDeg, objectPoints, objectCount, 960, 540, 0.0, RGB(0, 0, 90));
         b.Draw(dc, 1, true, false, RGB(90, 0, 0), true, d.ascendingNode);
         g_orbitLineList.Reset(&a, &b);
         earth.DrawInOrrery(dc, earth, nullptr, &b, true);

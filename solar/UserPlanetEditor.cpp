@@ -151,10 +151,13 @@ void CUserPlanetEditor::DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, C
     CPlanet& flat = preview_[1];
     object.PrepareOrreryOrbit();
     flat.PrepareOrreryOrbit();
-    int count = 0;
     const double inclination = object.CurrentElements().i;
-    a->Build(inclination, object.GetOrbitPoints(count), count, sun.x, sun.y, sun.depth, kObjectPlate);
-    b->Build(flat.CurrentElements().i, flat.GetOrbitPoints(count), count, sun.x, sun.y, sun.depth, kReferencePlate);
+    int objectCount = 0;
+    int flatCount = 0;
+    const OrbitPoint* objectPoints = object.GetOrbitPoints(objectCount);
+    const OrbitPoint* flatPoints = flat.GetOrbitPoints(flatCount);
+    a->Build(inclination, objectPoints, objectCount, sun.x, sun.y, sun.depth, kObjectPlate);
+    b->Build(flat.CurrentElements().i, flatPoints, flatCount, sun.x, sun.y, sun.depth, kReferencePlate);
 
     const int code = changeCode_;
     const bool highlightB = code == kChangeNode;

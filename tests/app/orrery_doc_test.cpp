@@ -3,10 +3,15 @@
 #include "astro/Formatting.h"
 #include "platform/Color.h"
 #include "solar/BodiesModel.h"
+#include "solar/SolarOrbitDlg.h"
 #include "support/DocFixture.h"
 #include "support/PlanetElements.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
 
 #include <cmath>
 
@@ -120,4 +125,46 @@ TEST_F(OrreryDoc, ButtonPressTakesTheClickBeforeADrag)
     doc->OnButtonDown(CKestrineDoc::kMouseLeft, 500, 300, 0);
     EXPECT_TRUE(doc->dragging);
     doc->OnButtonUp(CKestrineDoc::kMouseLeft, 500, 300, 0);
+}
+
+// An object saved through the dialog is in the file, in the Solar System frame and, after
+// a restart of the document, in the model again.
+TEST_F(OrreryDoc, ObjectSavedThroughTheDialogSurvivesARestart)
+{
+    g_solarViewParams.scale = 150.0 / kAU;
+    doc->OpenUserPlanetDialog(nullptr);
+    CSolarOrbitDlg* dialog = doc->bodies->editor.Dialog();
+    ASSERT_NE(dialog, nullptr);
+
+    // The user types a name and a colour and saves.
+    auto type = [&](int id, const char* text) {
+        auto* edit = static_cast<QLineEdit*>(dialog->Control(id));
+        edit->setText(text);
+        emit edit->textEdited(text);
+    };
+    type(SolarOrbitDlgId::kName, "Earth");  // a user body may be called "Earth"
+    type(SolarOrbitDlgId::kRed, "250");
+    type(SolarOrbitDlgId::kGreen, "20");
+    type(SolarOrbitDlgId::kBlue, "200");
+    static_cast<QPushButton*>(dialog->Control(SolarOrbitDlgId::kSave))->click();
+    ASSERT_EQ(doc->bodies->userPlanetCount, 1);
+
+    const std::filesystem::path file = home.UserFolder() / "UserDefinedPlanets.txt";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // While the dialog is open the preview draws the object; closed, the body loop does.
+    QImage preview = DrawFrame();
+    preview.save("artifacts/orrery_preview.png");
+    static_cast<QPushButton*>(dialog->Control(SolarOrbitDlgId::kClose))->click();
+    const QImage shot = DrawFrame();
+    const CPlanet& body = doc->bodies->userPlanets[0];
+    EXPECT_EQ(shot.pixel(RoundToInt(body.ScreenX()), RoundToInt(body.ScreenY())), qRgb(250, 20, 200));
+    // The real Earth is still the reference of every position.
+    EXPECT_LT(std::fabs(doc->bodies->Earth().HelioPosition().r / kAU - 1.0), 0.02);
+
+    doc.reset();
+    doc = std::make_unique<CKestrineDoc>();
+    ASSERT_EQ(doc->bodies->userPlanetCount, 1);
+    EXPECT_EQ(doc->bodies->userPlanets[0].BodyData().name, "Earth");
+    EXPECT_EQ(doc->bodies->userPlanets[0].BodyData().red, 250);
 }

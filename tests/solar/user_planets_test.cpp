@@ -4,6 +4,7 @@
 #include "BodiesFixture.h"
 
 #include "platform/Utf16Text.h"
+#include "solar/OrbitPlaneOverlay.h"
 #include "solar/SolarOrbitDlg.h"
 #include "support/TempFolder.h"
 
@@ -206,4 +207,29 @@ TEST_F(UserPlanets, CloseEndsThePreview)
     EXPECT_EQ(model->editor.GetEditedIndex(), -2);
     EXPECT_EQ(model->editor.Dialog(), nullptr);
     EXPECT_TRUE(model->ShowUserPlanetsDialog(nullptr));
+}
+
+// The preview builds both plates, the object's own split at its nodes and the ecliptic
+// one whole, and fills the object's plate in its colours.
+TEST_F(UserPlanets, PreviewBuildsBothPlates)
+{
+    g_renderViewState.projectionCentre = {600, 350};
+    g_renderSolarViewParams.scale = 150.0 / 1.495978707e11;
+    g_renderSolarViewParams.tilt = 0.5;
+    g_renderSolarViewParams.spin = 0.2;
+    Type(OrbitField::Periapsis, "120");  // lights the periapsis wedge
+    CDeviceContext dc(1200, 700);
+    COrbitPlaneOverlay object, ecliptic;
+    model->editor.DrawPreview(dc, &object, &ecliptic);
+    EXPECT_EQ(object.PlaneCount(), 2);
+    EXPECT_EQ(ecliptic.PlaneCount(), 1);
+    int plate = 0, wedge = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            plate += dc.GetPixel(x, y) == RGB(14, 52, 47);
+            wedge += dc.GetPixel(x, y) == RGB(140, 140, 0);
+        }
+    EXPECT_GT(plate, 1000);
+    EXPECT_GT(wedge, 1000);
+    dc.Image().save("artifacts/orrery_preview_plates.png");
 }
