@@ -291,6 +291,7 @@ void CKestrineDoc::SnapshotForRender()
         // The Earth display is laid out here.
         if (g_viewState.layoutChanged)
             g_earthViewState.panChanged = true;
+        bodies->CopyViewStateForRender();
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderDisplayState = g_displayState;
