@@ -79,6 +79,9 @@ CKestrineDoc::CKestrineDoc()
     bodies = std::make_unique<CBodiesModel>();
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
+    frameLayers.drawOrrery = [this](CDeviceContext& dc) { bodies->DrawOrrery(dc); };
+    frameLayers.drawInfoButtons = [this](CDeviceContext& dc) { bodies->DrawInfoButtons(dc); };
+    frameLayers.drawInfoPanels = [this](CDeviceContext& dc) { bodies->DrawInfoPanels(dc); };
 
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };

@@ -133,6 +133,9 @@ public:
     void ZoomOut();
     // step 0 fits the view; the globe has three fits, 1 to 3.
     void ZoomFull(int step);
+    // The modeless "User Defined Object in Solar Orbit" dialog; a second call only brings
+    // it to the front.
+    void OpenUserPlanetDialog(QWidget* parent);
     // The "Display Options Dialog" under the clock hold; true when it ended with OK.
     bool OpenOptionsDialog(QWidget* parent);
 

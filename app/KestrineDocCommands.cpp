@@ -120,6 +120,12 @@ void CKestrineDoc::SetPlanetLevel(int level)
     InvalidateView();
 }
 
+void CKestrineDoc::OpenUserPlanetDialog(QWidget* parent)
+{
+    bodies->ShowUserPlanetsDialog(parent);
+    InvalidateView();
+}
+
 void CKestrineDoc::SetMilkyWayStarMode(int mode)
 {
     milkyWay.SetStarMode(mode);
