@@ -7,6 +7,7 @@
 #include "astro/Projections.h"
 #include "astro/TimeScales.h"
 #include "platform/DeviceContext.h"
+#include "solar/BodiesModel.h"
 #include "support/DocFixture.h"
 
 #include <QImage>
@@ -27,7 +28,6 @@ protected:
     void SetUp() override
     {
         DocFixture::SetUp();
-        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
         double jd = 0.0;
         CalendarToJulianDay(6, 21, 2026, 8.4, 0.0, jd);
         g_clockState.currentTime.julianDay = jd;
@@ -36,7 +36,7 @@ protected:
         g_sunPosition.rightAscension = kPi / 2.0;
         g_sunPosition.declination = 23.436 * kDeg;
         g_viewState.clientRect = PixelRect{0, 0, 1000, 620};
-        doc->InitEarthDisplay();
+        doc->bodies->InitEarthDisplay();
     }
 
     QImage Frame(int mode, const std::string& name)
@@ -60,14 +60,14 @@ protected:
     // The frame's colour at a place on the map.
     COLORREF MapColour(const QImage& image, double latDeg, double lonDeg)
     {
-        const PlanetViewParams& v = doc->renderEarthView;
+        const PlanetViewParams& v = doc->bodies->renderEarthView;
         const PixelPoint p = ProjectToFlatMap(latDeg * kDeg, lonDeg * kDeg, {v.mapCentralLongitude, 0.0}, v.screenRect);
         return FromQRgb(image.pixel(p.x, p.y));
     }
 
     COLORREF GlobeColour(const QImage& image, double latDeg, double lonDeg)
     {
-        const PlanetViewParams& v = doc->renderEarthView;
+        const PlanetViewParams& v = doc->bodies->renderEarthView;
         double s = 0.0, b = 0.0;
         AngularSeparationAndBearing(v.earthFixedCentreLatitude, v.earthFixedCentreLongitude, latDeg * kDeg,
                                     lonDeg * kDeg, &s, &b);
@@ -78,12 +78,12 @@ protected:
 
     bool IsLit(COLORREF c) const
     {
-        const auto& l = doc->earthDisplay->lit;
+        const auto& l = doc->bodies->earthDisplay.lit;
         return c == l.ocean || c == l.land || c == l.water || c == l.polar;
     }
     bool IsDark(COLORREF c) const
     {
-        const auto& d = doc->earthDisplay->dark;
+        const auto& d = doc->bodies->earthDisplay.dark;
         return c == d.ocean || c == d.land || c == d.water || c == d.polar;
     }
 };
@@ -92,9 +92,9 @@ TEST_F(EarthFrame, MapAtTheJuneSolstice)
 {
     const QImage image = Frame(5, "map_june_solstice");
     ASSERT_FALSE(image.isNull());
-    const PlanetViewParams& v = doc->renderEarthView;
-    const auto& lit = doc->earthDisplay->lit;
-    const auto& dark = doc->earthDisplay->dark;
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
+    const auto& lit = doc->bodies->earthDisplay.lit;
+    const auto& dark = doc->bodies->earthDisplay.dark;
 
     EXPECT_TRUE(IsLit(MapColour(image, 88.0, 0.0)));      // the North Pole has its midnight Sun
     EXPECT_TRUE(IsLit(MapColour(image, 88.0, 179.0)));
@@ -114,15 +114,15 @@ TEST_F(EarthFrame, MapAtTheJuneSolstice)
 TEST_F(EarthFrame, GlobeAtTheJuneSolstice)
 {
     doc->ShowEarthGlobe();
-    doc->liveEarthView.earthFixedCentreLatitude = 40.0 * kDeg;
-    doc->liveEarthView.earthFixedCentreLongitude = 10.0 * kDeg;
+    doc->bodies->liveEarthView.earthFixedCentreLatitude = 40.0 * kDeg;
+    doc->bodies->liveEarthView.earthFixedCentreLongitude = 10.0 * kDeg;
     const QImage image = Frame(6, "globe_june_solstice");
     ASSERT_FALSE(image.isNull());
-    const PlanetViewParams& v = doc->renderEarthView;
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
     EXPECT_TRUE(IsLit(GlobeColour(image, 90.0, 0.0)));
     EXPECT_TRUE(IsLit(GlobeColour(image, v.subSolarLatitude / kDeg, v.subSolarLongitude / kDeg)));
-    EXPECT_EQ(GlobeColour(image, 23.0, 10.0), doc->earthDisplay->lit.land);  // the Sahara
-    EXPECT_EQ(GlobeColour(image, 0.0, -60.0), doc->earthDisplay->dark.land);  // Amazonia before dawn
+    EXPECT_EQ(GlobeColour(image, 23.0, 10.0), doc->bodies->earthDisplay.lit.land);  // the Sahara
+    EXPECT_EQ(GlobeColour(image, 0.0, -60.0), doc->bodies->earthDisplay.dark.land);  // Amazonia before dawn
     EXPECT_NEAR(v.globeCentreX, 500.0, 1e-9);
 }
 
@@ -136,11 +136,11 @@ TEST_F(EarthFrame, GlobeKeepsTheLandInsideTheDisc)
                    {-60.0, 150.0, "globe_centre_60s_150e"}};
     for (const auto& c : centres) {
         doc->ShowEarthGlobe();
-        doc->liveEarthView.earthFixedCentreLatitude = c.lat * kDeg;
-        doc->liveEarthView.earthFixedCentreLongitude = c.lon * kDeg;
-        doc->liveEarthView.skyFixedCentreLatitude = PlanetViewParams::kNotSet;
+        doc->bodies->liveEarthView.earthFixedCentreLatitude = c.lat * kDeg;
+        doc->bodies->liveEarthView.earthFixedCentreLongitude = c.lon * kDeg;
+        doc->bodies->liveEarthView.skyFixedCentreLatitude = PlanetViewParams::kNotSet;
         const QImage image = Frame(6, c.name);
-        const PlanetViewParams& v = doc->renderEarthView;
+        const PlanetViewParams& v = doc->bodies->renderEarthView;
         const double r = 6371.0 / v.globeScale;
         int outside = 0;
         int inside = 0;
