@@ -189,10 +189,8 @@ public:
     // The Milky Way view's pictures, panes and navigation.
     CMilkyWayDisplay milkyWay;
 
-    // The Earth views' latitude/longitude line level, kept until their display takes it.
-    int earthReferenceLevel = 0;
-    // The Sun, the Moon and the planets (AllPlanets.txt and the user's bodies). Megabytes
-    // of element tables, so it is held on the heap.
+    // The Sun, the Moon, the planets and the Earth views (AllPlanets.txt, the user's
+    // bodies, the Earth outlines). Megabytes of element tables, so it is held on the heap.
     std::unique_ptr<CBodiesModel> bodies;
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.

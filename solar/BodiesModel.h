@@ -8,6 +8,7 @@
 // and render copies of the Earth views' parameter block and the body buttons' rectangles.
 
 #include "astro/StarDotTable.h"
+#include "earth/EarthDisplay.h"
 #include "platform/Geometry.h"
 #include "solar/Planet.h"
 #include "solar/PlanetViewParams.h"
@@ -150,6 +151,21 @@ public:
     // draws after it.
     void UpdateEarthViewPositions();
 
+    // The Earth views (user-interface thread): start-up, then the layout before each
+    // snapshot, and the navigation, all handed to the Earth display.
+    void InitEarthDisplay();
+    void LoadEarthOutlines();
+    void LayoutEarthDisplay();
+    bool BeginEarthDrag(unsigned flags);
+    void OnMouseMove(int dx, int dy, int button);
+    void OnMouseWheel(int delta);
+    void OnSize();
+    void ZoomEarthDisplay(int step, int preset);
+    void ResetEarthView();
+    // The frame of the Earth views (render thread): the Earth and the Moon for the render
+    // time, then the Earth display.
+    void DrawEarthDisplay(CDeviceContext& dc);
+
     // The Earth views' parameter blocks.
     void CopyViewStateForRender();
     void SetEarthReferenceLevel(int level);
@@ -161,6 +177,7 @@ public:
     void ShowAllPlanetLocators(bool shown);
     void ShowAllPlanetNames(bool shown);
 
+    CEarthDisplay earthDisplay;
     PlanetViewParams liveEarthView;
     PlanetViewParams renderEarthView;
     OrreryAxisPoint axisPoints[7];
