@@ -52,6 +52,7 @@ std::filesystem::path CBodiesModel::DefaultUserPlanetsPath()
 
 void CBodiesModel::ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile)
 {
+    m_userPlanetsPath = userPlanetsFile;
     ReadPlanetsFile(planetsFile);
     userPlanetCount = 0;
     if (!userPlanetsFile.empty())
@@ -195,6 +196,7 @@ void CBodiesModel::ComputeOrreryAxisPoints()
 void CBodiesModel::CopyViewStateForRender()
 {
     renderEarthView = liveEarthView;
+    earthDisplay.OnViewStateCopied();
 }
 
 void CBodiesModel::SetEarthReferenceLevel(int level)

@@ -83,6 +83,7 @@ protected:
         time.zoneShortName = "IST";
         time.daylightSaving = false;
         g_renderClockState.speedFactor = 1.0;
+        g_renderClockState.running = true;
         g_renderDisplayState.viewDataOn = true;
     }
 
@@ -140,9 +141,8 @@ TEST_F(RenderTest, StatisticsStayZeroUntilTheTwelfthFrame)
     doc->exitRequested = true;
     g_triggerDrawingEvent.Set();
     loop.join();
-    // The last wake may release one more frame, unless the loop saw the flag first.
-    EXPECT_GE(recorder.Count(), 12u);
-    EXPECT_LE(recorder.Count(), 13u);
+    // Shutdown's wake-up draws no further frame.
+    EXPECT_EQ(recorder.Count(), 12u);
 }
 
 TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
@@ -183,6 +183,72 @@ TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
     const auto again = std::chrono::steady_clock::now();
     doc->Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - again, 1s);
+}
+
+TEST_F(RenderTest, AWakeAfterShutdownWasAskedDrawsNothing)
+{
+    doc->framePresenter = recorder.Presenter();
+    std::thread loop([this] { doc->RenderLoop(); });
+    g_triggerDrawingEvent.Set();
+    ASSERT_TRUE(recorder.WaitFor(1));
+    doc->exitRequested = true;
+    g_triggerDrawingEvent.Set();
+    loop.join();
+    EXPECT_EQ(recorder.Count(), 1u);
+}
+
+// Asked from a frame's own code, the thread cannot wait for itself: the call says so,
+// the loop ends after that frame, and the owner's join then returns at once.
+TEST_F(RenderTest, TheRenderThreadNeverJoinsItself)
+{
+    doc->framePresenter = recorder.Presenter();
+    CRenderThread thread(*doc);
+    std::atomic<int> joinedFromInside{-1};
+    doc->frameLayers.drawOrrery = [&](CDeviceContext&) {
+        doc->exitRequested = true;
+        joinedFromInside = thread.Join() ? 1 : 0;
+    };
+    thread.Start();
+    g_triggerDrawingEvent.Set();
+    ASSERT_TRUE(recorder.WaitFor(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread.Join());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(joinedFromInside.load(), 0);
+    EXPECT_FALSE(thread.Running());
+    EXPECT_EQ(recorder.Count(), 1u);
+}
+
+// Attaching a render thread again, even while it runs, keeps the first: it goes on
+// drawing, no second thread starts, and shutdown ends it at once.
+TEST_F(RenderTest, ASecondAttachKeepsTheRunningThread)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    doc->frameLayers.drawOrrery = [&](CDeviceContext&) {
+        const int now = ++inside;
+        most = std::max(most.load(), now);
+        std::this_thread::sleep_for(1ms);
+        --inside;
+    };
+    doc->framePresenter = recorder.Presenter();
+    AttachRenderThread(*doc);
+    doc->StartUp(nullptr);
+    g_triggerDrawingEvent.Set();
+    ASSERT_TRUE(recorder.WaitFor(1));
+
+    const auto attach = std::chrono::steady_clock::now();
+    AttachRenderThread(*doc);
+    EXPECT_LT(std::chrono::steady_clock::now() - attach, 1s);
+    doc->startRenderThread();  // a second start does nothing either
+    for (size_t frame = 2; frame <= 5; ++frame) {
+        g_triggerDrawingEvent.Set();
+        ASSERT_TRUE(recorder.WaitFor(frame));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    doc->Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(most.load(), 1);
 }
 
 TEST_F(RenderTest, TheViewShowsFramesAndItsCloseEndsTheThread)
@@ -286,6 +352,77 @@ TEST_F(RenderTest, LayersAreDrawnInTheirOrder)
         EXPECT_EQ(order, c.expected) << c.mode;
         EXPECT_EQ(g_shared.redrawNeeded.load(), c.redraw) << c.mode;
     }
+}
+
+TEST_F(RenderTest, SkyFramesAskForTheNextOnlyWhileTheTimeMoves)
+{
+    const struct {
+        bool running, paused, held;
+        bool redraw;
+    } cases[] = {
+        {true, false, false, true},
+        {true, true, false, false},
+        {false, false, false, false},
+        {true, false, true, false},
+    };
+    for (int mode : {1, 2}) {
+        for (const auto& c : cases) {
+            SetRenderState(mode, {0, 0, 120, 90});
+            g_renderClockState.running = c.running;
+            g_renderClockState.paused = c.paused;
+            g_renderClockState.held = c.held;
+            g_shared.redrawNeeded = false;
+            doc->DrawFrame(recorder.Presenter());
+            EXPECT_EQ(g_shared.redrawNeeded.load(), c.redraw)
+                << mode << " running " << c.running << " paused " << c.paused << " held " << c.held;
+        }
+    }
+}
+
+// Frames are drawn into the same two pictures in turn; a picture the window still
+// holds is never drawn over.
+TEST_F(RenderTest, FramePicturesAreReusedWithoutTouchingAShownFrame)
+{
+    SetRenderState(3, {0, 0, 64, 48});
+    g_renderDisplayState.viewDataOn = false;
+    int shade = 0;
+    // The last layer of the frame, so that nothing covers its marks.
+    doc->frameLayers.drawInfoPanels = [&](CDeviceContext& dc) {
+        dc.FillSolidRect({20, 20, 30, 30}, RGB(shade, 0, 0));
+        if (shade == 10)
+            dc.FillSolidRect({40, 30, 50, 40}, RGB(0, 0, 255));  // only in the first frame
+    };
+    QImage shown;
+    std::vector<const uchar*> buffers;
+    for (shade = 10; shade <= 60; shade += 10) {
+        doc->DrawFrame([&](QImage frame) {
+            shown = frame;  // the window keeps only the newest frame
+            buffers.push_back(frame.constBits());
+        });
+        EXPECT_EQ(shown.pixel(25, 25), qRgb(shade, 0, 0));
+        if (shade > 10) {
+            EXPECT_NE(shown.pixel(45, 35), qRgb(0, 0, 255));  // cleared, not the frame before
+        }
+    }
+    // Two buffers, used in turn, once the window has let go of the older one.
+    EXPECT_EQ(buffers[2], buffers[4]);
+    EXPECT_EQ(buffers[3], buffers[5]);
+    EXPECT_NE(buffers[4], buffers[5]);
+
+    // A frame that somebody still holds stays as it was.
+    shade = 60;
+    doc->DrawFrame(recorder.Presenter());
+    doc->DrawFrame(recorder.Presenter());
+    shade = 200;
+    doc->DrawFrame(recorder.Presenter());
+    ASSERT_EQ(recorder.Count(), 3u);
+    EXPECT_EQ(recorder.frames[0].pixel(25, 25), qRgb(60, 0, 0));
+    EXPECT_EQ(recorder.frames[2].pixel(25, 25), qRgb(200, 0, 0));
+
+    // A new size gets a new picture.
+    SetRenderState(3, {0, 0, 30, 20});
+    doc->DrawFrame(recorder.Presenter());
+    EXPECT_EQ(recorder.frames.back().size(), QSize(30, 20));
 }
 
 TEST_F(RenderTest, MissingGalaxyPicturesShowACentredMessage)
