@@ -79,6 +79,9 @@ CKestrineDoc::CKestrineDoc()
     bodies = std::make_unique<CBodiesModel>();
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
+    frameLayers.drawOrrery = [this](CDeviceContext& dc) { bodies->DrawOrrery(dc); };
+    frameLayers.drawInfoButtons = [this](CDeviceContext& dc) { bodies->DrawInfoButtons(dc); };
+    frameLayers.drawInfoPanels = [this](CDeviceContext& dc) { bodies->DrawInfoPanels(dc); };
 
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
@@ -91,6 +94,11 @@ CKestrineDoc::CKestrineDoc()
         if (frameLayers.drawStarInfoPanel)
             frameLayers.drawStarInfoPanel(dc);
     };
+
+    frameLayers.drawEarthDisplay = [this](CDeviceContext& dc) { bodies->DrawEarthDisplay(dc); };
+    frameLayers.earthViewCentre = [this](double& first, double& second) { bodies->GetEarthViewCentre(first, second); };
+    frameLayers.earthSkyCentre = [this](double& first, double& second) { bodies->GetEarthSkyCentre(first, second); };
+    frameLayers.earthViewOffset = [this](double& first, double& second) { bodies->GetEarthViewOffset(first, second); };
 }
 
 CKestrineDoc::~CKestrineDoc()
@@ -155,8 +163,9 @@ int CKestrineDoc::StartUp(CKestrineView* view)
         g_viewState.clientRect = PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
 
-    // The Earth display and the satellite data are set up here, then the defaults of the
-    // current display mode are applied.
+    // The Earth display and the satellite data, then the defaults of the current display
+    // mode.
+    bodies->InitEarthDisplay();
     ApplyModeDefaults();
 
     if (startRenderThread) {
@@ -289,14 +298,15 @@ void CKestrineDoc::SnapshotForRender()
         break;
     case 5:
     case 6:
-        // The Earth display is laid out here.
+        bodies->LayoutEarthDisplay();
         if (g_viewState.layoutChanged)
             g_earthViewState.panChanged = true;
+        bodies->CopyViewStateForRender();
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderDisplayState = g_displayState;
         g_renderEarthViewState = g_earthViewState;
-        // The bodies model copies its own view state for the frame here.
+        bodies->CopyViewStateForRender();
         g_earthViewState.panChanged = false;
         g_earthViewState.rotationChanged = false;
         g_earthViewState.referenceLevelChanged = false;
@@ -457,3 +467,4 @@ void CKestrineDoc::EndDialogHold(const ClockHold& hold)
     // The time the dialog was open is not simulated: measure the next step from now.
     g_shared.lastClockTick = Now();
 }
+

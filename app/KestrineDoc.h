@@ -133,6 +133,9 @@ public:
     void ZoomOut();
     // step 0 fits the view; the globe has three fits, 1 to 3.
     void ZoomFull(int step);
+    // The modeless "User Defined Object in Solar Orbit" dialog; a second call only brings
+    // it to the front.
+    void OpenUserPlanetDialog(QWidget* parent);
     // The "Display Options Dialog" under the clock hold; true when it ended with OK.
     bool OpenOptionsDialog(QWidget* parent);
 
@@ -186,10 +189,8 @@ public:
     // The Milky Way view's pictures, panes and navigation.
     CMilkyWayDisplay milkyWay;
 
-    // The Earth views' latitude/longitude line level, kept until their display takes it.
-    int earthReferenceLevel = 0;
-    // The Sun, the Moon and the planets (AllPlanets.txt and the user's bodies). Megabytes
-    // of element tables, so it is held on the heap.
+    // The Sun, the Moon, the planets and the Earth views (AllPlanets.txt, the user's
+    // bodies, the Earth outlines). Megabytes of element tables, so it is held on the heap.
     std::unique_ptr<CBodiesModel> bodies;
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.

@@ -57,8 +57,11 @@ void CKestrineDoc::ApplyModeDefaults()
     case 4:
         milkyWay.FitToWindow();
         break;
+    case 5:
+    case 6:
+        bodies->ResetEarthView();
+        break;
     default:
-        // The sky views need nothing; the Earth views set theirs up in their display.
         break;
     }
 }
@@ -85,8 +88,7 @@ void CKestrineDoc::SetReferenceLevel(int level)
 
 void CKestrineDoc::SetEarthReferenceLevel(int level)
 {
-    earthReferenceLevel = level;
-    g_earthViewState.referenceLevelChanged = true;
+    bodies->SetEarthReferenceLevel(level);
     InvalidateView();
 }
 
@@ -117,6 +119,12 @@ void CKestrineDoc::SetPlanetLevel(int level)
         bodies->ShowAllPlanetLocators(level >= 1);
         bodies->ShowAllPlanetNames(level >= 2);
     }
+    InvalidateView();
+}
+
+void CKestrineDoc::OpenUserPlanetDialog(QWidget* parent)
+{
+    bodies->ShowUserPlanetsDialog(parent);
     InvalidateView();
 }
 
@@ -158,7 +166,8 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    default: return;  // the sky views do not zoom; the Earth views zoom in their display
+    case 5: case 6: bodies->ZoomEarthDisplay(+1, 0); break;
+    default: return;  // the sky views do not zoom
     }
     InvalidateView();
 }
@@ -168,6 +177,7 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
+    case 5: case 6: bodies->ZoomEarthDisplay(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -175,7 +185,6 @@ void CKestrineDoc::ZoomOut()
 
 void CKestrineDoc::ZoomFull(int step)
 {
-    (void)step;  // the globe's three fits belong to the Earth display
     switch (g_viewState.displayMode) {
     case 3:
         g_solarViewParams.scale = 0.0;
@@ -183,6 +192,12 @@ void CKestrineDoc::ZoomFull(int step)
         break;
     case 4:
         milkyWay.Zoom(0);
+        break;
+    case 5:
+        bodies->ZoomEarthDisplay(0, 0);
+        break;
+    case 6:
+        bodies->ZoomEarthDisplay(0, step);
         break;
     default:
         return;

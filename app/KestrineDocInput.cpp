@@ -7,8 +7,10 @@
 #include "app/UiResources.h"
 #include "app/ViewLayout.h"
 #include "sky/StarCatalog.h"
+#include "solar/BodiesModel.h"
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -88,7 +90,17 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
                 break;
             }
         } else {
-            // The body buttons of the bodies model take their clicks here, before a drag.
+            // The body buttons take their clicks before any pick or drag.
+            bool buttonHit = false;
+            {
+                // The render thread reads the flags the buttons change.
+                std::scoped_lock lock(g_shared.drawingLock);
+                buttonHit = bodies->HitTestBodyButtons(x, y);
+            }
+            if (buttonHit) {
+                InvalidateView();
+                return;
+            }
             const bool constellationsShown = g_skyViewState.constellationLevel > 0;
             if (mode == 1 && constellationsShown) {
                 if (PointInRect(projection, x, y))
@@ -130,8 +142,11 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
     case 4:
         milkyWay.BeginDrag();
         break;
+    case 5: case 6:
+        bodies->BeginEarthDrag(flags);
+        break;
     default:
-        break;  // the Earth views begin their drags in their display
+        break;
     }
 }
 
@@ -177,8 +192,11 @@ void CKestrineDoc::OnMouseMove(unsigned flags, int x, int y)
     case 4:
         milkyWay.OnMouseDrag(dx, dy);
         break;
+    case 5: case 6:
+        bodies->OnMouseMove(dx, dy, dragButton);
+        break;
     default:
-        break;  // the Earth views pan in their display
+        break;
     }
     InvalidateView();
     // The index of the stored position equal to the current location is refreshed here.
@@ -240,8 +258,11 @@ void CKestrineDoc::OnMouseWheel(unsigned flags, int delta, PixelPoint point)
     case 4:
         milkyWay.OnMouseWheel(delta);
         break;
+    case 5: case 6:
+        bodies->OnMouseWheel(delta);
+        break;
     default:
-        break;  // the Earth views zoom in their display; the sky views do not zoom
+        break;  // the sky views do not zoom
     }
     InvalidateView();
 }
@@ -279,5 +300,7 @@ void CKestrineDoc::OnSize(int cx, int cy)
     g_viewState.clientRect = PixelRect{0, 0, cx, cy};
     if (g_viewState.displayMode == 4)
         milkyWay.OnSize();
+    else if (g_viewState.displayMode == 5 || g_viewState.displayMode == 6)
+        bodies->OnSize();
     InvalidateView();
 }

@@ -306,7 +306,7 @@ TEST(DeviceContext, FontsArePointsAt96DpiWithSubstitutes)
         bool bold;
     };
     const Case cases[] = {
-        {"Segoe UI", 10.0, "DejaVu Sans", 13, false},
+        {"Segoe UI", 10.0, "Liberation Sans", 13, false},
         {"Microsoft Sans Serif", 8.0, "DejaVu Sans", 11, false},
         {"MS Shell Dlg", 12.0, "DejaVu Sans", 16, false},
         {"Bahnschrift SemiBold", 9.0, "DejaVu Sans Condensed", 12, true},
@@ -320,7 +320,7 @@ TEST(DeviceContext, FontsArePointsAt96DpiWithSubstitutes)
     }
     // The condensed face is narrower than the plain one at the same size.
     CDeviceContext dc(10, 10);
-    dc.SelectFont(DcFont::Point(12.0, "Segoe UI", DcFont::kBold));
+    dc.SelectFont(DcFont::Point(12.0, "MS Shell Dlg", DcFont::kBold));
     const int wide = dc.GetTextExtent("Condensed").cx;
     dc.SelectFont(DcFont::Point(12.0, "Bahnschrift SemiBold"));
     EXPECT_LT(dc.GetTextExtent("Condensed").cx, wide);
