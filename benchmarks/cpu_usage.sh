@@ -6,8 +6,9 @@
 #
 #   benchmarks/cpu_usage.sh [program]     (default: build/release/bin/VarnholtQuenlith)
 #
-# Needs xvfb-run and xdotool. The machine's load is printed too: other work on it
-# slows the program's frames but does not add to its CPU time.
+# Needs xvfb-run and xdotool (scripts/setup --bench installs them). The machine's
+# load is printed too: other work on it slows the program's frames but does not add
+# to its CPU time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/VarnholtQuenlith}")

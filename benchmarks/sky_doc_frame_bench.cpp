@@ -4,6 +4,7 @@
 // star layer alone, the twilight layer alone and single wide-pen segments.
 #include "app/KestrineDoc.h"
 #include "app/ViewLayout.h"
+#include "benchmarks/SkyBenchSettings.h"
 #include "platform/DeviceContext.h"
 #include "sky/SkyReference.h"
 #include "sky/StarCatalog.h"
@@ -25,7 +26,10 @@ constexpr int kHeight = 1080;
 enum class Sky { FullSkyEvening, DomeLockedEvening, DomeUnlockedNight };
 
 // The Sun 8 degrees below the western horizon at latitude 48 (evening twilight), or
-// far below it (night).
+// far below it (night): the local sidereal angle stays at 95 degrees and the date puts
+// the Sun at right ascension 354 degrees (15 March 2023), or at 270 (21 December 2022).
+// The Sun's place is set here for the star layer alone; the frames take it from the
+// bodies model, for the same date.
 void SetUpSky(Sky sky)
 {
     const int mode = sky == Sky::FullSkyEvening ? 1 : 2;
@@ -39,19 +43,14 @@ void SetUpSky(Sky sky)
     g_renderViewState.viewLocked = sky == Sky::DomeLockedEvening;
     g_renderViewState.zenithRightAscension = 95.0 * kDeg;
     g_renderClockState.siderealAngle = 95.0 * kDeg;
-    g_renderClockState.currentTime.julianDay = 2460000.5;
+    g_renderClockState.currentTime.julianDay = sky == Sky::DomeUnlockedNight ? 2459934.5 : 2460018.5;
     g_renderClockState.currentTime.zoneShortName = "GMT";
     g_renderClockState.speedFactor = 1.0;
-    g_renderSkyViewState.atmosphericLighting = true;
-    g_renderSkyViewState.constellationLevel = 2;
-    g_renderSkyViewState.equatorialLevel = 2;
-    g_renderSkyViewState.galacticLevel = 2;
-    g_renderSkyViewState.selectedConstellation = -1;
-    g_renderDisplayState.compassLevel = 2;
+    SetEverySkyOverlayOn();
     g_renderDisplayState.viewDataOn = true;
     g_renderDisplayState.selectedStar = -1;
-    g_shared.sunDeclination = 0.0;
-    g_shared.sunRightAscension = sky == Sky::DomeUnlockedNight ? 275.0 * kDeg : 353.0 * kDeg;
+    g_shared.sunDeclination = sky == Sky::DomeUnlockedNight ? -23.4 * kDeg : -2.3 * kDeg;
+    g_shared.sunRightAscension = sky == Sky::DomeUnlockedNight ? 270.0 * kDeg : 354.0 * kDeg;
 }
 
 CKestrineDoc& Document()

@@ -3,6 +3,7 @@
 // names, the selected star's cross-hair and its panel.
 #include "state/State.h"
 #include "app/ViewLayout.h"
+#include "benchmarks/SkyBenchSettings.h"
 #include "platform/DeviceContext.h"
 #include "sky/SkyReference.h"
 #include "sky/StarCatalog.h"
@@ -34,12 +35,7 @@ void SetUpSkyView(int mode)
     g_renderViewState.viewLocked = false;
     g_renderViewState.zenithRightAscension = 95.0 * kDeg;
     g_renderClockState.siderealAngle = 95.0 * kDeg;
-    g_renderSkyViewState.atmosphericLighting = true;
-    g_renderSkyViewState.constellationLevel = 2;
-    g_renderSkyViewState.equatorialLevel = 2;
-    g_renderSkyViewState.galacticLevel = 2;
-    g_renderSkyViewState.selectedConstellation = -1;
-    g_renderDisplayState.compassLevel = 2;
+    SetEverySkyOverlayOn();
     g_renderDisplayState.selectedStar = FindStar("Sirius");
     // Night: the Sun well below the horizon, so the dome shows every star.
     g_shared.sunDeclination = -20.0 * kDeg;

@@ -76,6 +76,32 @@ protected:
         while (timer.elapsed() < time.count())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    // Runs it until the count of frames reaches count (a loaded machine may take long).
+    bool RunUntil(int count, std::chrono::milliseconds limit = 10s)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (frames < count && timer.elapsed() < limit.count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return frames >= count;
+    }
+    // Runs it until no frame has come for the given time.
+    void RunUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit = 10s)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int seen = frames;
+        QElapsedTimer still;
+        still.start();
+        while (still.elapsed() < quiet.count() && timer.elapsed() < limit.count()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (frames != seen) {
+                seen = frames;
+                still.restart();
+            }
+        }
+    }
+
     std::atomic<int> frames{0};
     CKestrineView* view = nullptr;
 };
@@ -83,33 +109,36 @@ protected:
 TEST_F(PacedLoop, RunsAtTheRefreshRateAndStopsDrawingWhilePaused)
 {
     doc->tickSource = [] { return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()); };
-    Run(400ms);
-    ASSERT_GT(frames.load(), 0);
+    ASSERT_TRUE(RunUntil(3));
     ASSERT_TRUE(g_clockState.running);
 
-    // Running: about one frame per refresh, never more.
+    // Running: frames keep coming, never more than one per refresh.
+    QElapsedTimer timer;
+    timer.start();
     const int before = frames;
     Run(500ms);
     const int running = frames - before;
     EXPECT_GT(running, 0);
-    EXPECT_LE(running, 500 * 60 / 1000 + 2);
+    EXPECT_LE(running, static_cast<int>(timer.elapsed() * 60 / 1000) + 2);
 
     // Paused: once the pause itself is shown, nothing more.
     doc->TogglePause();
     doc->InvalidateView();
-    Run(300ms);
+    RunUntilQuiet(300ms);
     const int paused = frames;
     Run(600ms);
     EXPECT_EQ(frames.load(), paused);
 
     // A command while paused gives exactly one frame.
     doc->InvalidateView();
+    EXPECT_TRUE(RunUntil(paused + 1));
     Run(300ms);
     EXPECT_EQ(frames.load(), paused + 1);
 
     // So does a key pressed in the view (or in any window of the program).
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(view, &key);
+    EXPECT_TRUE(RunUntil(paused + 2));
     Run(300ms);
     EXPECT_EQ(frames.load(), paused + 2);
 
@@ -117,7 +146,7 @@ TEST_F(PacedLoop, RunsAtTheRefreshRateAndStopsDrawingWhilePaused)
     doc->TogglePause();
     doc->StopClock();
     doc->InvalidateView();
-    Run(300ms);
+    RunUntilQuiet(300ms);
     const int stopped = frames;
     Run(400ms);
     EXPECT_EQ(frames.load(), stopped);
