@@ -291,17 +291,6 @@ TEST_F(TimeDlgRulesTest, TypedTimesKeepTheirExactJulianDayThroughEveryValidation
 namespace {
 
 const char* const kOutOfRange = "Date and time must lie within the years 0 to 9999 in Universal Time ";
-const char* const kSingleLine = "Name must be a single line of text ";
-const char* const kTooLong = "Name must be at most 100 characters ";
-
-// A name of exactly the given length in characters, with characters beyond ASCII.
-std::string LongName(std::size_t characters, const std::string& tag)
-{
-    std::string name = tag;
-    while (name.size() < characters - 2)
-        name += 'x';
-    return name + "äö";
-}
 
 // What the dialog saves must come back from Times.txt: each entry goes through the
 // dialog's rules, SAVE, the writer and a fresh reader.
