@@ -24,7 +24,7 @@ constexpr double kPi = std::numbers::pi;
 
 // The ruler whose height is the line height and whose width places the hints.
 constexpr const char* kRuler = "0XXXXXXXXX1XXXXXXXXX2XXXXXXXXX3XXXXXXXXX4XXXXXXXXX5X";
-constexpr const char* kNotice = "Varnholt Quenlith - simulated views of the sky, the Solar System and the Earth";
+constexpr const char* kNotice = "Varnholt Quenlith - the sky, the Solar System and the Earth";
 
 constexpr COLORREF kHintOrange = RGB(255, 153, 0);
 constexpr COLORREF kHintPeach = RGB(255, 153, 75);

@@ -166,10 +166,9 @@ def read_stellarium():
     return stars, errors, hd_pairs
 
 
-def read_kstars_positions():
-    """HD -> (RA, Dec) in degrees, J2000, from the star files of kstars-data (kept at the
-    Hipparcos epoch 1991.25 with proper motions in mas a year)."""
-    positions = {}
+def kstars_records():
+    """The 32-byte star records of kstars-data's namedstars.dat and unnamedstars.dat,
+    as (data, offset) pairs."""
     for name in ("namedstars.dat", "unnamedstars.dat"):
         with open(os.path.join(KSTARS, name), "rb") as f:
             data = f.read()
@@ -179,31 +178,31 @@ def read_kstars_positions():
         for i in range(entries):
             _trixel, start, count = struct.unpack_from("<III", data, offset + 4 + 12 * i)
             for k in range(count):
-                ra, dec, dra, ddec, _plx, hd = struct.unpack_from("<iiiiii", data, start + 32 * k)
-                ra, dec = ra / 1e6 * 15.0, dec / 1e5
-                years = 2000.0 - 1991.25
-                cos_dec = max(math.cos(math.radians(dec)), 1e-6)
-                if hd > 0:
-                    positions.setdefault(hd, (ra + dra / 10.0 * years / 3.6e6 / cos_dec, dec + ddec / 10.0 * years / 3.6e6))
+                yield data, start + 32 * k
+
+
+def read_kstars_positions():
+    """HD -> (RA, Dec) in degrees, J2000, from the star files of kstars-data (kept at the
+    Hipparcos epoch 1991.25 with proper motions in mas a year)."""
+    positions = {}
+    for data, at in kstars_records():
+        ra, dec, dra, ddec, _plx, hd = struct.unpack_from("<iiiiii", data, at)
+        ra, dec = ra / 1e6 * 15.0, dec / 1e5
+        years = 2000.0 - 1991.25
+        cos_dec = max(math.cos(math.radians(dec)), 1e-6)
+        if hd > 0:
+            positions.setdefault(hd, (ra + dra / 10.0 * years / 3.6e6 / cos_dec, dec + ddec / 10.0 * years / 3.6e6))
     return positions
 
 
 def read_kstars_types():
     """HD -> spectral class (letter and subclass) from the star files of kstars-data."""
     types = {}
-    for name in ("namedstars.dat", "unnamedstars.dat"):
-        with open(os.path.join(KSTARS, name), "rb") as f:
-            data = f.read()
-        fields = struct.unpack_from("<H", data, 127)[0]
-        offset = 129 + 16 * fields
-        entries = struct.unpack_from("<I", data, offset)[0]
-        for i in range(entries):
-            _trixel, start, count = struct.unpack_from("<III", data, offset + 4 + 12 * i)
-            for k in range(count):
-                hd = struct.unpack_from("<i", data, start + 32 * k + 20)[0]
-                text = data[start + 32 * k + 28:start + 32 * k + 30].decode("latin-1").rstrip("\0 ?")
-                if hd > 0 and re.match(r"^[OBAFGKM][0-9]?$", text):
-                    types.setdefault(hd, text)
+    for data, at in kstars_records():
+        hd = struct.unpack_from("<i", data, at + 20)[0]
+        text = data[at + 28:at + 30].decode("latin-1").rstrip("\0 ?")
+        if hd > 0 and re.match(r"^[OBAFGKM][0-9]?$", text):
+            types.setdefault(hd, text)
     return types
 
 

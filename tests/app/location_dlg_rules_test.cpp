@@ -205,3 +205,75 @@ TEST_F(LocationDlgRulesTest, NewPositionCannotBeSavedOnceSeventyFiveExist)
 }
 
 }  // namespace
+
+namespace {
+
+
+// What the dialog saves must come back from Locations_V2.txt: each entry goes through the
+// dialog's rules, SAVE, the writer and a fresh reader.
+TEST_F(LocationDlgRulesTest, WhatTheDialogSavesReadsBackFromTheLocationsFile)
+{
+    namespace Id = LocationDlgId;
+    const struct {
+        std::string name;
+        const char* latitude;
+        const char* longitude;
+        const char* message;  // nullptr: saved
+    } cases[] = {
+        {LongName(100, "Observatory one"), "39:13:48", "20:28:03 W", nullptr},
+        {LongName(100, "Observatory two"), "-33.5", "151.25", nullptr},
+        {LongName(100, "Observatory three"), "23.251944 S", "200", nullptr},
+        {LongName(100, "Observatory four"), "0", "0", nullptr},
+        {"Line\nbreak", "10", "10", kSingleLine},
+        {"Carriage\rreturn", "10", "10", kSingleLine},
+        {LongName(101, "Too long"), "10", "10", kTooLong},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        messages.Clear();
+        rules.OnPositionSelected(0);
+        const bool ok = Enter(Id::kName, c.name, Id::kLatitude) && Enter(Id::kLatitude, c.latitude, Id::kLongitude) &&
+                        Enter(Id::kLongitude, c.longitude, Id::kSave);
+        if (c.message) {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_THAT(messages.Messages(), ::testing::ElementsAre(c.message)) << c.name;
+            EXPECT_FALSE(rules.OnSave()) << c.name;
+            rules.OnCancelUnsaved();
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.name << ": " << ::testing::PrintToString(messages.Messages());
+        ASSERT_TRUE(rules.OnSave()) << c.name;
+        ++saved;
+    }
+    ASSERT_EQ(positions.PositionCount(), 4 + saved);  // the file's four, then the new ones
+
+    ASSERT_TRUE(positions.WriteLocationsFile(userFolder));
+    CStoredPositions again;
+    messages.Clear();
+    again.Load(dataFolder, userFolder);
+    EXPECT_THAT(messages.Messages(), ::testing::IsEmpty());
+    ASSERT_EQ(again.PositionCount(), positions.PositionCount());
+    for (int i = 1; i < positions.PositionCount(); ++i) {
+        EXPECT_EQ(again.Position(i).name, positions.Position(i).name);
+        EXPECT_NEAR(again.Position(i).latitudeDeg, positions.Position(i).latitudeDeg, 1e-4);
+        EXPECT_NEAR(again.Position(i).longitudeDeg, positions.Position(i).longitudeDeg, 1e-4);
+    }
+}
+
+TEST_F(AngleFormsTest, WithoutALocationsFileTheDialogOpensInGreenwich)
+{
+    CStoredPositions positions;
+    positions.Load(dataFolder, userFolder);  // neither folder holds a Locations file
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    CLocationDlgRules rules{positions};
+    rules.OnInitDialog();
+    const CLocationRecord& shown = rules.EditedRecord();
+    EXPECT_EQ(shown.timeZoneRow, 14);
+    EXPECT_EQ(shown.zoneShortName, "Greenwich Mean");
+    EXPECT_EQ(shown.utcOffset, 0.0);
+    EXPECT_EQ(shown.latitudeText, "40.000 N");
+    EXPECT_EQ(shown.longitudeText, "75.000 E");
+    EXPECT_EQ(g_viewState.currentLocation.timeZoneRow, 14);
+}
+
+}  // namespace

@@ -287,3 +287,88 @@ TEST_F(TimeDlgRulesTest, TypedTimesKeepTheirExactJulianDayThroughEveryValidation
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kOutOfRange = "Date and time must lie within the years 0 to 9999 in Universal Time ";
+
+// What the dialog saves must come back from Times.txt: each entry goes through the
+// dialog's rules, SAVE, the writer and a fresh reader.
+TEST_F(TimeDlgRulesTest, WhatTheDialogSavesReadsBackFromTimesTxt)
+{
+    namespace Id = TimeDlgId;
+    const struct {
+        std::string name;
+        const char* date;
+        const char* time;
+        int zoneRow;
+        const char* message;  // nullptr: saved
+        double julianDay;     // of a saved entry
+    } cases[] = {
+        {"Next Lunar Eclipse", "09/07/2025", "18:11:00", 14, nullptr, 2460926.257638889},
+        {"Gregorian start", "10/15/1582", "12:00:00", 14, nullptr, 2299161.0},
+        {"Last Julian day", "10/04/1582", "12:00:00", 14, nullptr, 2299160.0},
+        {"End of the calendar", "12/31/9999", "23:59:59", 14, nullptr, 5373483.5 + (86399.0 / 3600.0) / 24.0},
+        {"Past the calendar", "12/31/9999", "23:00:00", 0, kOutOfRange, 0},
+        {"Line\nbreak", "01/01/2000", "00:00:00", 14, kSingleLine, 0},
+        {"Pasted\r\nname", "01/01/2000", "00:00:00", 14, kSingleLine, 0},
+        {"Tab\tinside", "01/01/2000", "00:00:00", 14, kSingleLine, 0},
+        {LongName(101, "Too long"), "01/01/2000", "00:00:00", 14, kTooLong, 0},
+        {LongName(100, "Longest A"), "02/29/2024", "06:30:15", 21, nullptr, 2460369.5 + (6.5 + 15.0 / 3600.0 - 5.5) / 24.0},
+        {LongName(100, "Longest B"), "03/01/2024", "23:59:59", 8, nullptr, 2460370.5 + (23.0 + 59.0 / 60.0 + 59.0 / 3600.0 + 4.5) / 24.0},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        messages.Clear();
+        rules.OnSavedTimeSelected(0);
+        ASSERT_TRUE(rules.OnZoneSelected(c.zoneRow)) << c.name;
+        bool ok = Enter(Id::kName, c.name, Id::kDate) && Enter(Id::kDate, c.date, Id::kTime) &&
+                  Enter(Id::kTime, c.time, Id::kSave);
+        if (c.message) {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_THAT(messages.Messages(), ::testing::ElementsAre(c.message)) << c.name;
+            EXPECT_FALSE(rules.OnSave()) << c.name;
+            rules.OnCancelUnsaved();
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.name << ": " << ::testing::PrintToString(messages.Messages());
+        ASSERT_TRUE(rules.OnSave()) << c.name;
+        ++saved;
+        EXPECT_NEAR(times.Time(times.TimeCount() - 1).julianDay, c.julianDay, 1e-9) << c.name;
+    }
+    ASSERT_EQ(times.TimeCount(), 3 + saved);  // the current time and the two saved ones, then the new
+
+    ASSERT_TRUE(times.WriteTimesFile(userFolder));
+    CSavedTimes again;
+    messages.Clear();
+    again.Load(dataFolder, userFolder);
+    EXPECT_THAT(messages.Messages(), ::testing::IsEmpty());
+    ASSERT_EQ(again.TimeCount(), times.TimeCount());
+    for (int i = 1; i < times.TimeCount(); ++i) {
+        EXPECT_EQ(again.Time(i).name, times.Time(i).name);
+        EXPECT_NEAR(again.Time(i).julianDay, times.Time(i).julianDay, 1e-8) << times.Time(i).name;
+        EXPECT_EQ(again.Time(i).utcOffset, times.Time(i).utcOffset) << times.Time(i).name;
+    }
+}
+
+TEST_F(TimeDlgRulesTest, AZoneThatWouldLeaveTheCalendarIsNotTaken)
+{
+    namespace Id = TimeDlgId;
+    // Julian Day 0 in Greenwich, then a zone east of it: the same local time would lie
+    // before the start of the count.
+    ASSERT_TRUE(rules.OnEntryMode(false));
+    ASSERT_TRUE(Enter(Id::kJulianDay, "0", Id::kByDate));
+    ASSERT_TRUE(rules.OnEntryMode(true));
+    ASSERT_TRUE(rules.OnZoneSelected(14));
+    EXPECT_FALSE(rules.OnZoneSelected(16));
+    EXPECT_THAT(messages.Messages(), ::testing::ElementsAre(kOutOfRange));
+    EXPECT_EQ(rules.EditRecord().timeZoneRow, 14);
+    EXPECT_EQ(rules.EditRecord().julianDay, 0.0);
+
+    // The next date typed is stored on its own day.
+    ASSERT_TRUE(Enter(Id::kDate, "10/04/1582", Id::kTime));
+    ASSERT_TRUE(Enter(Id::kTime, "12:00:00"));
+    EXPECT_DOUBLE_EQ(rules.EditRecord().julianDay, 2299160.0);
+}
+
+}  // namespace

@@ -58,6 +58,19 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // The dialogs' messages for names that cannot be stored.
+    static constexpr const char* kSingleLine = "Name must be a single line of text ";
+    static constexpr const char* kTooLong = "Name must be at most 100 characters ";
+
+    // A name of exactly the given length in characters, with characters beyond ASCII.
+    static std::string LongName(std::size_t characters, const std::string& tag)
+    {
+        std::string name = tag;
+        while (name.size() < characters - 2)
+            name += 'x';
+        return name + "äö";
+    }
+
     MessageSink::Capture messages;
     std::filesystem::path folder;
     std::filesystem::path userFolder;
