@@ -9,6 +9,7 @@
 #include "astro/Formatting.h"
 #include "astro/Moon.h"
 #include "platform/DeviceContext.h"
+#include "solar/OrreryDrawing.h"
 #include "state/State.h"
 
 #include <algorithm>
@@ -136,13 +137,14 @@ void CBodiesModel::DrawSkyBodies(CDeviceContext& dc)
 
 void CBodiesModel::DrawSunDisc(CDeviceContext& dc)
 {
+    // The orrery's centre is the Sun.
+    if (g_renderViewState.displayMode.Load() == 3) {
+        DrawOrrerySun(dc, g_renderViewState.projectionCentre);
+        return;
+    }
     const DcPen oldPen = dc.SelectPen(DcPen::Solid(0, kSunColour));
     const DcBrush oldBrush = dc.SelectBrush(DcBrush::Solid(kSunColour));
-    const int mode = g_renderViewState.displayMode.Load();
-    if (mode == 3) {
-        const PixelPoint c = g_renderViewState.projectionCentre;
-        dc.Ellipse(c.x - 5, c.y - 5, c.x + 5, c.y + 5);
-    } else if (AboveHorizon(g_bodies.sunSkyCoords[0], g_sunPosition.angularDiameter)) {
+    if (AboveHorizon(g_bodies.sunSkyCoords[0], g_sunPosition.angularDiameter)) {
         const DcRegion sky = SkyRegion();
         dc.SelectClipRgn(&sky);
         const double H = ProjectionHeight();
