@@ -49,6 +49,8 @@ CEarthDisplay::CEarthDisplay()
     limbRuns_.reserve(kMaxLimbRuns);
 }
 
+CEarthDisplay::~CEarthDisplay() = default;
+
 COLORREF CEarthDisplay::KindColour(int kind, int pass) const
 {
     const KindColours& c = pass == 0 ? lit : dark;
@@ -247,14 +249,22 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         g_shared.redrawNeeded = false;
     }
 
-    for (int pass = 0; pass < 2; ++pass) {
-        const DcRegion& region = pass == 0 ? litRegion : darkRegion;
-        if (region.IsEmpty())
-            continue;
-        dc.SelectClipRgn(&region);
-        dc.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
-        DrawPolygonSet(dc, outlines[kLand], pass);
-        DrawPolygonSet(dc, outlines[kLakes], pass);
+    // Day over the whole planet, then the night on a layer of its own, copied in through
+    // the night region.
+    auto drawPass = [&](CDeviceContext& target, int pass) {
+        target.SelectClipRgn(&planet);
+        target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
+        DrawPolygonSet(target, outlines[kLand], pass);
+        DrawPolygonSet(target, outlines[kLakes], pass);
+    };
+    if (!litRegion.IsEmpty())
+        drawPass(dc, 0);
+    if (!darkRegion.IsEmpty()) {
+        if (!darkLayer_ || darkLayer_->Width() != dc.Width() || darkLayer_->Height() != dc.Height())
+            darkLayer_ = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+        drawPass(*darkLayer_, 1);
+        dc.SelectClipRgn(&darkRegion);
+        dc.BitBlt(0, 0, dc.Width(), dc.Height(), *darkLayer_, 0, 0);
     }
     // The latitude and longitude lines are drawn here, clipped to the planet.
     dc.SelectClipRgn(&planet);
