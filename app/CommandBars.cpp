@@ -140,6 +140,8 @@ void CommandBars::Run(int id)
         return;
     const Handler copy = *handler;  // the handler may replace handlers or menus
     copy(id);
+    if (afterCommand_)
+        afterCommand_();
     UpdateCommandUi();
 }
 

@@ -42,6 +42,8 @@ public:
     // Runs a command as if it was chosen (nothing for a command without a handler or
     // disabled by its update rule).
     void Run(int id);
+    // Called after every command that ran: a command may change what is shown.
+    void SetAfterCommand(std::function<void()> after) { afterCommand_ = std::move(after); }
 
     // Run-time items: the stored positions of the Position menu, the saved times of the
     // Time menu and the eclipses of its submenu; item i gets the range's first id +
@@ -71,4 +73,5 @@ private:
     struct Range { int first, last; Handler handler; };
     std::vector<Range> ranges_;
     UiQuery query_;
+    std::function<void()> afterCommand_;
 };

@@ -6,6 +6,7 @@
 #include "app/KestrineDoc.h"
 #include "app/KestrineView.h"
 #include "app/MainFrame.h"
+#include "app/ProcessObjects.h"
 #include "app/RenderThread.h"
 #include "platform/MessageSink.h"
 #include "platform/TerminationSignals.h"
@@ -41,6 +42,9 @@ CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
     // Qt takes the user's locale for everything when it starts; numbers in files and on
     // screen keep the "C" form.
     std::setlocale(LC_NUMERIC, "C");
+    // The process-wide objects come after the application object; whatever the star
+    // catalogue reports waits in the message sink until the window shows it.
+    processObjects_ = std::make_unique<ProcessObjects>();
     setApplicationName(QStringLiteral("VarnholtQuenlith"));
     setOrganizationName(QStringLiteral("Varnholt Mfg"));
     setQuitOnLastWindowClosed(true);

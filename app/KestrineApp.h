@@ -11,6 +11,7 @@
 class CKestrineDoc;
 class CMainFrame;
 class CKestrineView;
+class ProcessObjects;
 
 class CKestrineApp : public QApplication {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     CMainFrame* MainFrame() const;
 
 private:
+    // Declared first so that it is destroyed last, after the document.
+    std::unique_ptr<ProcessObjects> processObjects_;
     std::unique_ptr<CKestrineDoc> document_;
     QPointer<CMainFrame> frame_;
 };

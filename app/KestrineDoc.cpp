@@ -79,6 +79,9 @@ CKestrineDoc::CKestrineDoc()
     bodies = std::make_unique<CBodiesModel>();
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
+    frameLayers.drawOrrery = [this](CDeviceContext& dc) { bodies->DrawOrrery(dc); };
+    frameLayers.drawInfoButtons = [this](CDeviceContext& dc) { bodies->DrawInfoButtons(dc); };
+    frameLayers.drawInfoPanels = [this](CDeviceContext& dc) { bodies->DrawInfoPanels(dc); };
 
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
@@ -176,6 +179,12 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
 void CKestrineDoc::Shutdown()
 {
+    // The frame's close, the view's destruction and the document's destructor all ask
+    // for it; the files are written and the thread ended by the first request only.
+    if (shutdownDone_)
+        return;
+    shutdownDone_ = true;
+
     // The per-user files are written before the render thread is told to end; it reads
     // none of them.
     const std::filesystem::path userFolder = Folders::UserFolder();
@@ -242,6 +251,7 @@ int CKestrineDoc::RequestFrame()
         renderIdle = false;
         g_shared.redrawNeeded = false;
         SnapshotForRender();
+        pacer.FrameReleased(CFramePacer::Clock::now());
         g_triggerDrawingEvent.Set();
     } else {
         renderIdle = true;
@@ -251,7 +261,10 @@ int CKestrineDoc::RequestFrame()
 
 void CKestrineDoc::OnTimerTick()
 {
-    g_shared.redrawNeeded = true;
+    // While the time stands still nothing on screen moves by itself: whatever changes
+    // the picture (a command, the mouse, a dialog, a resize) asks for its own frame.
+    if (ClockMoves(g_clockState) || !firstFrameDone)
+        g_shared.redrawNeeded = true;
     if (renderIdle)
         RequestFrame();
 }
@@ -288,6 +301,7 @@ void CKestrineDoc::SnapshotForRender()
         bodies->LayoutEarthDisplay();
         if (g_viewState.layoutChanged)
             g_earthViewState.panChanged = true;
+        bodies->CopyViewStateForRender();
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderDisplayState = g_displayState;

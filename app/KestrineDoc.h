@@ -6,13 +6,16 @@
 
 #include "app/DisplayOptions.h"
 #include "app/FrameLayers.h"
+#include "app/FramePacer.h"
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
 #include "sky/MilkyWayDisplay.h"
 
 #include <QFont>
+#include <QImage>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,7 +23,6 @@
 #include <memory>
 #include <string>
 
-class QImage;
 class CSkyReference;
 class CBodiesModel;
 class QWidget;
@@ -43,8 +45,8 @@ public:
     CKestrineDoc& operator=(const CKestrineDoc&) = delete;
 
     // Life cycle. StartUp runs once per process and returns the first display mode;
-    // Shutdown saves the per-user files and ends the render thread, and may be called
-    // again.
+    // Shutdown saves the per-user files and ends the render thread; later calls do
+    // nothing.
     int StartUp(CKestrineView* view);
     void Shutdown();
 
@@ -67,6 +69,13 @@ public:
     void SetOuterPlanetSpeed();
     void SetViewLock(bool on);
     bool IsFirstFrameDone() const { return firstFrameDone; }
+    // The simulated time moves: the clock runs, unpaused and not held by a dialog.
+    static bool ClockMoves(const ClockState& clock) { return clock.running && !clock.paused && !clock.held; }
+
+    // Frames are paced to the screen: RequestFrame releases at most one per refresh,
+    // and the view waits this long before it answers a frame request.
+    int FrameDelayMs() const { return pacer.DelayMs(CFramePacer::Clock::now()); }
+    CFramePacer pacer;
     int GetLocationIndex() const { return g_viewState.locationIndex; }
 
     // The stored viewing positions and the saved view times with the eclipse presets: the
@@ -124,6 +133,9 @@ public:
     void ZoomOut();
     // step 0 fits the view; the globe has three fits, 1 to 3.
     void ZoomFull(int step);
+    // The modeless "User Defined Object in Solar Orbit" dialog; a second call only brings
+    // it to the front.
+    void OpenUserPlanetDialog(QWidget* parent);
     // The "Display Options Dialog" under the clock hold; true when it ended with OK.
     bool OpenOptionsDialog(QWidget* parent);
 
@@ -203,6 +215,7 @@ public:
     void DrawMilkyWayFrame(const FramePresenter& window);
     void DrawEarthFrame(const FramePresenter& window);
     void DrawCenteredMessage(CDeviceContext& dc, const std::string& text);
+    QImage& NextFramePicture();
     void DrawOverlay(CDeviceContext& dc);
 
     FrameLayers frameLayers;
@@ -217,6 +230,11 @@ public:
     double meanDrawTime = 0.0;
     double framesPerSecond = 0.0;
     std::uint64_t lastFrameTick = 0;
+    // The pictures the frames are drawn into, used in turn: while the window shows one,
+    // the next frame is drawn into the other, with no new allocation while the size
+    // stays the same (render thread only).
+    std::array<QImage, 2> frameImages;
+    size_t nextFrameImage = 0;
 
 private:
     std::uint32_t Now() const;
@@ -226,6 +244,7 @@ private:
 
     bool startedUp_ = false;
     bool renderThreadRunning_ = false;
+    bool shutdownDone_ = false;
     int startUpDisplayMode_ = 1;
 };
 

@@ -19,8 +19,10 @@ constexpr double kSolarZoomStep = 1.25;
 void CKestrineDoc::InvalidateView()
 {
     g_shared.redrawNeeded = true;
-    if (g_viewWnd)
+    if (g_viewWnd) {
         g_viewWnd->update();
+        g_viewWnd->ScheduleFrame();
+    }
 }
 
 void CKestrineDoc::ShowDisplayMode(int mode)
@@ -117,6 +119,12 @@ void CKestrineDoc::SetPlanetLevel(int level)
         bodies->ShowAllPlanetLocators(level >= 1);
         bodies->ShowAllPlanetNames(level >= 2);
     }
+    InvalidateView();
+}
+
+void CKestrineDoc::OpenUserPlanetDialog(QWidget* parent)
+{
+    bodies->ShowUserPlanetsDialog(parent);
     InvalidateView();
 }
 

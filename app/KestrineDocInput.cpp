@@ -10,6 +10,7 @@
 #include "solar/BodiesModel.h"
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -89,7 +90,17 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
                 break;
             }
         } else {
-            // The body buttons of the bodies model take their clicks here, before a drag.
+            // The body buttons take their clicks before any pick or drag.
+            bool buttonHit = false;
+            {
+                // The render thread reads the flags the buttons change.
+                std::scoped_lock lock(g_shared.drawingLock);
+                buttonHit = bodies->HitTestBodyButtons(x, y);
+            }
+            if (buttonHit) {
+                InvalidateView();
+                return;
+            }
             const bool constellationsShown = g_skyViewState.constellationLevel > 0;
             if (mode == 1 && constellationsShown) {
                 if (PointInRect(projection, x, y))

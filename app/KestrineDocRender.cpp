@@ -23,15 +23,34 @@ std::uint64_t TickCount64()
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The picture a frame is drawn into: the given one again when it has the frame's size,
+// cleared to black unless the frame's first layer covers every pixel anyway.
+QImage ReusedPicture(QImage& picture, const PixelRect& rect, bool valid, bool covered)
+{
+    if (!valid)
+        return QImage();
+    const QSize size(rect.Width(), rect.Height());
+    if (picture.size() != size || picture.format() != QImage::Format_RGB32) {
+        picture = QImage(size, QImage::Format_RGB32);
+        covered = false;
+    }
+    if (!covered)
+        picture.fill(Qt::black);
+    return std::move(picture);
+}
+
 // The off-screen picture of one frame, sized by the render copy of the client
 // rectangle, with the document font selected.
 class FrameBuffer {
 public:
-    explicit FrameBuffer(const QFont& documentFont)
+    // picture: the frame's picture of two frames ago, drawn into again; covered: the
+    // first layer paints every pixel of the client area, so no clearing is needed.
+    FrameBuffer(const QFont& documentFont, QImage& picture, bool covered)
         : rect_(g_renderViewState.clientRect.Load()),
           valid_(!rect_.IsEmpty() && static_cast<long long>(rect_.right) - rect_.left <= kLargestFrameSide &&
                  static_cast<long long>(rect_.bottom) - rect_.top <= kLargestFrameSide),
-          dc_(valid_ ? rect_.Width() : 0, valid_ ? rect_.Height() : 0)
+          picture_(picture),
+          dc_(ReusedPicture(picture, rect_, valid_, covered))
     {
         if (valid_)
             dc_.SelectFont(DcFont::FromQFont(documentFont));
@@ -42,9 +61,12 @@ public:
     CDeviceContext& Dc() { return dc_; }
 
     // Hands the whole picture over; the window shows it at the client area's corner.
+    // The window and this buffer share the picture; it is drawn into again only when
+    // the window has let go of it, otherwise the next frame copies it first.
     void CopyTo(const FramePresenter& window)
     {
         QImage frame = dc_.TakeImage();
+        picture_ = frame;
         if (window && !frame.isNull())
             window(std::move(frame));
     }
@@ -52,6 +74,7 @@ public:
 private:
     PixelRect rect_;
     bool valid_;
+    QImage& picture_;
     CDeviceContext dc_;
 };
 
@@ -74,6 +97,9 @@ int CKestrineDoc::RenderLoop()
     for (;;) {
         PostMessageTo(g_viewWnd, PostedMessage::FrameRequest);
         g_triggerDrawingEvent.Wait();
+        // Shutdown's own wake-up draws nothing.
+        if (exitRequested)
+            break;
         {
             std::scoped_lock lock(g_shared.drawingLock);
             const std::uint64_t t0 = TickCount64();
@@ -125,9 +151,17 @@ void CKestrineDoc::DrawFrame(const FramePresenter& window)
     }
 }
 
+QImage& CKestrineDoc::NextFramePicture()
+{
+    QImage& picture = frameImages[nextFrameImage];
+    nextFrameImage = (nextFrameImage + 1) % frameImages.size();
+    return picture;
+}
+
 void CKestrineDoc::DrawSkyFrame(const FramePresenter& window)
 {
-    FrameBuffer frame(documentFont);
+    // The sky layer starts by filling the whole client area.
+    FrameBuffer frame(documentFont, NextFramePicture(), static_cast<bool>(frameLayers.drawSky));
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
@@ -141,13 +175,15 @@ void CKestrineDoc::DrawSkyFrame(const FramePresenter& window)
     DrawLayerIfSet(frameLayers.drawInfoButtons, dc);
     DrawLayerIfSet(frameLayers.drawInfoPanels, dc);
     frame.CopyTo(window);
-    // The sky turns with the clock: ask for the next frame straight away.
-    g_shared.redrawNeeded = true;
+    // The sky turns with the clock: while the time moves, ask for the next frame
+    // straight away (the user-interface thread paces it to the screen).
+    if (ClockMoves(g_renderClockState))
+        g_shared.redrawNeeded = true;
 }
 
 void CKestrineDoc::DrawOrreryFrame(const FramePresenter& window)
 {
-    FrameBuffer frame(documentFont);
+    FrameBuffer frame(documentFont, NextFramePicture(), false);
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
@@ -160,7 +196,7 @@ void CKestrineDoc::DrawOrreryFrame(const FramePresenter& window)
 
 void CKestrineDoc::DrawMilkyWayFrame(const FramePresenter& window)
 {
-    FrameBuffer frame(documentFont);
+    FrameBuffer frame(documentFont, NextFramePicture(), false);
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
@@ -176,7 +212,7 @@ void CKestrineDoc::DrawMilkyWayFrame(const FramePresenter& window)
 
 void CKestrineDoc::DrawEarthFrame(const FramePresenter& window)
 {
-    FrameBuffer frame(documentFont);
+    FrameBuffer frame(documentFont, NextFramePicture(), false);
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();

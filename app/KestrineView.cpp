@@ -4,9 +4,15 @@
 #include "app/UiResources.h"
 #include "platform/PostedEvents.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 int g_timerId = 0;
 
@@ -24,10 +30,15 @@ CKestrineView::CKestrineView(CKestrineDoc* document, QWidget* parent) : QWidget(
     setFocusPolicy(Qt::StrongFocus);
     // Moves without a button keep the mouse point and the cursor up to date.
     setMouseTracking(true);
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] { OnRefreshDue(); });
 }
 
 CKestrineView::~CKestrineView()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (g_timerId) {
         killTimer(g_timerId);
         g_timerId = 0;
@@ -39,7 +50,11 @@ CKestrineView::~CKestrineView()
 void CKestrineView::OnInitialUpdate()
 {
     g_timerId = startTimer(kFirstTickMs);
+    if (qApp)
+        qApp->installEventFilter(this);
     if (document_) {
+        const QScreen* display = screen();
+        document_->pacer.SetRefreshRate(display ? display->refreshRate() : 0.0);
         SetDisplayModeByNumber(document_->StartUp(this));
     }
 }
@@ -65,7 +80,65 @@ void CKestrineView::OnFrameRequest()
         return;
     if (!document_->IsFirstFrameDone())
         OnSetToRealTime();
+    const int delay = document_->FrameDelayMs();
+    if (delay > 0) {
+        WaitForRefresh(delay);
+        return;
+    }
     document_->RequestFrame();
+}
+
+void CKestrineView::ScheduleFrame()
+{
+    if (!document_ || !document_->renderIdle || requestHeld_)
+        return;
+    WaitForRefresh(document_->FrameDelayMs());
+}
+
+// The render thread waits meanwhile; the request is this view's to answer, so the
+// timer tick must not answer it too (a second snapshot could meet a frame in progress).
+void CKestrineView::WaitForRefresh(int delayMs)
+{
+    document_->renderIdle = false;
+    requestHeld_ = true;
+    refreshTimer_.start(std::max(delayMs, 0));
+}
+
+void CKestrineView::OnRefreshDue()
+{
+    if (!requestHeld_ || !document_)
+        return;
+    requestHeld_ = false;
+    document_->RequestFrame();
+}
+
+bool CKestrineView::eventFilter(QObject* watched, QEvent* event)
+{
+    bool changes = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        changes = true;
+        break;
+    case QEvent::MouseMove:
+        // A move without a button only points; a drag changes the view.
+        changes = static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        break;
+    case QEvent::Hide:
+        changes = qobject_cast<QDialog*>(watched) != nullptr;
+        break;
+    default:
+        break;
+    }
+    if (changes && document_ && document_->IsFirstFrameDone()) {
+        g_shared.redrawNeeded = true;
+        ScheduleFrame();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CKestrineView::PresentFrame(const QImage& frame)

@@ -6,6 +6,7 @@
 #include "app/ViewCommandState.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <mutex>
@@ -34,8 +35,12 @@ public:
     // Set View to "Real Time".
     void OnSetToRealTime();
 
-    // The render thread's request for the next frame.
+    // The render thread's request for the next frame, answered no sooner than the
+    // screen's next refresh.
     void OnFrameRequest();
+    // Something shown has changed: when the render thread is idle (the clock stands
+    // still), it gets a frame at the next refresh instead of at the next timer tick.
+    void ScheduleFrame();
 
     // Hands over a finished frame; callable from any thread, never blocks for long.
     // The view repaints with it as soon as the user-interface thread is free.
@@ -57,6 +62,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Input anywhere in the program (the view, a dialog) may change what is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -74,9 +81,14 @@ private:
     void OnViewLock();
     void SyncLockChecks();
     void ApplyCursor(int index);
+    void WaitForRefresh(int delayMs);
+    void OnRefreshDue();
 
     CommandBars* bars_ = nullptr;
     CKestrineDoc* document_;
+    // Holds a frame request until the screen's next refresh.
+    QTimer refreshTimer_;
+    bool requestHeld_ = false;
     mutable std::mutex frameLock_;
     QImage lastFrame_;
 };

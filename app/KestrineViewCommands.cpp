@@ -50,6 +50,12 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 {
     bars_ = &bars;
     bars.SetUiQuery([this](int id) { return QueryCommand(id); });
+    bars.SetAfterCommand([this] {
+        if (document_ && document_->IsFirstFrameDone()) {
+            g_shared.redrawNeeded = true;
+            ScheduleFrame();
+        }
+    });
     auto on = [&bars](int id, std::function<void()> handler) {
         bars.SetHandler(id, [handler = std::move(handler)](int) { handler(); });
     };
@@ -195,6 +201,7 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 
     // Dialogs and the rest.
     on(Cmd::Options, [this] { document_->OpenOptionsDialog(this); });
+    on(Cmd::UserPlanets, [this] { document_->OpenUserPlanetDialog(this); });
     on(Cmd::UserGuide, [] { OpenUserGuide(Folders::DataFolder()); });
     on(Cmd::ReleaseNotes, [] { OpenReleaseNotes(Folders::DataFolder()); });
     on(Cmd::PrivacyPolicy, [] { OpenVendorPage("documents/privacypolicy"); });

@@ -280,6 +280,11 @@ bool CLocationDlgRules::ValidateOnFocusChange(int newId)
 bool CLocationDlgRules::ValidateNameEdit()
 {
     edited_.name = Without(edited_.name, '~');
+    // A line break would split the position's line in the Locations file.
+    if (const char* problem = NameProblem(edited_.name)) {
+        MessageSink::Show(problem);
+        return false;
+    }
     return true;
 }
 

@@ -13,14 +13,17 @@ int RenderThreadProc(CKestrineDoc* doc);
 class CRenderThread {
 public:
     explicit CRenderThread(CKestrineDoc& doc) : doc_(doc) {}
-    ~CRenderThread() { Join(); }
+    ~CRenderThread();
     CRenderThread(const CRenderThread&) = delete;
     CRenderThread& operator=(const CRenderThread&) = delete;
 
     void Start();
     // Waits for the loop to end. The caller has set the document's exit flag and the
-    // wake event first, so the loop leaves after at most one more frame.
-    void Join();
+    // wake event first, so the loop leaves without drawing another frame. Returns
+    // false, joining nothing, when called on the render thread itself (a frame's code
+    // asking for shutdown): the thread cannot wait for its own end; it leaves the loop
+    // after that frame and is joined by the next call from another thread.
+    bool Join();
     bool Running() const { return thread_.joinable(); }
 
 private:
@@ -29,5 +32,7 @@ private:
 };
 
 // Gives the document a render thread: start-up starts it, shutdown ends it. The thread
-// object lives as long as the document's hooks.
+// object lives as long as the document's hooks. A document that has its render thread
+// keeps it: attaching again changes nothing (replacing a running thread would wait
+// forever for its end).
 void AttachRenderThread(CKestrineDoc& doc);

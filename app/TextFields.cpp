@@ -58,4 +58,19 @@ std::string Without(std::string_view text, char c)
     return out;
 }
 
+const char* NameProblem(std::string_view utf8Name)
+{
+    std::size_t characters = 0;
+    for (char k : utf8Name) {
+        const auto byte = static_cast<unsigned char>(k);
+        if (byte < 0x20 || byte == 0x7F)
+            return "Name must be a single line of text ";
+        if ((byte & 0xC0) != 0x80)  // not a continuation byte: a new character
+            ++characters;
+    }
+    if (characters > kMaxNameLength)
+        return "Name must be at most 100 characters ";
+    return nullptr;
+}
+
 }  // namespace TextFields

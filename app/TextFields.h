@@ -23,4 +23,12 @@ bool OnlyChars(std::string_view text, std::string_view allowed);
 // Removes every occurrence of c.
 std::string Without(std::string_view text, char c);
 
+// Names of saved times and viewing positions are stored one to a line and listed in the
+// menus: one line of at most this many characters.
+constexpr std::size_t kMaxNameLength = 100;
+
+// The dialog's message for a name that cannot be stored (a line break or another control
+// character, or more than kMaxNameLength characters); nullptr for a good name.
+const char* NameProblem(std::string_view utf8Name);
+
 }  // namespace TextFields

@@ -17,6 +17,9 @@ constexpr int kDaysPerMonth[13] = {-1, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 3
 
 constexpr const char* kDigits = "0123456789";
 
+// Times are stored as Julian Days of the years 0 to 9999 in universal time.
+constexpr const char* kOutOfRange = "Date and time must lie within the years 0 to 9999 in Universal Time ";
+
 // The text before the first delimiter, which is removed from rest with it; the whole
 // rest when there is none.
 std::string TakeField(std::string& rest, char delimiter)
@@ -164,11 +167,13 @@ bool CTimeDlgRules::ParseDateField()
 
     // The date is a local date: with the zone's offset the Julian Day stays on it even
     // where the universal date differs.
+    double julianDay = 0.0;
+    CalendarToJulianDay(month, day, year, localHours_, edit_.utcOffset, julianDay);
+    if (!IsJulianDayInRange(julianDay))
+        return Refuse(kOutOfRange);
     month_ = month;
     day_ = day;
     year_ = year;
-    double julianDay = 0.0;
-    CalendarToJulianDay(month_, day_, year_, localHours_, edit_.utcOffset, julianDay);
     edit_.julianDay = julianDay;
     edit_.julianDayText = FormatC("%2.6f", julianDay);
     edit_.dateText = DateText(month_, day_, year_);
@@ -194,16 +199,20 @@ bool CTimeDlgRules::ParseTimeField()
     if (hours == 24 && (minutes != 0 || seconds != 0))
         return Refuse("Hours value must be 0 to 24 ");
 
+    // The Julian Day is exactly the typed time; the texts are made half a second later,
+    // since their seconds are cut, not rounded, and 7 s / 3600 lies a hair below 7 s.
     const double local = hours + minutes / 60.0 + seconds / 3600.0;
     double julianDay = 0.0;
     CalendarToJulianDay(month_, day_, year_, local, edit_.utcOffset, julianDay);
+    if (!IsJulianDayInRange(julianDay))
+        return Refuse(kOutOfRange);
     if (hours == 24) {
         // Midnight at the end of the day is the start of the next: show that date.
         ShowCalendarOf(julianDay);
         return true;
     }
     std::string time24;
-    FormatHoursOfDay(local, time24, time12Text_);
+    FormatHoursOfDay(hours + minutes / 60.0 + (seconds + 0.5) / 3600.0, time24, time12Text_);
     localHours_ = local;
     edit_.timeText = time24;
     edit_.julianDay = julianDay;
@@ -224,6 +233,9 @@ bool CTimeDlgRules::ParseJulianDayField()
 bool CTimeDlgRules::ParseNameField()
 {
     edit_.name = Without(edit_.name, '~');
+    // A line break would split the time's line in Times.txt.
+    if (const char* problem = NameProblem(edit_.name))
+        return Refuse(problem);
     return true;
 }
 
@@ -253,11 +265,13 @@ void CTimeDlgRules::OnTextEdited(int id, const std::string& text)
 
 bool CTimeDlgRules::ApplyZone(int row, bool daylightSaving)
 {
-    const double before = edit_.utcOffset;
+    const CTimeRecord before = edit_;
     ApplyTimeZoneRow(g_shared.timeZones, row, daylightSaving, edit_);
     bool ok = true;
-    if (edit_.utcOffset != before)
+    if (edit_.utcOffset != before.utcOffset)
         ok = entryByDate_ ? ParseTimeField() : ParseJulianDayField();
+    if (!ok)
+        edit_ = before;  // a zone whose time could not be stored is not taken
     UpdateButtons();
     return ok;
 }

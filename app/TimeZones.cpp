@@ -118,8 +118,10 @@ void ApplyDefaultLocation(const TimeZoneTable& table, CLocationRecord& location,
     location.latitudeRad = 0.6981317007977318;
     location.longitudeDeg = 75.0;
     location.longitudeRad = 1.3089969389957472;
-    location.daylightSaving = false;
-    location.utcOffset = table.rows[ClampRow(table, table.greenwichRow)].utcOffset;
+    // The Greenwich row as a whole, so that the overlay and the positions dialog show a
+    // zone and texts rather than row 0 with an offset that is not its own.
+    ApplyTimeZoneRow(table, table.greenwichRow, false, location);
+    FormatLocationTexts(location);
     ApplyTimeZoneRow(table, table.greenwichRow, false, currentTime);
 }
 

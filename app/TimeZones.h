@@ -27,8 +27,8 @@ void ApplyTimeZoneRow(const TimeZoneTable& table, int row, bool daylightSaving, 
 int FindTimeZoneRow(const TimeZoneTable& table, double& storedOffset, bool daylightSaving);
 
 // The place and zone used when no viewing position could be read: latitude 40 and
-// longitude 75 degrees without daylight saving at offset 0 (name, texts and row stay as
-// they are), and the Greenwich row for the clock's time.
+// longitude 75 degrees with their texts, in the Greenwich row without daylight saving
+// (the name stays as it is), and the Greenwich row for the clock's time.
 void ApplyDefaultLocation(const TimeZoneTable& table, CLocationRecord& location, CTimeRecord& currentTime);
 
 // Sets the latitude and longitude texts from the degrees: "33.500 S", "151.250 E", or

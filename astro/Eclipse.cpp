@@ -8,7 +8,8 @@
 
 EclipseState g_eclipseState;
 EclipseTrack g_eclipseTrack;
-CEclipseShadow g_eclipseShadow;
+constinit ProcessObject<CEclipseShadow> g_eclipseShadowObject;
+CEclipseShadow& g_eclipseShadow = g_eclipseShadowObject.Object();
 
 namespace {
 

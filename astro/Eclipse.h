@@ -7,6 +7,7 @@
 
 #include "astro/StarDotTable.h"
 #include "astro/Transforms.h"
+#include "platform/ProcessObject.h"
 
 struct EclipseState {
     bool solarGeometry = false;     // Moon within 90 degrees of the Sun: the solar tests apply
@@ -62,4 +63,6 @@ public:
     bool AddTrackPoint(bool prepend);
 };
 
-extern CEclipseShadow g_eclipseShadow;
+// The process-wide shadow object and its place, filled by the start-up.
+extern ProcessObject<CEclipseShadow> g_eclipseShadowObject;
+extern CEclipseShadow& g_eclipseShadow;

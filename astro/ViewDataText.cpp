@@ -30,8 +30,7 @@ void DrawColoredTextRuns(CDeviceContext& dc, int x, int y, const CViewDataText& 
         if (at > INT_MAX)
             break;
         dc.SetTextColor(line.colour[i]);
-        dc.TextOut(static_cast<int>(std::max<long long>(at, INT_MIN)), y, line.text[i]);
-        offset += dc.GetTextExtent(line.text[i]).cx;
+        offset += dc.TextOut(static_cast<int>(std::max<long long>(at, INT_MIN)), y, line.text[i]);
     }
 }
 

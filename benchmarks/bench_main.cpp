@@ -1,5 +1,7 @@
 // Entry of the benchmark program: a Qt application on the offscreen platform so that
 // drawing benchmarks have fonts, then Google Benchmark's own runner.
+#include "app/ProcessObjects.h"
+
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <clocale>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // The process-wide objects, built as the program builds them.
+    ProcessObjects processObjects;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

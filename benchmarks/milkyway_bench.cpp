@@ -91,4 +91,29 @@ void BM_MilkyWayPanFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MilkyWayPanFrame)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// A frame right after the layout was switched (stacked and side by side in turn), at
+// zoom 1: the pictures must be ready in both orientations.
+void BM_MilkyWayLayoutSwitchFrame(benchmark::State& state)
+{
+    Display();
+    if (!g_shared.milkyWayAvailable) {
+        state.SkipWithError("Milky Way pictures did not load");
+        return;
+    }
+    Prepare(1.0);
+    Snapshot();
+    DrawFrame();
+    bool stacked = true;
+    for (auto _ : state) {
+        stacked = !stacked;
+        Display().SetStackedLayout(stacked);
+        g_milkyWayViewState.fitScale = -1.0;
+        Display().FitToWindow();
+        Snapshot();
+        DrawFrame();
+    }
+    Display().SetStackedLayout(true);
+}
+BENCHMARK(BM_MilkyWayLayoutSwitchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace

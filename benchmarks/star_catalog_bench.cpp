@@ -8,7 +8,10 @@
 
 #include <malloc.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -29,5 +32,25 @@ void BM_StarCatalogFromShippedFile(benchmark::State& state)
     state.counters["fixed_MiB"] = static_cast<double>(sizeof(CStarCatalog)) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_StarCatalogFromShippedFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A broken file of one long line without line feeds (the argument in MiB): the reader
+// must take it in time proportional to its size.
+void BM_StarCatalogLongLineWithoutFeeds(benchmark::State& state)
+{
+    const auto path = std::filesystem::temp_directory_path() / "quenlith_bench_long_line.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(1024 * 1024, 'x');
+        for (int i = 0; i < state.range(0); ++i)
+            out << block;
+    }
+    for (auto _ : state) {
+        auto catalog = std::make_unique<CStarCatalog>(path);
+        benchmark::DoNotOptimize(catalog.get());
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024 * 1024);
+}
+BENCHMARK(BM_StarCatalogLongLineWithoutFeeds)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

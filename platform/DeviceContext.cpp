@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -150,7 +151,7 @@ struct FaceSubstitute {
 };
 
 constexpr std::array<FaceSubstitute, 4> kFaceSubstitutes{{
-    {"Segoe UI", "DejaVu Sans", false},
+    {"Segoe UI", "Liberation Sans", false},
     {"Microsoft Sans Serif", "DejaVu Sans", false},
     {"MS Shell Dlg", "DejaVu Sans", false},
     {"Bahnschrift SemiBold", "DejaVu Sans Condensed", true},
@@ -305,8 +306,14 @@ CDeviceContext::CDeviceContext(int width, int height)
     Begin();
 }
 
-CDeviceContext::CDeviceContext(QImage image) : image_(image.convertToFormat(QImage::Format_RGB32))
+CDeviceContext::CDeviceContext(QImage image)
 {
+    // Taken over, not converted, when it has the right format already: an image that
+    // nobody else holds is then drawn into in place, with no copy.
+    if (image.format() == QImage::Format_RGB32)
+        image_ = std::move(image);
+    else
+        image_ = image.convertToFormat(QImage::Format_RGB32);
     Begin();
 }
 
@@ -351,6 +358,7 @@ QPainter& CDeviceContext::Painter()
     penApplied_ = false;
     brushApplied_ = false;
     fontApplied_ = false;
+    textPenApplied_ = false;
     return painter_;
 }
 
@@ -401,6 +409,7 @@ DcFont CDeviceContext::SelectFont(const DcFont& font)
     DcFont old = font_;
     font_ = font;
     fontApplied_ = false;
+    metrics_.reset();
     return old;
 }
 
@@ -439,6 +448,7 @@ void CDeviceContext::ApplyPen()
     if (penApplied_)
         return;
     penApplied_ = true;
+    textPenApplied_ = false;
     if (pen_.style == PenStyle::Null) {
         painter_.setPen(Qt::NoPen);
         return;
@@ -472,6 +482,23 @@ void CDeviceContext::ApplyFont()
         return;
     fontApplied_ = true;
     painter_.setFont(font_.Font());
+}
+
+void CDeviceContext::ApplyTextPen()
+{
+    if (textPenApplied_ && textPenColour_ == textColour_)
+        return;
+    painter_.setPen(ToQColor(textColour_));
+    textPenApplied_ = true;
+    textPenColour_ = textColour_;
+    penApplied_ = false;
+}
+
+const QFontMetrics& CDeviceContext::Metrics() const
+{
+    if (!metrics_)
+        metrics_.emplace(font_.Font());
+    return *metrics_;
 }
 
 bool CDeviceContext::PixelAllowed(int x, int y) const
@@ -596,24 +623,108 @@ void CDeviceContext::Segment(long long x0, long long y0, long long x1, long long
     }
     const long long w = Width();
     const long long h = Height();
-    ApplyPen();
     const long long lo = -kMargin;
     auto inside = [&](long long x, long long y) {
         return x >= lo && y >= lo && x <= w + kMargin && y <= h + kMargin;
     };
     if (inside(x0, y0) && inside(x1, y1)) {
-        painter_.drawLine(QLine(int(x0), int(y0), int(x1), int(y1)));
+        WideLine(x0, y0, x1, y1);
         return;
     }
     double fx0 = double(x0), fy0 = double(y0), fx1 = double(x1), fy1 = double(y1);
     const Box box{double(lo), double(lo), double(w + kMargin), double(h + kMargin)};
     if (!ClipSegment(fx0, fy0, fx1, fy1, box))
         return;
-    const int sx = int(std::lround(fx0)), sy = int(std::lround(fy0));
-    const int ex = int(std::lround(fx1)), ey = int(std::lround(fy1));
+    const long long sx = std::llround(fx0), sy = std::llround(fy0);
+    const long long ex = std::llround(fx1), ey = std::llround(fy1);
     if (sx == ex && sy == ey)
         return;
-    painter_.drawLine(QLine(sx, sy, ex, ey));
+    WideLine(sx, sy, ex, ey);
+}
+
+void CDeviceContext::Span(long long y, long long x0, long long x1, QRgb colour)
+{
+    if (y < 0 || y >= Height() || x1 < x0)
+        return;
+    if (fastClip_) {
+        if (x1 < fastArea_.left() || x0 > fastArea_.right())
+            return;
+        HorizontalRun(int(y), ClampToInt(x0, fastArea_.left(), fastArea_.right()),
+                      ClampToInt(x1, fastArea_.left(), fastArea_.right()), colour);
+        return;
+    }
+    QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
+    const auto row = static_cast<size_t>(y);
+    for (int i = rowStart_[row]; i < rowStart_[row + 1]; ++i) {
+        const auto& span = spans_[static_cast<size_t>(i)];
+        const long long a = std::max<long long>(x0, span.first);
+        const long long b = std::min<long long>(x1, span.second);
+        if (a <= b)
+            std::fill(line + a, line + b + 1, colour);
+    }
+}
+
+// A wide line is the set of pixels whose centres lie within half the pen's width of
+// the segment: a band along it with a round cap at each end, filled row by row. The
+// band's corners are put on a 1/64-pixel grid, as a stroker working in 26.6 fixed
+// point would, so its sides fall on the same pixels as the painter's wide lines.
+void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1)
+{
+    const double r = std::min(pen_.width, 64) / 2.0;
+    const QRgb colour = PenColour().rgb();
+    const double ax = double(x0), ay = double(y0), bx = double(x1), by = double(y1);
+    const double length = std::hypot(bx - ax, by - ay);
+    const double nx = -(by - ay) / length * r;
+    const double ny = (bx - ax) / length * r;
+    auto grid = [](double v) { return std::round(v * 64.0) / 64.0; };
+    const double cx[4] = {grid(ax + nx), grid(bx + nx), grid(bx - nx), grid(ax - nx)};
+    const double cy[4] = {grid(ay + ny), grid(by + ny), grid(by - ny), grid(ay - ny)};
+
+    long long first = static_cast<long long>(std::floor(std::min(ay, by) - r));
+    long long last = static_cast<long long>(std::ceil(std::max(ay, by) + r));
+    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
+    if (area.isEmpty())
+        return;
+    first = std::max<long long>(first, area.top());
+    last = std::min<long long>(last, area.bottom());
+    const double r2 = r * r;
+    for (long long y = first; y <= last; ++y) {
+        const double sy = double(y) + 0.5;  // rows are sampled through pixel centres
+        long long from = LLONG_MAX;
+        long long to = LLONG_MIN;
+        // The band: the centres from its left edge up to, not including, its right edge.
+        double left = 0.0, right = 0.0;
+        int crossings = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double ya = cy[i], yb = cy[j];
+            if (ya == yb || sy < std::min(ya, yb) || sy >= std::max(ya, yb))
+                continue;
+            const double x = cx[i] + (sy - ya) * (cx[j] - cx[i]) / (yb - ya);
+            left = crossings == 0 ? x : std::min(left, x);
+            right = crossings == 0 ? x : std::max(right, x);
+            ++crossings;
+        }
+        if (crossings >= 2) {
+            from = static_cast<long long>(std::ceil(left - 0.5));
+            to = static_cast<long long>(std::ceil(right - 0.5)) - 1;
+        }
+        // The round caps.
+        for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            const double d = sy - ey;
+            if (d * d > r2)
+                continue;
+            const double half = std::sqrt(r2 - d * d);
+            const auto capFrom = static_cast<long long>(std::ceil(ex - half - 0.5));
+            const auto capTo = static_cast<long long>(std::floor(ex + half - 0.5));
+            if (capFrom > capTo)
+                continue;
+            from = std::min(from, capFrom);
+            to = std::max(to, capTo);
+        }
+        if (from <= to)
+            Span(y, from, to, colour);
+    }
 }
 
 PixelPoint CDeviceContext::MoveTo(int x, int y)
@@ -670,7 +781,10 @@ void CDeviceContext::Rectangle(int left, int top, int right, int bottom)
     b = std::min(b, h + kMargin);
     if (brush_.kind != DcBrush::Kind::Null) {
         const COLORREF fill = brush_.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush_.colour;
-        painter_.fillRect(QRect(int(l), int(t), int(r - l), int(b - t)), ToQColor(fill));
+        // Without an outline the inside alone is filled: one pixel less right and below.
+        const long long inset = pen_.style == PenStyle::Null ? 1 : 0;
+        if (r - l > inset && b - t > inset)
+            painter_.fillRect(QRect(int(l), int(t), int(r - l - inset), int(b - t - inset)), ToQColor(fill));
     }
     if (pen_.style != PenStyle::Null) {
         Segment(l, t, r - 1, t);
@@ -700,15 +814,15 @@ void CDeviceContext::Ellipse(int left, int top, int right, int bottom)
     if (l >= -kShapeReach && t >= -kShapeReach && r <= w + kShapeReach && b <= h + kShapeReach) {
         ApplyPen();
         ApplyBrush();
-        // An outline covers one pixel more right and below than its rectangle.
-        if (pen_.style == PenStyle::Null)
-            painter_.drawEllipse(QRect(l, t, r - l, b - t));
-        else
-            painter_.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+        // An outline covers one pixel more right and below than the painter's
+        // rectangle, reaching right - 1 and bottom - 1; a fill without one covers
+        // that rectangle alone, to right - 2 and bottom - 2, as the inside does.
+        painter_.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
         return;
     }
     // A huge ellipse: only the part near the image is drawn, as a fine polygon.
-    std::vector<QPointF> points = EllipsePoints(l, t, double(r) - 1.0, double(b) - 1.0);
+    const double inset = pen_.style == PenStyle::Null ? 2.0 : 1.0;
+    std::vector<QPointF> points = EllipsePoints(l, t, double(r) - inset, double(b) - inset);
     const Box box{double(-kMargin), double(-kMargin), double(w + kMargin), double(h + kMargin)};
     points = ClipPolygon(std::move(points), box);
     if (points.size() >= 3) {
@@ -737,8 +851,8 @@ void CDeviceContext::RoundRect(int left, int top, int right, int bottom, int cor
     const double ry = std::clamp(cornerHeight, 0, 2 * int(kShapeReach)) / 2.0;
     ApplyPen();
     ApplyBrush();
-    const int shrink = pen_.style == PenStyle::Null ? 0 : 1;
-    painter_.drawRoundedRect(QRect(int(l), int(t), int(r - l) - shrink, int(b - t) - shrink), rx, ry);
+    // As for the ellipse: the outline reaches right - 1, a fill alone right - 2.
+    painter_.drawRoundedRect(QRect(int(l), int(t), int(r - l) - 1, int(b - t) - 1), rx, ry);
 }
 
 void CDeviceContext::Polygon(const PixelPoint* points, int count)
@@ -766,6 +880,98 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
     list = ClipPolygon(std::move(list), box);
     if (list.size() >= 2)
         DrawPolygon(RoundPolygon(list));
+}
+
+namespace {
+
+// x at row y of the edge a-b (a.y != b.y), rounded up: the first pixel whose corner
+// lies on or right of the edge. Exact for any int coordinates.
+long long EdgeCeil(const PixelPoint& a, const PixelPoint& b, long long y)
+{
+    const __int128 num = static_cast<__int128>(b.x - static_cast<long long>(a.x)) * (y - a.y);
+    __int128 den = static_cast<long long>(b.y) - a.y;
+    __int128 n = num;
+    if (den < 0) {
+        n = -n;
+        den = -den;
+    }
+    __int128 q = n / den;
+    if (n % den != 0 && n > 0)
+        ++q;
+    return static_cast<long long>(a.x + q);
+}
+
+}  // namespace
+
+void CDeviceContext::FillPolygon(const PixelPoint* points, int count, FillMode mode, const DcBrush& brush)
+{
+    if (!Ready() || !points || count < 3 || brush.kind == DcBrush::Kind::Null)
+        return;
+    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
+    if (area.isEmpty())
+        return;
+    const QRgb colour = ToQRgb(brush.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush.colour);
+
+    // Edges that cross the rows of the clip, each taking part in rows top..bottom-1.
+    struct Edge {
+        PixelPoint a, b;
+        long long top, bottom;
+        int direction;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<size_t>(count));
+    long long firstRow = LLONG_MAX;
+    long long lastRow = LLONG_MIN;
+    for (int i = 0; i < count; ++i) {
+        const PixelPoint& a = points[i];
+        const PixelPoint& b = points[(i + 1) % count];
+        if (a.y == b.y)
+            continue;
+        const long long top = std::min(a.y, b.y);
+        const long long bottom = std::max(a.y, b.y);
+        if (bottom <= area.top() || top > area.bottom())
+            continue;
+        edges.push_back({a, b, top, bottom, b.y > a.y ? 1 : -1});
+        firstRow = std::min(firstRow, top);
+        lastRow = std::max(lastRow, bottom - 1);
+    }
+    firstRow = std::max<long long>(firstRow, area.top());
+    lastRow = std::min<long long>(lastRow, area.bottom());
+    if (edges.empty() || firstRow > lastRow)
+        return;
+    // Wholly left or right of the clip: nothing to fill.
+    long long minX = LLONG_MAX, maxX = LLONG_MIN;
+    for (int i = 0; i < count; ++i) {
+        minX = std::min<long long>(minX, points[i].x);
+        maxX = std::max<long long>(maxX, points[i].x);
+    }
+    if (maxX <= area.left() || minX > area.right())
+        return;
+
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
+    std::vector<const Edge*> active;
+    std::vector<std::pair<long long, int>> crossings;
+    size_t next = 0;
+    for (long long y = firstRow; y <= lastRow; ++y) {
+        while (next < edges.size() && edges[next].top <= y)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [y](const Edge* e) { return e->bottom <= y; });
+        crossings.clear();
+        for (const Edge* e : active)
+            crossings.emplace_back(EdgeCeil(e->a, e->b, y), e->direction);
+        std::sort(crossings.begin(), crossings.end());
+        if (mode == FillMode::Alternate) {
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+                Span(y, crossings[k].first, crossings[k + 1].first - 1, colour);
+        } else {
+            int winding = 0;
+            for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+                winding += crossings[k].second;
+                if (winding != 0)
+                    Span(y, crossings[k].first, crossings[k + 1].first - 1, colour);
+            }
+        }
+    }
 }
 
 void CDeviceContext::FillSolidRect(const PixelRect& r, COLORREF colour)
@@ -854,32 +1060,35 @@ void CDeviceContext::ExtSelectClipRgn(const DcRegion& region, RegionOp op)
 
 int CDeviceContext::TextAscent() const
 {
-    return QFontMetrics(font_.Font()).ascent();
+    return Metrics().ascent();
 }
 
 int CDeviceContext::TextHeight() const
 {
-    const QFontMetrics fm(font_.Font());
+    const QFontMetrics& fm = Metrics();
     return fm.ascent() + fm.descent();
 }
 
 PixelSize CDeviceContext::GetTextExtent(const std::string& utf8) const
 {
-    const QFontMetrics fm(font_.Font());
+    const QFontMetrics& fm = Metrics();
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     // horizontalAdvance counts trailing blanks, which callers use to space runs.
     return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
 }
 
-void CDeviceContext::TextOut(int x, int y, const std::string& utf8)
+int CDeviceContext::TextOut(int x, int y, const std::string& utf8)
 {
     if (textRecords_)
         textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
-    if (!Ready() || utf8.empty())
-        return;
-    const QFontMetrics fm(font_.Font());
+    if (utf8.empty())
+        return 0;
+    const QFontMetrics& fm = Metrics();
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const long long width = fm.horizontalAdvance(text);
+    const int advance = fm.horizontalAdvance(text);
+    if (!Ready())
+        return advance;
+    const long long width = advance;
     const long long ascent = fm.ascent();
     const long long height = ascent + fm.descent();
 
@@ -896,14 +1105,14 @@ void CDeviceContext::TextOut(int x, int y, const std::string& utf8)
     default: break;
     }
     if (left >= Width() || top >= Height() || left + width <= 0 || top + height <= 0)
-        return;
+        return advance;
 
     if (bkMode_ == BkMode::Opaque)
         painter_.fillRect(QRect(int(left), int(top), int(width), int(height)), ToQColor(bkColour_));
     ApplyFont();
-    painter_.setPen(ToQColor(textColour_));
-    penApplied_ = false;
+    ApplyTextPen();
     painter_.drawText(QPoint(int(left), int(top + ascent)), text);
+    return advance;
 }
 
 void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX,

@@ -5,7 +5,11 @@
 // It keeps the rules the drawing code was written against:
 //  - antialiasing off for lines and shapes;
 //  - LineTo leaves out its end pixel, so runs laid end to end never overlap;
-//  - Rectangle, Ellipse and RoundRect cover left..right-1 and top..bottom-1;
+//  - Rectangle, Ellipse and RoundRect cover left..right-1 and top..bottom-1 with
+//    their outline; without one (a null pen) the inside alone covers
+//    left..right-2 and top..bottom-2;
+//  - lines of a pen two or more pixels wide have round ends; they are rasterised
+//    here, span by span, clipped to the clip region;
 //  - pen, brush, font, text colour, background colour and mode, text alignment and
 //    polygon fill mode stay as set until changed, for the life of the context;
 //  - anything drawn far outside the image (coordinates of a million pixels) is
@@ -17,10 +21,12 @@
 #include "platform/Geometry.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +66,8 @@ struct DcBrush {
 };
 
 // Fonts are sized in points at 96 dots per inch, or in pixels. Face names the
-// program uses that Linux lacks are mapped onto the DejaVu families.
+// program uses that Linux lacks are mapped onto Debian fonts of about the same widths,
+// since the layouts place texts at fixed columns.
 class DcFont {
 public:
     DcFont();  // the dialog font: "MS Shell Dlg", 8 points
@@ -192,6 +199,11 @@ public:
     void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
     void Polygon(const PixelPoint* points, int count);
 
+    // Fills a polygon under the clip, with no outline, covering exactly the pixels of
+    // DcRegion::Polygon of the same points: a pixel is inside when its top-left
+    // corner is (left edges and top rows included, right edges and bottom rows not).
+    void FillPolygon(const PixelPoint* points, int count, FillMode mode, const DcBrush& brush);
+
     // Fills without touching pen, brush or background colour.
     void FillSolidRect(const PixelRect& r, COLORREF colour);
     void FillRegion(const DcRegion& region, const DcBrush& brush);
@@ -202,8 +214,10 @@ public:
     void ExtSelectClipRgn(const DcRegion& region, RegionOp op);
     bool HasClip() const { return hasClip_; }
 
-    // Text with the current font, colours, background mode and alignment.
-    void TextOut(int x, int y, const std::string& utf8);
+    // Text with the current font, colours, background mode and alignment. Returns
+    // the text's width, as GetTextExtent measures it, so runs laid side by side
+    // need no second measurement.
+    int TextOut(int x, int y, const std::string& utf8);
     // Width (trailing blanks included) and cell height of the text.
     PixelSize GetTextExtent(const std::string& utf8) const;
     int TextAscent() const;
@@ -220,12 +234,17 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void ApplyFont();
+    void ApplyTextPen();
+    const QFontMetrics& Metrics() const;
     QColor PenColour() const;
     bool PixelAllowed(int x, int y) const;
     void ThinLine(long long x0, long long y0, long long x1, long long y1);
     void SetClip(const QRegion* region);
     void Begin();
     void HorizontalRun(int y, int x0, int x1, QRgb colour);  // x0..x1 inclusive, x0 <= x1
+    // x0..x1 inclusive on row y, cut to the image and to the clip, whatever its shape.
+    void Span(long long y, long long x0, long long x1, QRgb colour);
+    void WideLine(long long x0, long long y0, long long x1, long long y1);
     void Segment(long long x0, long long y0, long long x1, long long y1);
     void DrawPolygon(const QPolygon& polygon);
 
@@ -248,6 +267,10 @@ private:
     bool penApplied_ = false;
     bool brushApplied_ = false;
     bool fontApplied_ = false;
+    bool textPenApplied_ = false;  // the painter's pen is the text colour below
+    COLORREF textPenColour_ = 0;
+    // The selected font's metrics, made once per font.
+    mutable std::optional<QFontMetrics> metrics_;
 
     std::vector<DcTextRecord>* textRecords_ = nullptr;
 

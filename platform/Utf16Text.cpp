@@ -135,25 +135,36 @@ void Utf16LineReader::Close()
     lineCount_ = 0;
 }
 
+bool Utf16LineReader::Refill()
+{
+    std::string bytes(kBufferChars * 2, '\0');
+    file_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::size_t got = static_cast<std::size_t>(file_.gcount()) / 2;  // whole characters only
+    pending_.reserve(pending_.size() + got);
+    for (std::size_t i = 0; i < got; ++i) {
+        const auto lo = static_cast<unsigned char>(bytes[2 * i]);
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+        pending_ += static_cast<char16_t>(lo | (hi << 8));
+    }
+    return got > 0;
+}
+
 bool Utf16LineReader::ReadNextLine(std::string& line)
 {
     line.clear();
-    const std::size_t n = pending_.size();
-    if (!endOfData_ && n < kRefillBelow && file_.is_open()) {
-        const std::size_t wanted = kBufferChars - 1 - n;
-        std::string bytes(wanted * 2, '\0');
-        file_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        const std::size_t got = static_cast<std::size_t>(file_.gcount()) / 2;  // whole characters only
-        for (std::size_t i = 0; i < got; ++i) {
-            const auto lo = static_cast<unsigned char>(bytes[2 * i]);
-            const auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
-            pending_ += static_cast<char16_t>(lo | (hi << 8));
-        }
-        if (n + got == 0)
+    // Blocks are taken in until a line end is pending, so a line may be of any length.
+    // Only the new text is searched, from the last character before it (a CR there may
+    // meet its LF).
+    std::size_t p = pending_.find(u"\r\n");
+    while (p == std::u16string::npos && !endOfData_ && file_.is_open()) {
+        const std::size_t searchFrom = pending_.empty() ? 0 : pending_.size() - 1;
+        if (!Refill()) {
             endOfData_ = true;
+            break;
+        }
+        p = pending_.find(u"\r\n", searchFrom);
     }
 
-    const std::size_t p = pending_.find(u"\r\n");
     std::u16string head;
     if (p == std::u16string::npos) {
         head.swap(pending_);

@@ -21,12 +21,11 @@ std::string EncodeUtf16Le(std::string_view utf8);
 bool WriteUtf16LeFile(const std::filesystem::path& path, std::string_view utf8);
 
 // Reads a UTF-16LE file line by line through a buffer of whole characters. A line
-// ends at CR LF; the reading ends at the first empty line or at the end of the text.
-// A last line without CR LF still counts.
+// ends at CR LF, whatever its length; the reading ends at the first empty line or at the
+// end of the text. A last line without CR LF still counts.
 class Utf16LineReader {
 public:
     static constexpr std::size_t kBufferChars = 8192;
-    static constexpr std::size_t kRefillBelow = 1000;
 
     // False when the file cannot be opened for reading.
     bool Open(const std::filesystem::path& path);
@@ -39,6 +38,8 @@ public:
     int LineCount() const { return lineCount_; }
 
 private:
+    bool Refill();  // appends the next block; false at the end of the file
+
     std::ifstream file_;
     std::u16string pending_;
     bool endOfData_ = false;

@@ -6,6 +6,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -101,13 +102,22 @@ bool CMilkyWayDisplay::LoadImages(const std::filesystem::path& programFolder)
     if (!(ratio <= kMaxWidthRatio && ratio >= 1.0 / kMaxWidthRatio))
         return false;
 
-    m_topPicture = std::move(top);
-    m_sidePicture = std::move(side);
+    m_topWidth = top.width();
+    m_topHeight = top.height();
+    m_sideWidth = side.width();
+    m_sideHeight = side.height();
+    // The turned pair for the side-by-side layout is made here, once, rather than on
+    // the render thread at a layout switch, where it would hold up the frame.
+    QTransform quarter;
+    quarter.rotate(90.0);
+    m_orientations[1] = Orientation{};
+    m_orientations[1].top = top.transformed(quarter);
+    m_orientations[1].side = side.transformed(quarter);
+    m_orientations[0] = Orientation{};
+    m_orientations[0].top = std::move(top);
+    m_orientations[0].side = std::move(side);
     m_rotated = false;
-    m_topWidth = m_topPicture.width();
-    m_topHeight = m_topPicture.height();
-    m_sideWidth = m_sidePicture.width();
-    m_sideHeight = m_sidePicture.height();
+    ++m_pictureGeneration;
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include <array>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -177,12 +179,21 @@ private:
     void DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid, ScaledPiece& piece,
                      int x, int y, int width, int height, const PixelRect& pane);
 
+    // The pictures in one orientation with their scaled copies. Both orientations are
+    // made when the pictures load, so a layout switch only chooses the other one.
+    struct Orientation {
+        QImage top, side;
+        Pyramid topPyramid, sidePyramid;
+        ScaledPiece topPiece, sidePiece;
+    };
+    Orientation& Pictures() { return m_orientations[m_rotated ? 1 : 0]; }
+
     CStarCatalog& m_catalog;
     CStarRecord m_sunRecord;
 
     double m_sideScaleFactor = kSideScaleFactor;
-    QImage m_topPicture;
-    QImage m_sidePicture;
+    // As loaded (stacked layout), and turned a quarter clockwise (side by side).
+    std::array<Orientation, 2> m_orientations;
     bool m_rotated = false;
     int m_topWidth = 0;
     int m_topHeight = 0;
@@ -197,7 +208,5 @@ private:
     int m_drawnStars[kMaxDrawnStars] = {};
     int m_drawnCount = 0;
 
-    int m_pictureGeneration = 0;  // grows whenever the pictures are turned
-    Pyramid m_topPyramid, m_sidePyramid;
-    ScaledPiece m_topPiece, m_sidePiece;
+    int m_pictureGeneration = 0;  // grows whenever pictures are loaded
 };

@@ -102,18 +102,11 @@ void CMilkyWayDisplay::Draw(CDeviceContext& dc)
     DrawScaleBars(dc);
 }
 
+// Side by side shows the pictures turned a quarter clockwise, stacked as loaded; both
+// pairs are ready, with their scaled copies kept, so a switch costs a plain frame.
 void CMilkyWayDisplay::TurnPicturesForLayout()
 {
-    const bool stacked = g_renderMilkyWayViewState.stacked;
-    if (stacked == !m_rotated)
-        return;
-    // A quarter turn clockwise for side by side, back for stacked.
-    QTransform turn;
-    turn.rotate(stacked ? 270.0 : 90.0);
-    m_topPicture = m_topPicture.transformed(turn);
-    m_sidePicture = m_sidePicture.transformed(turn);
-    m_rotated = !stacked;
-    ++m_pictureGeneration;
+    m_rotated = !g_renderMilkyWayViewState.stacked;
 }
 
 void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid,
@@ -200,15 +193,16 @@ void CMilkyWayDisplay::DrawImagesStacked(CDeviceContext& dc)
     const int x = Nearest(tcx - mw.panX * s);
     const int y = Nearest(tcy - mw.panY * s);
     dc.FillSolidRect(mw.topPane, kPaneBackground);
-    DrawPicture(dc, m_topPicture, m_topPyramid, m_topPiece, x, y, IntegerPart(m_topWidth * s + 0.5),
+    Orientation& pictures = Pictures();
+    DrawPicture(dc, pictures.top, pictures.topPyramid, pictures.topPiece, x, y, IntegerPart(m_topWidth * s + 0.5),
                 IntegerPart(m_topHeight * s + 0.5), mw.topPane);
 
     // The side picture is squeezed to 70 percent of its height about its middle.
     const int full = IntegerPart(m_sideHeight * r * s + 0.5);
     const int sideY = Nearest(scy - mw.panZ * r * s) + IntegerPart(kSqueezeOffset * full);
     dc.FillSolidRect(mw.sidePane, kPaneBackground);
-    DrawPicture(dc, m_sidePicture, m_sidePyramid, m_sidePiece, x, sideY, IntegerPart(m_sideWidth * r * s + 0.5),
-                IntegerPart(m_sideScaleFactor * full + 0.5), mw.sidePane);
+    DrawPicture(dc, pictures.side, pictures.sidePyramid, pictures.sidePiece, x, sideY,
+                IntegerPart(m_sideWidth * r * s + 0.5), IntegerPart(m_sideScaleFactor * full + 0.5), mw.sidePane);
 }
 
 void CMilkyWayDisplay::DrawImagesSideBySide(CDeviceContext& dc)
@@ -218,21 +212,22 @@ void CMilkyWayDisplay::DrawImagesSideBySide(CDeviceContext& dc)
     const double r = mw.widthRatio;
     const int tcx = CentreX(mw.topPane), tcy = CentreY(mw.topPane), scx = CentreX(mw.sidePane);
     // The turned pictures: the top one is th wide and tw high, the side one sh wide.
-    const int turnedTopWidth = m_topPicture.width();
-    const int turnedSideWidth = m_sidePicture.width();
+    Orientation& pictures = Pictures();
+    const int turnedTopWidth = pictures.top.width();
+    const int turnedSideWidth = pictures.side.width();
 
     const int y = Nearest(tcy - mw.panX * s);
     const int x = Nearest(tcx - (turnedTopWidth - mw.panY) * s);
     dc.FillSolidRect(mw.topPane, kPaneBackground);
-    DrawPicture(dc, m_topPicture, m_topPyramid, m_topPiece, x, y, IntegerPart(m_topHeight * s + 0.5),
+    DrawPicture(dc, pictures.top, pictures.topPyramid, pictures.topPiece, x, y, IntegerPart(m_topHeight * s + 0.5),
                 IntegerPart(m_topWidth * s + 0.5), mw.topPane);
 
     const int full = IntegerPart(m_sideHeight * r * s + 0.5);
     const int sideX = Nearest(scx - (turnedSideWidth - mw.panZ) * r * s)
                     + IntegerPart(kSqueezeOffset * full);
     dc.FillSolidRect(mw.sidePane, kPaneBackground);
-    DrawPicture(dc, m_sidePicture, m_sidePyramid, m_sidePiece, sideX, y, IntegerPart(m_sideScaleFactor * full + 0.5),
-                IntegerPart(m_sideWidth * r * s + 0.5), mw.sidePane);
+    DrawPicture(dc, pictures.side, pictures.sidePyramid, pictures.sidePiece, sideX, y,
+                IntegerPart(m_sideScaleFactor * full + 0.5), IntegerPart(m_sideWidth * r * s + 0.5), mw.sidePane);
 }
 
 void CMilkyWayDisplay::DrawConstellationStars(CDeviceContext& dc, bool vertexOnly)

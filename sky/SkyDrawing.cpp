@@ -461,8 +461,8 @@ void CSkyReference::FillTwilightBands(CDeviceContext& dc)
             continue;
         for (int k = 0; k < n; ++k)
             points[k] = {RoundToInt(band.polygon[k].x), RoundToInt(band.polygon[k].y)};
-        const DcRegion region = DcRegion::Polygon(points, n, FillMode::Alternate);
-        dc.FillRegion(region, brushes[i]);
+        // Filled straight under the clip; a band wholly outside the view costs nothing.
+        dc.FillPolygon(points, n, FillMode::Alternate, brushes[i]);
     }
     dc.SelectBrush(oldBrush);
 }

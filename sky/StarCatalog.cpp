@@ -10,7 +10,8 @@
 #include <cmath>
 #include <unordered_map>
 
-CStarCatalog g_starCatalog;
+constinit ProcessObject<CStarCatalog> g_starCatalogObject;
+CStarCatalog& g_starCatalog = g_starCatalogObject.Object();
 
 namespace {
 
@@ -120,20 +121,27 @@ bool CStarCatalog::LoadStarFile(const std::filesystem::path& path)
 bool CStarCatalog::ReadLine()
 {
     for (;;) {
-        // Gather text until a whole line is pending or the file is at its end.
-        while (!m_endOfFile && m_pending.find('\n') == std::string::npos) {
+        // Gather text until a whole line is pending or the file is at its end. Only the
+        // text just read is searched for the line feed, so a long line costs its length
+        // once, not once per chunk.
+        std::size_t feed = m_pending.find('\n');
+        while (!m_endOfFile && feed == std::string::npos) {
             char chunk[kReadChunk];
             std::size_t got = m_file ? std::fread(chunk, 1, sizeof chunk, m_file) : 0;
             if (got == 0) {
                 m_endOfFile = true;
                 break;
             }
+            std::size_t searchFrom = m_pending.size();
             m_pending.append(chunk, got);
             if (m_atFileStart && m_pending.size() >= 3) {
-                if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) {
                     m_pending.erase(0, 3);
+                    searchFrom = 0;
+                }
                 m_atFileStart = false;
             }
+            feed = m_pending.find('\n', searchFrom);
         }
         if (m_atFileStart) {
             // A file shorter than a byte-order mark.
@@ -142,7 +150,6 @@ bool CStarCatalog::ReadLine()
             m_atFileStart = false;
         }
 
-        std::size_t feed = m_pending.find('\n');
         if (feed == std::string::npos) {
             m_line.swap(m_pending);
             m_pending.clear();

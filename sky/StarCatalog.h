@@ -2,7 +2,7 @@
 
 // The star and constellation catalogue that the sky views and the Milky Way view
 // show. One process-wide instance, g_starCatalog, reads "Quenlith Data/AllStars.txt"
-// while it is constructed. Besides the file's own columns every star keeps what the
+// while it is constructed; the start-up builds it (app/ProcessObjects). Besides the file's own columns every star keeps what the
 // views derive once from them: its galactic position, its dot, the indices of the
 // constellation lines it starts, and its place in the dim-to-bright drawing order.
 //
@@ -13,6 +13,7 @@
 // header naming the columns; every later line is a star.
 
 #include "astro/StarDotTable.h"
+#include "platform/ProcessObject.h"
 
 class CDeviceContext;
 
@@ -202,4 +203,6 @@ private:
     int m_columns[kColumnCount];
 };
 
-extern CStarCatalog g_starCatalog;
+// The process-wide catalogue and its place, filled by the start-up.
+extern ProcessObject<CStarCatalog> g_starCatalogObject;
+extern CStarCatalog& g_starCatalog;

@@ -52,6 +52,7 @@ std::filesystem::path CBodiesModel::DefaultUserPlanetsPath()
 
 void CBodiesModel::ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile)
 {
+    m_userPlanetsPath = userPlanetsFile;
     ReadPlanetsFile(planetsFile);
     userPlanetCount = 0;
     if (!userPlanetsFile.empty())
@@ -204,40 +205,42 @@ void CBodiesModel::SetEarthReferenceLevel(int level)
     g_earthViewState.referenceLevelChanged = true;
 }
 
-void CBodiesModel::GetEarthSkyCentre(double& first, double& second) const
+namespace {
+
+// The overlay's pair of the Earth views: the map's values in mode 5, the globe's in mode 6;
+// other modes leave the output as it is.
+void EarthViewPair(double mapFirst, double mapSecond, double globeFirst, double globeSecond, double& first,
+                   double& second)
 {
     const int mode = g_renderViewState.displayMode.Load();
     if (mode == 5) {
-        first = 0.0;
-        second = 0.0;
+        first = mapFirst;
+        second = mapSecond;
     } else if (mode == 6) {
-        first = renderEarthView.skyFixedCentreLongitude;
-        second = renderEarthView.skyFixedCentreLatitude;
+        first = globeFirst;
+        second = globeSecond;
     }
+}
+
+}  // namespace
+
+void CBodiesModel::GetEarthSkyCentre(double& first, double& second) const
+{
+    const PlanetViewParams& v = renderEarthView;
+    EarthViewPair(0.0, 0.0, v.skyFixedCentreLongitude, v.skyFixedCentreLatitude, first, second);
 }
 
 void CBodiesModel::GetEarthViewCentre(double& first, double& second) const
 {
-    const int mode = g_renderViewState.displayMode.Load();
-    if (mode == 5) {
-        first = renderEarthView.mapCentralLongitude;
-        second = renderEarthView.mapCentralLatitude;
-    } else if (mode == 6) {
-        first = renderEarthView.earthFixedCentreLongitude;
-        second = renderEarthView.earthFixedCentreLatitude;
-    }
+    const PlanetViewParams& v = renderEarthView;
+    EarthViewPair(v.mapCentralLongitude, v.mapCentralLatitude, v.earthFixedCentreLongitude,
+                  v.earthFixedCentreLatitude, first, second);
 }
 
 void CBodiesModel::GetEarthViewOffset(double& first, double& second) const
 {
-    const int mode = g_renderViewState.displayMode.Load();
-    if (mode == 5) {
-        first = renderEarthView.mapOffsetX;
-        second = renderEarthView.mapOffsetY;
-    } else if (mode == 6) {
-        first = renderEarthView.globeOffsetX;
-        second = renderEarthView.globeOffsetY;
-    }
+    const PlanetViewParams& v = renderEarthView;
+    EarthViewPair(v.mapOffsetX, v.mapOffsetY, v.globeOffsetX, v.globeOffsetY, first, second);
 }
 
 void CBodiesModel::ShowAllPlanetLocators(bool shown)

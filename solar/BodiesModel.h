@@ -12,11 +12,17 @@
 #include "platform/Geometry.h"
 #include "solar/Planet.h"
 #include "solar/PlanetViewParams.h"
+#include "solar/SolarOrbitDlgRules.h"
+#include "solar/UserPlanetEditor.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class CDeviceContext;
+class QWidget;
+class COrbitPlaneOverlay;
+struct BodyButtonTargets;
 
 // The Moon's and the Sun's values that the bodies model adds to the astronomy core's
 // globals each frame, and the few constants of the model that the Earth views share.
@@ -64,7 +70,7 @@ struct OrreryAxisPoint {
     double depth = 0.0;
 };
 
-class CBodiesModel : public CStarDotTable {
+class CBodiesModel : public CStarDotTable, public ISolarOrbitOwner {
 public:
     static constexpr int kMaxBuiltIn = 15;
     static constexpr int kMaxUser = 10;
@@ -116,6 +122,30 @@ public:
     void DrawSkyBodies(CDeviceContext& dc);
     void DrawSunDisc(CDeviceContext& dc);
     void DrawMoon(CDeviceContext& dc);
+
+    // The Solar System view (render thread): the orbits in depth greys, the bodies, the
+    // deferred segments behind the orbit plates, the axes and the Sun.
+    void DrawOrrery(CDeviceContext& dc);
+    void DrawOrreryAxes(CDeviceContext& dc, const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b);
+
+    // The body buttons and the selected body's information panel (render thread, sky and
+    // Solar System views), and the click test of the buttons (user-interface thread,
+    // against the rectangles of the last frame; true when a button took the click).
+    void DrawInfoButtons(CDeviceContext& dc);
+    bool HitTestBodyButtons(int x, int y);
+    void DrawInfoPanels(CDeviceContext& dc);
+    void DrawMoonInfoPanel(CDeviceContext& dc);
+
+    // User-defined bodies (user-interface thread): the dialog that adds, edits and deletes
+    // them, and what it asks of the model. Each change rewrites UserDefinedPlanets.txt.
+    bool ShowUserPlanetsDialog(QWidget* owner);
+    std::vector<std::string> BuildUserPlanetNameList();
+    int StoreUserPlanet(int index, SolarOrbitDlgData* values) override;
+    int DeleteUserPlanet(int index) override;
+    int LoadUserPlanetIntoDialog(int index) override;
+    int OnSolarOrbitDlgChanged() override;
+    int OnSolarOrbitDlgClosed() override;
+    const std::filesystem::path& UserPlanetsPath() const { return m_userPlanetsPath; }
 
     // The Earth views' frame: the Earth and the Moon for the render time. The Earth display
     // draws after it.
@@ -172,8 +202,12 @@ public:
     int userPlanetNameCount = 0;
     std::string userPlanetNames[kMaxUserNames];
 
+    CUserPlanetEditor editor;
+
 private:
+    BodyButtonTargets ButtonTargets();
     void ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile);
 
     bool m_userFileReadOk = true;
+    std::filesystem::path m_userPlanetsPath;
 };

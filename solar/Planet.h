@@ -9,6 +9,7 @@
 
 #include "astro/Orbits.h"
 #include "astro/StarDotTable.h"
+#include "platform/Geometry.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -96,6 +97,10 @@ struct SolarOrbitDlgData {
     std::string blueText;
 };
 
+class CDeviceContext;
+class COrbitPlaneOverlay;
+struct OrreryPoint;
+
 struct HelioVector {
     double x = 0.0;
     double y = 0.0;
@@ -163,6 +168,30 @@ public:
     void BuildOrbitPoints();
     void PrepareOrreryOrbit();
     void ProjectOrbitForOrrery();
+
+    // The Solar System view (render thread): the orbit in depth greys, then the body's
+    // disc and name unless a plate hides them. Segments behind a plate are hidden or
+    // deferred to the frame's orbit line list. With update set, the position and the
+    // polyline are computed for the frame first.
+    void DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a,
+                      const COrbitPlaneOverlay* b, bool update);
+    // One orbit segment against both plates; the pen stands at p1 and ends at p2.
+    void DrawOrbitSegment(CDeviceContext& dc, const OrreryPoint& p1, const OrreryPoint& p2,
+                          const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b, int grey);
+
+    // The body's row of buttons: the "i" button and the name button, whose rectangles are
+    // returned for the click test.
+    void DrawInfoButtons(CDeviceContext& dc, int x, int y, int height, PixelRect& nameRect,
+                         PixelRect& infoRect) const;
+
+    // The information panel along the bottom of the view when the body is selected, and
+    // its columns, each with its lowest line's top at y. The Earth record's panel shows the
+    // Sun as seen from the Earth instead of the body in the sky.
+    void DrawInfoPanel(CDeviceContext& dc, bool earthRecord) const;
+    void DrawSkyDataColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
+    void DrawOrbitDataColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
+    void DrawSunFromEarthColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
+    void DrawSunFromBodyColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
 
 private:
     PlanetBodyData m_bodyData;

@@ -62,6 +62,7 @@ bool Accepts(const std::string& field, std::string_view allowed)
 class AnsiLineReader {
 public:
     static constexpr std::size_t kChunk = 8191;
+    static constexpr std::size_t kLongestLine = 1 << 20;
 
     bool Open(const std::filesystem::path& path)
     {
@@ -74,18 +75,25 @@ public:
         for (;;) {
             const std::size_t p = pending_.find('\n', scanFrom_);
             if (p != std::string::npos) {
-                line.assign(pending_, 0, p);
-                pending_.erase(0, p + 1);
-                scanFrom_ = 0;
+                line.assign(pending_, start_, p - start_);
+                start_ = scanFrom_ = p + 1;
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
                 break;
             }
             scanFrom_ = pending_.size();
-            if (!Refill()) {
-                line.swap(pending_);
+            // A file without line ends (not a planet file) is cut into long lines rather
+            // than read into memory whole; such a line fails the parser.
+            if (scanFrom_ - start_ >= kLongestLine) {
+                line.assign(pending_, start_, std::string::npos);
                 pending_.clear();
-                scanFrom_ = 0;
+                start_ = scanFrom_ = 0;
+                break;
+            }
+            if (!Refill()) {
+                line.assign(pending_, start_, std::string::npos);
+                pending_.clear();
+                start_ = scanFrom_ = 0;
                 break;
             }
         }
@@ -105,13 +113,18 @@ private:
         const std::streamsize got = file_.gcount();
         if (got <= 0)
             return false;
+        // Drop the lines already handed out before the buffer grows.
+        pending_.erase(0, start_);
+        scanFrom_ -= start_;
+        start_ = 0;
         pending_.append(buffer, static_cast<std::size_t>(got));
         return true;
     }
 
     std::ifstream file_;
     std::string pending_;
-    std::size_t scanFrom_ = 0;
+    std::size_t start_ = 0;     // where the next line begins
+    std::size_t scanFrom_ = 0;  // where the search for its end goes on
     int lineNumber_ = 0;
 };
 
@@ -266,15 +279,35 @@ bool CBodiesModel::WriteUserPlanetsFile(const std::filesystem::path& path)
                           "\r\nCorrect or remove the file, then start the program again.");
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        MessageSink::Show("Could not open User-Defined Planet Data file for write: " + path.string() + "\r\n");
+    // Written beside the file and renamed into place, so a failed write never loses the
+    // bodies stored before.
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            MessageSink::Show("Could not open User-Defined Planet Data file for write: " + path.string() + "\r\n");
+            return false;
+        }
+        for (int k = 0; k < userPlanetCount; ++k)
+            userPlanets[k].WriteUserPlanetLine(file);
+        file.flush();
+        if (!file) {
+            file.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            MessageSink::Show("Could not write User-Defined Planet Data file: " + path.string() + "\r\n");
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        MessageSink::Show("Could not write User-Defined Planet Data file: " + path.string() + "\r\n");
         return false;
     }
-    for (int k = 0; k < userPlanetCount; ++k)
-        userPlanets[k].WriteUserPlanetLine(file);
-    file.flush();
-    return static_cast<bool>(file);
+    return true;
 }
 
 bool CPlanet::ParseUserPlanetLine(const std::string& line)

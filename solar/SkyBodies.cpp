@@ -86,7 +86,8 @@ void CPlanet::DrawSkyMarker(CDeviceContext& dc, CPlanet& earth, bool update)
 {
     if (update)
         UpdatePosition(earth);
-    if (m_bodyData.name == "Earth")
+    // The Earth record by identity: a user body may be called "Earth" too.
+    if (this == &earth)
         return;
 
     const DcBrush oldBrush = dc.SelectBrush(DcBrush::Null());

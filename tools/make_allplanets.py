@@ -22,7 +22,11 @@ two theories agree to the published error of eraPlan94, up to about 90 arcsecond
 Saturn and Uranus), and with --reference it prints geometric geocentric J2000 positions
 from ERFA (eraPlan94 for the planet, eraEpv00 for the Earth) for the tests.
 
-Usage: tools/make_allplanets.py [output path] [--check] [--reference]
+With --accuracy it reads the file back and reports how far the positions that the program
+computes from it (its interpolation of the rows, then Kepler's equation) stray from the
+theory they were made from.
+
+Usage: tools/make_allplanets.py [output path] [--check] [--reference] [--accuracy]
 """
 
 import argparse
@@ -38,7 +42,7 @@ import numpy as np
 DUBLIN_JD = 2415020.0            # PyEphem dates count days from this Julian Day
 GAUSS_K = 0.01720209895          # AU^1.5 / day, the Sun's GM = k^2
 FIRST_JD = 2415000.5             # 1899-12-12, so that 1900 is inside the table
-LAST_JD = 2488100.5              # 2100-12-31
+LAST_JD = 2488100.5              # 2100-12-31, the last day the table must serve well
 KSTARS_COMETS = "/usr/share/kstars/comets.dat"
 
 MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
@@ -54,9 +58,9 @@ BODIES = [
     ("Mars", ephem.Mars, 40, 6779000.0, (220, 100, 60), 6.4171e23, 3098708.0),
     ("Jupiter", ephem.Jupiter, 180, 139820000.0, (220, 180, 130), 1.8982e27, 1047.3486),
     ("Saturn", ephem.Saturn, 180, 116460000.0, (230, 210, 140), 5.6834e26, 3497.898),
-    ("Uranus", ephem.Uranus, 365, 50724000.0, (150, 210, 230), 8.6810e25, 22902.98),
-    ("Neptune", ephem.Neptune, 365, 49244000.0, (80, 120, 240), 1.02413e26, 19412.24),
-    ("Pluto", ephem.Pluto, 365, 2376600.0, (200, 180, 160), 1.303e22, 1.36566e8),
+    ("Uranus", ephem.Uranus, 180, 50724000.0, (150, 210, 230), 8.6810e25, 22902.98),
+    ("Neptune", ephem.Neptune, 180, 49244000.0, (80, 120, 240), 1.02413e26, 19412.24),
+    ("Pluto", ephem.Pluto, 180, 2376600.0, (200, 180, 160), 1.303e22, 1.36566e8),
     ("Comet Halley", "halley", 365, 11000.0, (200, 230, 255), 2.2e14, None),
 ]
 
@@ -155,7 +159,9 @@ def body_rows(name, source, step, mass_ratio):
         n = GAUSS_K / a ** 1.5
     mu = GAUSS_K ** 2 * (1.0 + (1.0 / mass_ratio if mass_ratio else 0.0))
     period = None
-    while jd <= LAST_JD:
+    # One row past the last day: the program serves the table's last interval from its
+    # last row, extrapolated backwards, so that interval is kept outside the span.
+    while jd < LAST_JD + step:
         if source == "halley":
             M = n * (jd - h["tp"])
             el = {"e": h["e"], "i": math.radians(h["i"]), "node": math.radians(h["node"]),
@@ -234,6 +240,76 @@ def check_theories():
         print("%-8s PyEphem - eraPlan94: up to %5.1f arcseconds" % (cls.__name__, worst * 3600.0))
 
 
+def read_table(path):
+    """The rows of the file as the program reads them: radians, AU and days."""
+    tables, name = {}, None
+    with open(path, encoding="cp1252") as f:
+        for line in f:
+            fields = [x.strip() for x in line.strip().rstrip(",").split(",")]
+            if len(fields) == 6:
+                name = fields[0]
+                tables[name] = []
+                continue
+            v = [float(x) if k != 1 else 0.0 for k, x in enumerate(fields)]
+            tables[name].append({"jd": v[0], "e": v[2], "i": math.radians(v[4]), "node": math.radians(v[5]),
+                                 "w": math.radians(v[6]), "n": math.radians(v[8]), "M": math.radians(v[9]),
+                                 "a": v[11]})
+    return tables
+
+
+def program_position(rows, t):
+    """Heliocentric position (AU) by the program's rule: elements interpolated with the
+    rates of each row (the last interval served by the last row), then Kepler."""
+    for k, (r, q) in enumerate(zip(rows, rows[1:])):
+        if "nc" in r:
+            break
+        dt = q["jd"] - r["jd"]
+        f = r["n"] * dt
+        h = f - 2 * math.pi * round(f / (2 * math.pi)) + r["M"]
+        r["nc"] = r["n"] + turn(h, q["M"]) / dt
+        r["rates"] = {key: (q[key] - r[key]) / dt for key in ("e", "i", "a")}
+        r["rates"].update({key: turn(r[key], q[key]) / dt for key in ("node", "w")})
+    rows[-1].setdefault("nc", rows[-2]["nc"])
+    rows[-1].setdefault("rates", rows[-2]["rates"])
+    i = next((k for k, r in enumerate(rows) if t < r["jd"]), len(rows) - 1)
+    if 0 < i < len(rows) - 1:
+        r = rows[i - 1]
+        dt = t - r["jd"]
+        e, inc, a = (r[key] + r["rates"][key] * dt for key in ("e", "i", "a"))
+    else:
+        r = rows[i]
+        dt = t - r["jd"]
+        e, inc, a = r["e"], r["i"], r["a"]
+    node = r["node"] + r["rates"]["node"] * dt
+    w = r["w"] + r["rates"]["w"] * dt
+    M = r["M"] + r["nc"] * dt
+    E = M
+    for _ in range(60):
+        E -= (E - e * math.sin(E) - M) / (1.0 - e * math.cos(E))
+    nu = 2.0 * math.atan2(math.sqrt(1.0 + e) * math.sin(E / 2.0), math.sqrt(1.0 - e) * math.cos(E / 2.0))
+    r_ = a * (1.0 - e * math.cos(E))
+    u = nu + w
+    return np.array([r_ * (math.cos(node) * math.cos(u) - math.sin(node) * math.sin(u) * math.cos(inc)),
+                     r_ * (math.sin(node) * math.cos(u) + math.cos(node) * math.sin(u) * math.cos(inc)),
+                     r_ * math.sin(u) * math.sin(inc)])
+
+
+def check_accuracy(path):
+    """How far the program's positions from the file stray from the theory they came from,
+    at 600 random moments of the span."""
+    tables = read_table(path)
+    rng = np.random.default_rng(1)
+    for name, source, *_ in BODIES:
+        if source == "halley":
+            continue
+        worst = 0.0
+        for t in rng.uniform(FIRST_JD + 20.0, LAST_JD, 600):
+            p = program_position(tables[name], t)
+            q = plan94_state(3, t)[0] if source == "emb" else pyephem_position(source, t)
+            worst = max(worst, math.acos(min(1.0, np.dot(p, q) / np.linalg.norm(p) / np.linalg.norm(q))))
+        print("%-8s heliocentric direction from the file: up to %5.1f arcseconds" % (name, math.degrees(worst) * 3600))
+
+
 def print_reference():
     """Geometric geocentric J2000 right ascension and declination from ERFA alone."""
     for number_, name in ((4, "Mars"), (5, "Jupiter"), (6, "Saturn")):
@@ -252,12 +328,15 @@ def main():
     parser.add_argument("output", nargs="?", default=os.path.join(here, "..", "Quenlith Data", "AllPlanets.txt"))
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--reference", action="store_true")
+    parser.add_argument("--accuracy", action="store_true")
     args = parser.parse_args()
+    if args.accuracy:
+        check_accuracy(args.output)
     if args.check:
         check_theories()
     if args.reference:
         print_reference()
-    if not args.check and not args.reference:
+    if not (args.check or args.reference or args.accuracy):
         make_file(args.output)
 
 

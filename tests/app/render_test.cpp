@@ -3,6 +3,7 @@
 #include "app/RenderThread.h"
 #include "state/State.h"
 #include "app/UiResources.h"
+#include "astro/TimeScales.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "support/DocFixture.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,7 @@ protected:
         time.zoneShortName = "IST";
         time.daylightSaving = false;
         g_renderClockState.speedFactor = 1.0;
+        g_renderClockState.running = true;
         g_renderDisplayState.viewDataOn = true;
     }
 
@@ -138,9 +141,8 @@ TEST_F(RenderTest, StatisticsStayZeroUntilTheTwelfthFrame)
     doc->exitRequested = true;
     g_triggerDrawingEvent.Set();
     loop.join();
-    // The last wake may release one more frame, unless the loop saw the flag first.
-    EXPECT_GE(recorder.Count(), 12u);
-    EXPECT_LE(recorder.Count(), 13u);
+    // Shutdown's wake-up draws no further frame.
+    EXPECT_EQ(recorder.Count(), 12u);
 }
 
 TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
@@ -181,6 +183,72 @@ TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
     const auto again = std::chrono::steady_clock::now();
     doc->Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - again, 1s);
+}
+
+TEST_F(RenderTest, AWakeAfterShutdownWasAskedDrawsNothing)
+{
+    doc->framePresenter = recorder.Presenter();
+    std::thread loop([this] { doc->RenderLoop(); });
+    g_triggerDrawingEvent.Set();
+    ASSERT_TRUE(recorder.WaitFor(1));
+    doc->exitRequested = true;
+    g_triggerDrawingEvent.Set();
+    loop.join();
+    EXPECT_EQ(recorder.Count(), 1u);
+}
+
+// Asked from a frame's own code, the thread cannot wait for itself: the call says so,
+// the loop ends after that frame, and the owner's join then returns at once.
+TEST_F(RenderTest, TheRenderThreadNeverJoinsItself)
+{
+    doc->framePresenter = recorder.Presenter();
+    CRenderThread thread(*doc);
+    std::atomic<int> joinedFromInside{-1};
+    doc->frameLayers.drawOrrery = [&](CDeviceContext&) {
+        doc->exitRequested = true;
+        joinedFromInside = thread.Join() ? 1 : 0;
+    };
+    thread.Start();
+    g_triggerDrawingEvent.Set();
+    ASSERT_TRUE(recorder.WaitFor(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread.Join());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(joinedFromInside.load(), 0);
+    EXPECT_FALSE(thread.Running());
+    EXPECT_EQ(recorder.Count(), 1u);
+}
+
+// Attaching a render thread again, even while it runs, keeps the first: it goes on
+// drawing, no second thread starts, and shutdown ends it at once.
+TEST_F(RenderTest, ASecondAttachKeepsTheRunningThread)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    doc->frameLayers.drawOrrery = [&](CDeviceContext&) {
+        const int now = ++inside;
+        most = std::max(most.load(), now);
+        std::this_thread::sleep_for(1ms);
+        --inside;
+    };
+    doc->framePresenter = recorder.Presenter();
+    AttachRenderThread(*doc);
+    doc->StartUp(nullptr);
+    g_triggerDrawingEvent.Set();
+    ASSERT_TRUE(recorder.WaitFor(1));
+
+    const auto attach = std::chrono::steady_clock::now();
+    AttachRenderThread(*doc);
+    EXPECT_LT(std::chrono::steady_clock::now() - attach, 1s);
+    doc->startRenderThread();  // a second start does nothing either
+    for (size_t frame = 2; frame <= 5; ++frame) {
+        g_triggerDrawingEvent.Set();
+        ASSERT_TRUE(recorder.WaitFor(frame));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    doc->Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(most.load(), 1);
 }
 
 TEST_F(RenderTest, TheViewShowsFramesAndItsCloseEndsTheThread)
@@ -284,6 +352,77 @@ TEST_F(RenderTest, LayersAreDrawnInTheirOrder)
         EXPECT_EQ(order, c.expected) << c.mode;
         EXPECT_EQ(g_shared.redrawNeeded.load(), c.redraw) << c.mode;
     }
+}
+
+TEST_F(RenderTest, SkyFramesAskForTheNextOnlyWhileTheTimeMoves)
+{
+    const struct {
+        bool running, paused, held;
+        bool redraw;
+    } cases[] = {
+        {true, false, false, true},
+        {true, true, false, false},
+        {false, false, false, false},
+        {true, false, true, false},
+    };
+    for (int mode : {1, 2}) {
+        for (const auto& c : cases) {
+            SetRenderState(mode, {0, 0, 120, 90});
+            g_renderClockState.running = c.running;
+            g_renderClockState.paused = c.paused;
+            g_renderClockState.held = c.held;
+            g_shared.redrawNeeded = false;
+            doc->DrawFrame(recorder.Presenter());
+            EXPECT_EQ(g_shared.redrawNeeded.load(), c.redraw)
+                << mode << " running " << c.running << " paused " << c.paused << " held " << c.held;
+        }
+    }
+}
+
+// Frames are drawn into the same two pictures in turn; a picture the window still
+// holds is never drawn over.
+TEST_F(RenderTest, FramePicturesAreReusedWithoutTouchingAShownFrame)
+{
+    SetRenderState(3, {0, 0, 64, 48});
+    g_renderDisplayState.viewDataOn = false;
+    int shade = 0;
+    // The last layer of the frame, so that nothing covers its marks.
+    doc->frameLayers.drawInfoPanels = [&](CDeviceContext& dc) {
+        dc.FillSolidRect({20, 20, 30, 30}, RGB(shade, 0, 0));
+        if (shade == 10)
+            dc.FillSolidRect({40, 30, 50, 40}, RGB(0, 0, 255));  // only in the first frame
+    };
+    QImage shown;
+    std::vector<const uchar*> buffers;
+    for (shade = 10; shade <= 60; shade += 10) {
+        doc->DrawFrame([&](QImage frame) {
+            shown = frame;  // the window keeps only the newest frame
+            buffers.push_back(frame.constBits());
+        });
+        EXPECT_EQ(shown.pixel(25, 25), qRgb(shade, 0, 0));
+        if (shade > 10) {
+            EXPECT_NE(shown.pixel(45, 35), qRgb(0, 0, 255));  // cleared, not the frame before
+        }
+    }
+    // Two buffers, used in turn, once the window has let go of the older one.
+    EXPECT_EQ(buffers[2], buffers[4]);
+    EXPECT_EQ(buffers[3], buffers[5]);
+    EXPECT_NE(buffers[4], buffers[5]);
+
+    // A frame that somebody still holds stays as it was.
+    shade = 60;
+    doc->DrawFrame(recorder.Presenter());
+    doc->DrawFrame(recorder.Presenter());
+    shade = 200;
+    doc->DrawFrame(recorder.Presenter());
+    ASSERT_EQ(recorder.Count(), 3u);
+    EXPECT_EQ(recorder.frames[0].pixel(25, 25), qRgb(60, 0, 0));
+    EXPECT_EQ(recorder.frames[2].pixel(25, 25), qRgb(200, 0, 0));
+
+    // A new size gets a new picture.
+    SetRenderState(3, {0, 0, 30, 20});
+    doc->DrawFrame(recorder.Presenter());
+    EXPECT_EQ(recorder.frames.back().size(), QSize(30, 20));
 }
 
 TEST_F(RenderTest, MissingGalaxyPicturesShowACentredMessage)
@@ -392,6 +531,9 @@ TEST_F(RenderTest, OverlayCases)
     offsetX = 100.0;
     offsetY = -50.0;
     EXPECT_TRUE(HasLine("  Shifted: 31 miles Southward  and  62 miles Eastward"));
+    // Centred on the globe: one text, not the two distances run together.
+    offsetY = 0.0;
+    EXPECT_TRUE(HasLine("  Shifted:  Centered in View"));
 }
 
 TEST_F(RenderTest, OneFramePerModeIsSavedForInspection)
@@ -413,6 +555,112 @@ TEST_F(RenderTest, OneFramePerModeIsSavedForInspection)
                 text = frame.pixelColor(x, y) != QColor(0, 0, 0);
         EXPECT_TRUE(text) << mode;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where each recorded text stands, measured with the overlay's font.
+struct PlacedRun {
+    PixelRect rect;
+    std::string text;
+};
+
+std::vector<PlacedRun> MeasureRuns(const std::vector<DcTextRecord>& texts)
+{
+    CDeviceContext measure(10, 10);
+    measure.SelectFont(DcFont::Point(10.0, "Segoe UI"));
+    const int h = measure.GetTextExtent("0X").cy;
+    std::vector<PlacedRun> runs;
+    for (const DcTextRecord& t : texts) {
+        const int width = measure.GetTextExtent(t.text).cx;
+        const int left = (t.align & TextAlign::Right) ? t.x - width : t.x;
+        runs.push_back({{left, t.y, left + width, t.y + h}, t.text});
+    }
+    return runs;
+}
+
+TEST_F(RenderTest, TheOverlayFontIsOneWhoseWidthsFitTheColumns)
+{
+    EXPECT_EQ(DcFont::SubstituteFace("Segoe UI"), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(DcFont::Point(10.0, "Segoe UI").Font()).family(), "Liberation Sans");
+}
+
+TEST_F(RenderTest, OverlayRunsNeverOverlapAtAnyWidthOrMode)
+{
+    const PixelRect clients[] = {{0, 0, 800, 600}, {0, 0, 1280, 720}, {0, 0, 1920, 1080}};
+    for (const PixelRect& client : clients) {
+        for (int mode = 1; mode <= 6; ++mode) {
+            for (int angleFormat : {0, 1}) {
+                SetRenderState(mode, client);
+                // The longest date, a three-digit draw time, the longer hints and values.
+                CTimeRecord& time = g_renderClockState.currentTime;
+                time.utcOffset = -3.5;
+                ASSERT_TRUE(CalendarToJulianDay(9, 30, 2026, 23.9997, -3.5, time.julianDay));
+                g_renderClockState.speedFactor = 49999999.0;
+                doc->meanDrawTime = 123.0;
+                doc->framesPerSecond = 8.1;
+                g_renderSkyViewState.constellationLevel = 2;
+                g_renderSkyViewState.selectedConstellation = 3;
+                g_renderDisplayState.selectedStar = 5;
+                g_renderDisplayState.selectedSatellite = 7;
+                g_renderDisplayState.otherAngleFormat = angleFormat;
+                g_renderDisplayState.rightAscensionFormat = angleFormat == 0 ? 2 : 1;
+                g_renderViewState.viewLocked = true;
+                g_renderViewState.savedLocationValid = true;
+                g_renderViewState.savedLocation.name = "Mount Wilson Observatory";
+                doc->frameLayers.earthViewCentre = [](double& lon, double& lat) { lon = -2.1, lat = -0.6; };
+                doc->frameLayers.earthSkyCentre = [](double& ra, double& dec) { ra = 5.9, dec = -0.6; };
+                doc->frameLayers.earthViewOffset = [](double& x, double& y) { x = -0.3, y = -0.2; };
+
+                std::vector<DcTextRecord> texts;
+                CDeviceContext dc(client.Width(), client.Height());
+                dc.RecordTexts(&texts);
+                doc->DrawOverlay(dc);
+                const std::vector<PlacedRun> runs = MeasureRuns(texts);
+                const std::string where = "width " + std::to_string(client.Width()) + ", mode " +
+                                          std::to_string(mode) + ", angle format " + std::to_string(angleFormat);
+
+                bool noticeSeen = false;
+                for (size_t i = 0; i < runs.size(); ++i) {
+                    const PixelRect& a = runs[i].rect;
+                    EXPECT_GE(a.left, client.left) << where << ": " << runs[i].text;
+                    EXPECT_LE(a.right, client.right) << where << ": " << runs[i].text;
+                    noticeSeen = noticeSeen || (texts[i].align & TextAlign::Right);
+                    for (size_t j = i + 1; j < runs.size(); ++j) {
+                        const PixelRect& b = runs[j].rect;
+                        const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                        EXPECT_FALSE(overlap) << where << ": \"" << runs[i].text << "\" and \"" << runs[j].text << "\"";
+                    }
+                }
+                EXPECT_TRUE(noticeSeen) << where;
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, APanelLineKeepsItsBackgroundBetweenColumns)
+{
+    // A short date leaves room before the time's column; the chart must not show there.
+    SetRenderState(3, {0, 0, 1280, 720});
+    CTimeRecord& time = g_renderClockState.currentTime;
+    time.utcOffset = 0.0;
+    ASSERT_TRUE(CalendarToJulianDay(5, 1, 2026, 12.0, 0.0, time.julianDay));
+    CDeviceContext dc(1280, 720);
+    dc.FillSolidRect({0, 0, 1280, 720}, RGB(255, 255, 255));
+    std::vector<DcTextRecord> texts;
+    dc.RecordTexts(&texts);
+    doc->DrawOverlay(dc);
+    const std::vector<PlacedRun> runs = MeasureRuns(texts);
+    const auto date = std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "May 1, 2026  "; });
+    const auto timeRun = std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "  Time: "; });
+    ASSERT_NE(date, runs.end());
+    ASSERT_NE(timeRun, runs.end());
+    ASSERT_LT(date->rect.right, timeRun->rect.left);
+    for (int x = date->rect.right; x < timeRun->rect.left; ++x)
+        for (int y = date->rect.top; y < date->rect.bottom; ++y)
+            ASSERT_EQ(dc.GetPixel(x, y), g_uiColors[5]) << x << "," << y;
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "app/TimeDlgRules.h"
 #include "astro/TimeScales.h"
+#include "platform/Numbers.h"
 #include "support/SavedFilesFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -237,6 +242,48 @@ TEST_F(TimeDlgRulesTest, ActionsWaitForABadFieldToBeMended)
     rules.OnCancelUnsaved();
     EXPECT_EQ(rules.EditRecord().dateText, "01/01/2000");
     EXPECT_TRUE(rules.OnSave());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeDlgRulesTest, TypedTimesKeepTheirExactJulianDayThroughEveryValidation)
+{
+    namespace Id = TimeDlgId;
+    ASSERT_TRUE(Enter(Id::kDate, "06/21/2026", Id::kTime));
+    std::vector<std::string> typed;
+    for (int s = 0; s < 60; ++s)
+        typed.push_back(FormatC("12:00:%02d", s));
+    typed.push_back("20:24:00");
+    typed.push_back("12:00:07");
+    typed.push_back("23:59:59");
+    typed.push_back("00:00:01");
+    const int zones[] = {14, 21, 8, 0, 31, 10};  // Greenwich, +5:30, -4:30, -12, +13, -3:30
+    int entry = 0;
+    for (const std::string& text : typed) {
+        const int row = zones[entry++ % std::size(zones)];
+        ASSERT_TRUE(rules.OnZoneSelected(row)) << text;
+        ASSERT_TRUE(Enter(Id::kTime, text, Id::kDate)) << text;
+        const int h = std::stoi(text.substr(0, 2)), m = std::stoi(text.substr(3, 2)), s = std::stoi(text.substr(6, 2));
+        const double offset = g_shared.timeZones.rows[row].utcOffset;
+        double expected = 0.0;
+        CalendarToJulianDay(6, 21, 2026, h + m / 60.0 + s / 3600.0, offset, expected);
+        EXPECT_EQ(rules.EditRecord().julianDay, expected) << text;
+        EXPECT_EQ(rules.EditRecord().timeText, text);
+
+        // The focus goes round the date and time fields again and again: nothing moves.
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(rules.ValidateFocusChange(Id::kTime));
+            ASSERT_TRUE(rules.ValidateFocusChange(Id::kDate));
+        }
+        EXPECT_EQ(rules.EditRecord().julianDay, expected) << text;
+        EXPECT_EQ(rules.EditRecord().timeText, text);
+        EXPECT_EQ(rules.EditRecord().dateText, "06/21/2026") << text;
+    }
+    // The 12-hour text of a typed second is that second too.
+    ASSERT_TRUE(Enter(Id::kTime, "12:00:07", Id::kDate));
+    EXPECT_EQ(rules.Time12Text(), "12:00:07 PM");
 }
 
 }  // namespace

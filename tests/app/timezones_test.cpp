@@ -142,6 +142,10 @@ TEST_F(TimeZones, DefaultsWhenNoPositionWasRead)
     EXPECT_DOUBLE_EQ(place.longitudeRad, 75.0 * std::numbers::pi / 180.0);
     EXPECT_FALSE(place.daylightSaving);
     EXPECT_EQ(place.utcOffset, 0.0);
+    EXPECT_EQ(place.timeZoneRow, 14);
+    EXPECT_EQ(place.zoneShortName, "Greenwich Mean");
+    EXPECT_EQ(place.latitudeText, "40.000 N");
+    EXPECT_EQ(place.longitudeText, "75.000 E");
     EXPECT_EQ(now.timeZoneRow, 14);
     EXPECT_EQ(now.zoneShortName, "Greenwich Mean");
     EXPECT_FALSE(now.daylightSaving);

@@ -124,43 +124,63 @@ TEST(DeviceContext, RectangleExcludesRightAndBottom)
         EXPECT_EQ(BoxOf(dc, kGreen), (PixelRect{3, 3, 5, 4}));
         EXPECT_EQ(Lit(dc).size(), 5u * 4u);
 
-        CDeviceContext fill(10, 10);
-        fill.SelectPen(DcPen::Null());
-        fill.SelectBrush(DcBrush::Solid(kGreen));
-        fill.Rectangle(7, 6, 2, 2);  // corners in either order
-        EXPECT_EQ(BoxOf(fill, kGreen), (PixelRect{2, 2, 6, 5}));
-        EXPECT_EQ(Lit(fill).size(), 5u * 4u);
     }
 }
 
-TEST(DeviceContext, EllipseAndRoundRectExcludeRightAndBottom)
+// Without an outline a shape's inside alone is filled: left to right - 2 and top to
+// bottom - 2, one pixel short of where the outline would reach on the right and below.
+TEST(DeviceContext, ShapesWithNullPenFillTheInsideOnly)
 {
-    struct Case {
-        const char* name;
-        bool nullPen;
-        bool round;
-    };
-    for (const Case c : {Case{"ellipse", false, false}, Case{"filled ellipse", true, false},
-                         Case{"round rect", false, true}, Case{"filled round rect", true, true}}) {
+    enum class Shape { Rectangle, Ellipse, RoundRect };
+    for (Shape shape : {Shape::Rectangle, Shape::Ellipse, Shape::RoundRect}) {
+        for (bool painterPath : {false, true}) {
+            CDeviceContext dc(30, 30);
+            if (painterPath)
+                SelectSplitClip(dc);
+            dc.SelectPen(DcPen::Null());
+            dc.SelectBrush(DcBrush::Solid(kGreen));
+            switch (shape) {
+            case Shape::Rectangle: dc.Rectangle(24, 21, 3, 4); break;  // corners in either order
+            case Shape::Ellipse: dc.Ellipse(3, 4, 24, 21); break;
+            case Shape::RoundRect: dc.RoundRect(3, 4, 24, 21, 6, 6); break;
+            }
+            const int name = static_cast<int>(shape);
+            const PixelRect box = BoxOf(dc, kGreen);
+            if (shape == Shape::Ellipse) {
+                // A curve samples pixel centres, so it may stop a pixel short, never beyond.
+                EXPECT_GE(box.top, 4);
+                EXPECT_LE(box.top, 5);
+                EXPECT_EQ(box.left, 3);
+                EXPECT_EQ(box.right, 22);
+                EXPECT_EQ(box.bottom, 19);
+            } else {
+                EXPECT_EQ(box, (PixelRect{3, 4, 22, 19})) << name;
+            }
+            if (shape == Shape::Rectangle) {
+                EXPECT_EQ(Lit(dc).size(), 20u * 16u);
+            }
+            // Along the middle row and column the fill reaches both sides.
+            EXPECT_EQ(dc.GetPixel(3, 12), kGreen) << name;
+            EXPECT_EQ(dc.GetPixel(22, 12), kGreen) << name;
+            EXPECT_EQ(dc.GetPixel(23, 12), kBlack) << name;
+            EXPECT_EQ(dc.GetPixel(13, 19), kGreen) << name;
+            EXPECT_EQ(dc.GetPixel(13, 20), kBlack) << name;
+        }
+    }
+}
+
+TEST(DeviceContext, EllipseAndRoundRectOutlinesExcludeRightAndBottom)
+{
+    for (bool round : {false, true}) {
         CDeviceContext dc(20, 20);
-        dc.SelectPen(c.nullPen ? DcPen::Null() : DcPen::Solid(0, kRed));
-        dc.SelectBrush(DcBrush::Solid(c.nullPen ? kRed : kGreen));
-        if (c.round)
+        dc.SelectPen(DcPen::Solid(0, kRed));
+        dc.SelectBrush(DcBrush::Solid(kGreen));
+        if (round)
             dc.RoundRect(3, 4, 15, 12, 5, 5);
         else
             dc.Ellipse(3, 4, 15, 12);
-        const PixelRect box = BoxOf(dc, kRed);
-        if (c.nullPen) {
-            // A fill samples pixel centres, so it may stop a pixel short, never beyond.
-            EXPECT_GE(box.left, 3) << c.name;
-            EXPECT_GE(box.top, 4) << c.name;
-            EXPECT_EQ(box.right, 14) << c.name;
-            EXPECT_EQ(box.bottom, 11) << c.name;
-            EXPECT_LE(box.top, 5) << c.name;
-        } else {
-            EXPECT_EQ(box, (PixelRect{3, 4, 14, 11})) << c.name;
-            EXPECT_EQ(dc.GetPixel(9, 8), kGreen) << c.name;
-        }
+        EXPECT_EQ(BoxOf(dc, kRed), (PixelRect{3, 4, 14, 11})) << round;
+        EXPECT_EQ(dc.GetPixel(9, 8), kGreen) << round;
     }
 }
 
@@ -286,7 +306,7 @@ TEST(DeviceContext, FontsArePointsAt96DpiWithSubstitutes)
         bool bold;
     };
     const Case cases[] = {
-        {"Segoe UI", 10.0, "DejaVu Sans", 13, false},
+        {"Segoe UI", 10.0, "Liberation Sans", 13, false},
         {"Microsoft Sans Serif", 8.0, "DejaVu Sans", 11, false},
         {"MS Shell Dlg", 12.0, "DejaVu Sans", 16, false},
         {"Bahnschrift SemiBold", 9.0, "DejaVu Sans Condensed", 12, true},
@@ -300,7 +320,7 @@ TEST(DeviceContext, FontsArePointsAt96DpiWithSubstitutes)
     }
     // The condensed face is narrower than the plain one at the same size.
     CDeviceContext dc(10, 10);
-    dc.SelectFont(DcFont::Point(12.0, "Segoe UI", DcFont::kBold));
+    dc.SelectFont(DcFont::Point(12.0, "MS Shell Dlg", DcFont::kBold));
     const int wide = dc.GetTextExtent("Condensed").cx;
     dc.SelectFont(DcFont::Point(12.0, "Bahnschrift SemiBold"));
     EXPECT_LT(dc.GetTextExtent("Condensed").cx, wide);

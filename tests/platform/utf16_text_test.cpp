@@ -71,13 +71,15 @@ TEST(Utf16LineReader, LongFilesOddBytesAndMissingFiles)
     EXPECT_EQ(lines.front(), "line number 0 äö");
     EXPECT_EQ(lines.back(), "line number 2999 äö");
 
-    // A line longer than the buffer comes out in buffer-sized pieces, never lost.
-    const auto huge = folder.Path() / "huge.txt";
-    WriteBytes(huge, EncodeUtf16Le(std::string(20000, 'x') + "\r\nend\r\n"));
-    std::size_t total = 0;
-    for (const auto& line : ReadAll(huge))
-        total += line.size();
-    EXPECT_EQ(total, 20003u);
+    // Lines of any length come out whole, around the block size and far beyond it, and
+    // with their CR LF split across two blocks.
+    for (std::size_t length : {998u, 999u, 1000u, 1001u, 8190u, 8191u, 8192u, 8193u, 20000u, 100000u}) {
+        const auto longLines = folder.Path() / "long_lines.txt";
+        const std::string a(length, 'a');
+        const std::string b(length / 2 + 1, 'b');
+        WriteBytes(longLines, EncodeUtf16Le(a + "\r\n" + b + "\r\n" + a + "\r\nend\r\n"));
+        EXPECT_EQ(ReadAll(longLines), (std::vector<std::string>{a, b, a, "end"})) << length;
+    }
 
     Utf16LineReader reader;
     EXPECT_FALSE(reader.Open(folder.Path() / "missing.txt"));

@@ -130,6 +130,30 @@ TEST(BodiesModel, LevelCommandsSetEveryBodysFlags)
     }
 }
 
+TEST(BodiesModel, EarthViewValuesOfTheOverlayFollowTheRenderBlockAndMode)
+{
+    MessageSink::Capture capture;
+    auto model = std::make_unique<CBodiesModel>("", "");
+    model->liveEarthView.mapOffsetX = 0.1;
+    model->liveEarthView.mapOffsetY = 0.2;
+    model->liveEarthView.globeOffsetX = 300.0;
+    model->liveEarthView.globeOffsetY = 400.0;
+    model->SetEarthReferenceLevel(2);
+    EXPECT_TRUE(g_earthViewState.referenceLevelChanged);
+    EXPECT_EQ(model->renderEarthView.referenceLevel, 0);  // until the snapshot
+    model->CopyViewStateForRender();
+    EXPECT_EQ(model->renderEarthView.referenceLevel, 2);
+
+    struct Case { int mode; double first, second; };
+    for (Case c : {Case{5, 0.1, 0.2}, Case{6, 300.0, 400.0}, Case{2, -1.0, -1.0}}) {
+        g_renderViewState.displayMode = c.mode;
+        double first = -1.0, second = -1.0;
+        model->GetEarthViewOffset(first, second);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
+}
+
 TEST(ShippedPlanets, LoadWithoutAMessageInTheirOrder)
 {
     MessageSink::Capture capture;

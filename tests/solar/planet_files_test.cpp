@@ -157,6 +157,14 @@ TEST(PlanetsFile, TooManyBodiesOrRowsStopWithAMessageInsteadOfOverrunning)
     EXPECT_EQ(r.messages, std::vector<std::string>{"2002: Too many element rows for Earth; at most 2000 are read."});
 }
 
+TEST(PlanetsFile, AFileWithoutLineEndsStopsAtItsFirstLine)
+{
+    const ReadResult r = ReadPlanets(kHeader.substr(0, kHeader.size() - 2) + std::string(3 << 20, 'x'));
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.model->planetCount, 0);
+    EXPECT_EQ(r.messages.size(), 1u);
+}
+
 TEST(PlanetsFile, MissingFileIsReportedAndLeavesNoEarth)
 {
     TempFolder folder;

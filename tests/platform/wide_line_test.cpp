@@ -1,0 +1,177 @@
+// Wide pens and polygon fills are rasterised by the device context itself; these
+// tests hold them to the pictures the painter and the region code make of the same
+// shapes.
+#include "platform/DeviceContext.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+enum class Clip { None, Rect, Ellipse };
+
+DcRegion ClipRegion(Clip clip)
+{
+    switch (clip) {
+    case Clip::Rect: return DcRegion::Rect(12, 9, 71, 66);
+    case Clip::Ellipse: return DcRegion::Ellipse(8, 6, 74, 70);
+    case Clip::None: break;
+    }
+    return DcRegion::Rect(0, 0, 80, 80);
+}
+
+// The painter's wide line: round caps and joins, no antialiasing.
+QImage PainterLine(int width, PixelPoint a, PixelPoint b, Clip clip)
+{
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (clip != Clip::None)
+        painter.setClipRegion(ClipRegion(clip).Region());
+    painter.setPen(QPen(QColor(255, 0, 0), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(a.x, a.y, b.x, b.y);
+    return image;
+}
+
+QImage ContextLine(int width, PixelPoint a, PixelPoint b, Clip clip)
+{
+    CDeviceContext dc(80, 80);
+    if (clip != Clip::None) {
+        const DcRegion region = ClipRegion(clip);
+        dc.SelectClipRgn(&region);
+    }
+    dc.SelectPen(DcPen::Solid(width, kRed));
+    dc.MoveTo(a.x, a.y);
+    dc.LineTo(b.x, b.y);
+    return dc.TakeImage();
+}
+
+// Distance of a pixel centre from the nearer end, and whether it lies beyond that end
+// along the line (where the round cap is).
+double EndDistance(int x, int y, PixelPoint a, PixelPoint b)
+{
+    const double cx = x + 0.5, cy = y + 0.5;
+    return std::min(std::hypot(cx - a.x, cy - a.y), std::hypot(cx - b.x, cy - b.y));
+}
+
+// How far a pixel centre lies from the side of the band, in pixels.
+double SideDistance(int x, int y, PixelPoint a, PixelPoint b, double radius)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double across = std::fabs((x + 0.5 - a.x) * dy - (y + 0.5 - a.y) * dx) / std::hypot(dx, dy);
+    return std::fabs(across - radius);
+}
+
+struct Segment {
+    PixelPoint a, b;
+};
+
+// Every octant, both ways along each, the axes, long and short segments, and segments
+// that run out of the clip on either side.
+std::vector<Segment> Segments()
+{
+    std::vector<Segment> out;
+    const PixelPoint centre{40, 38};
+    const PixelPoint offsets[] = {{30, 7},  {21, 17}, {7, 30},   {-6, 29},  {-19, 22}, {-31, 5},
+                                  {-28, -9}, {-17, -23}, {-4, -31}, {9, -27}, {23, -18}, {32, -3},
+                                  {33, 0},  {0, 34},  {-35, 0},  {0, -36},  {3, 1},    {-2, 5},
+                                  {45, 40}, {-44, 13}};
+    for (const PixelPoint& o : offsets) {
+        out.push_back({centre, {centre.x + o.x, centre.y + o.y}});
+        out.push_back({{centre.x + o.x / 2, centre.y + o.y / 2}, {centre.x - o.x, centre.y - o.y}});
+    }
+    return out;
+}
+
+TEST(WideLine, MatchesThePainterExceptOnTheRimOfTheRoundEnds)
+{
+    for (int width : {2, 4}) {
+        const double radius = width / 2.0;
+        for (Clip clip : {Clip::None, Clip::Rect, Clip::Ellipse}) {
+            for (const Segment& s : Segments()) {
+                const QImage expected = PainterLine(width, s.a, s.b, clip);
+                const QImage actual = ContextLine(width, s.a, s.b, clip);
+                const std::string where = "width " + std::to_string(width) + " clip " +
+                                          std::to_string(static_cast<int>(clip)) + " from " + std::to_string(s.a.x) +
+                                          "," + std::to_string(s.a.y) + " to " + std::to_string(s.b.x) + "," +
+                                          std::to_string(s.b.y);
+                int lit = 0;
+                for (int y = 0; y < 80; ++y) {
+                    for (int x = 0; x < 80; ++x) {
+                        lit += actual.pixel(x, y) != qRgb(0, 0, 0);
+                        if (expected.pixel(x, y) == actual.pixel(x, y))
+                            continue;
+                        const bool rimOfEnd = std::fabs(EndDistance(x, y, s.a, s.b) - radius) <= 1.0;
+                        // A centre that lies on the side itself, to the painter's
+                        // fixed-point precision, may fall either way.
+                        const bool onTheSide = SideDistance(x, y, s.a, s.b, radius) < 1.0 / 32.0;
+                        EXPECT_TRUE(rimOfEnd || onTheSide) << where << " pixel " << x << "," << y;
+                    }
+                }
+                EXPECT_GT(lit, 0) << where;
+            }
+        }
+    }
+}
+
+TEST(WideLine, EndsFarOutsideAndAlongTheEdgeAreCut)
+{
+    CDeviceContext dc(50, 40);
+    dc.SelectPen(DcPen::Solid(4, kRed));
+    dc.MoveTo(-2000000000, 20);
+    dc.LineTo(2000000000, 20);  // across the whole image
+    dc.MoveTo(25, -1000000);
+    dc.LineTo(25, 1000000);
+    for (int x = 0; x < 50; ++x)
+        for (int y : {18, 19, 20, 21})
+            EXPECT_EQ(dc.GetPixel(x, y), kRed) << x << "," << y;
+    EXPECT_EQ(dc.GetPixel(3, 17), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(3, 22), RGB(0, 0, 0));
+    for (int y = 0; y < 40; ++y)
+        for (int x : {23, 24, 25, 26})
+            EXPECT_EQ(dc.GetPixel(x, y), kRed) << x << "," << y;
+    EXPECT_EQ(dc.GetPixel(22, 5), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(27, 5), RGB(0, 0, 0));
+}
+
+// The polygon fill must cover exactly what a polygon region covers, under either
+// rule, for polygons that cross themselves, run off the image and touch the clip.
+TEST(PolygonFill, CoversTheSamePixelsAsThePolygonRegion)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(-30, 110);
+    std::uniform_int_distribution<int> corners(3, 40);
+    for (int round = 0; round < 120; ++round) {
+        std::vector<PixelPoint> points(static_cast<size_t>(corners(random)));
+        for (PixelPoint& p : points)
+            p = {coordinate(random), coordinate(random)};
+        const FillMode mode = round % 2 ? FillMode::Winding : FillMode::Alternate;
+        const Clip clip = static_cast<Clip>(round % 3);
+        const int n = static_cast<int>(points.size());
+
+        CDeviceContext regionFill(80, 80), directFill(80, 80);
+        for (CDeviceContext* dc : {&regionFill, &directFill}) {
+            if (clip != Clip::None) {
+                const DcRegion region = ClipRegion(clip);
+                dc->SelectClipRgn(&region);
+            }
+        }
+        regionFill.FillRegion(DcRegion::Polygon(points.data(), n, mode), DcBrush::Solid(kRed));
+        directFill.FillPolygon(points.data(), n, mode, DcBrush::Solid(kRed));
+        int differ = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x)
+                differ += regionFill.GetPixel(x, y) != directFill.GetPixel(x, y);
+        EXPECT_EQ(differ, 0) << "polygon " << round;
+    }
+}
+
+}  // namespace
