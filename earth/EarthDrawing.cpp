@@ -30,14 +30,6 @@ constexpr double kEdgeHigh = 94.0 * kDegToRad;
 // A large ring reaching this far round is closed along the limb.
 constexpr double kLimbCloseSeparation = 1.6580627893946132;  // 95 degrees
 
-double WrapOnce(double a)
-{
-    if (a > kPi)
-        a -= 2.0 * kPi;
-    else if (a < -kPi)
-        a += 2.0 * kPi;
-    return a;
-}
 
 }  // namespace
 
@@ -109,7 +101,7 @@ AnglePair CEarthDisplay::TerminatorPoint(double azimuth) const
     const double latitude = SafeAsin(std::cos(delta) * std::cos(azimuth));
     const double longitude = render->subSolarLongitude +
                              std::atan2(std::sin(azimuth) * std::cos(delta), -std::sin(delta) * std::sin(latitude));
-    return {WrapOnce(longitude), latitude};
+    return {WrapAngle(longitude), latitude};
 }
 
 void CEarthDisplay::ComputeTerminator()
@@ -172,10 +164,10 @@ void CEarthDisplay::BuildTerminatorPolygon()
         const double c = render->mapCentralLongitude;
         const AnglePair centre{c, 0.0};
         const AnglePair* prev = &n.points[n.count - 1];
-        double dPrev = WrapOnce(prev->first - c);
+        double dPrev = WrapAngle(prev->first - c);
         for (int i = 0; i < n.count; ++i) {
             const AnglePair& p = n.points[i];
-            const double d = WrapOnce(p.first - c);
+            const double d = WrapAngle(p.first - c);
             if (std::fabs(d) > kMapEdgeCrossing && std::fabs(dPrev) > kMapEdgeCrossing && d * dPrev < 0.0) {
                 // The curve leaves one side edge and comes in at the other: close the
                 // polygon round the bottom of the map.
