@@ -30,7 +30,6 @@ constexpr double kEdgeHigh = 94.0 * kDegToRad;
 // A large ring reaching this far round is closed along the limb.
 constexpr double kLimbCloseSeparation = 1.6580627893946132;  // 95 degrees
 
-
 }  // namespace
 
 CEarthDisplay::CEarthDisplay()

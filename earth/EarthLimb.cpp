@@ -23,7 +23,6 @@ constexpr int kMinRunLength = 5;
 // The most points an arc adds: a full turn in 20-degree steps, both ends included.
 constexpr int kMaxArcPoints = 19;
 
-
 double WrapTwoPi(double a)
 {
     a = std::fmod(a, kTwoPi);

@@ -30,7 +30,6 @@ constexpr int kResizeInset = 15;
 constexpr double kGeostationaryFitKm = 42000.0;
 constexpr double kMoonOrbitFitKm = 400000.0;
 
-
 // Screen coordinates from layout values; far-off values are held where int arithmetic
 // of the drawing stays safe.
 int ToPixel(double value)

@@ -34,7 +34,6 @@ constexpr double kAntimeridianLongitude = 175.0;
 constexpr double kPolarNorth = 67.0;
 constexpr double kPolarSouth = -70.0;
 
-
 }  // namespace
 
 void CShapePolygonSet::Clear()
