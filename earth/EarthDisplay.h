@@ -13,6 +13,7 @@
 #include "solar/PlanetViewParams.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
     enum OutlineSet { kLand = 0, kLandHD = 1, kLakes = 2, kLakesHD = 3 };
 
     CEarthDisplay();
+    ~CEarthDisplay();
     CEarthDisplay(const CEarthDisplay&) = delete;
     CEarthDisplay& operator=(const CEarthDisplay&) = delete;
 
@@ -140,6 +142,10 @@ private:
     void AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& set, const ShapePart& part, int run, int k);
     void AppendLimbArc(LargePolygonEntry& entry, double sweep, int k);
     bool AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int k);
+
+    // The night side is drawn here and then copied through the night region: polygon
+    // fills under a clip of that many pieces are many times slower (render thread).
+    std::unique_ptr<CDeviceContext> darkLayer_;
 
     std::vector<LimbRun> limbRuns_;
     int currentRun_ = -1;

@@ -30,15 +30,6 @@ constexpr double kEdgeHigh = 94.0 * kDegToRad;
 // A large ring reaching this far round is closed along the limb.
 constexpr double kLimbCloseSeparation = 1.6580627893946132;  // 95 degrees
 
-double WrapOnce(double a)
-{
-    if (a > kPi)
-        a -= 2.0 * kPi;
-    else if (a < -kPi)
-        a += 2.0 * kPi;
-    return a;
-}
-
 }  // namespace
 
 CEarthDisplay::CEarthDisplay()
@@ -48,6 +39,8 @@ CEarthDisplay::CEarthDisplay()
     nightSide.polygon.reserve(NightSideRecord::kMaxPolygon);
     limbRuns_.reserve(kMaxLimbRuns);
 }
+
+CEarthDisplay::~CEarthDisplay() = default;
 
 COLORREF CEarthDisplay::KindColour(int kind, int pass) const
 {
@@ -107,7 +100,7 @@ AnglePair CEarthDisplay::TerminatorPoint(double azimuth) const
     const double latitude = SafeAsin(std::cos(delta) * std::cos(azimuth));
     const double longitude = render->subSolarLongitude +
                              std::atan2(std::sin(azimuth) * std::cos(delta), -std::sin(delta) * std::sin(latitude));
-    return {WrapOnce(longitude), latitude};
+    return {WrapAngle(longitude), latitude};
 }
 
 void CEarthDisplay::ComputeTerminator()
@@ -170,10 +163,10 @@ void CEarthDisplay::BuildTerminatorPolygon()
         const double c = render->mapCentralLongitude;
         const AnglePair centre{c, 0.0};
         const AnglePair* prev = &n.points[n.count - 1];
-        double dPrev = WrapOnce(prev->first - c);
+        double dPrev = WrapAngle(prev->first - c);
         for (int i = 0; i < n.count; ++i) {
             const AnglePair& p = n.points[i];
-            const double d = WrapOnce(p.first - c);
+            const double d = WrapAngle(p.first - c);
             if (std::fabs(d) > kMapEdgeCrossing && std::fabs(dPrev) > kMapEdgeCrossing && d * dPrev < 0.0) {
                 // The curve leaves one side edge and comes in at the other: close the
                 // polygon round the bottom of the map.
@@ -247,14 +240,22 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         g_shared.redrawNeeded = false;
     }
 
-    for (int pass = 0; pass < 2; ++pass) {
-        const DcRegion& region = pass == 0 ? litRegion : darkRegion;
-        if (region.IsEmpty())
-            continue;
-        dc.SelectClipRgn(&region);
-        dc.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
-        DrawPolygonSet(dc, outlines[kLand], pass);
-        DrawPolygonSet(dc, outlines[kLakes], pass);
+    // Day over the whole planet, then the night on a layer of its own, copied in through
+    // the night region.
+    auto drawPass = [&](CDeviceContext& target, int pass) {
+        target.SelectClipRgn(&planet);
+        target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
+        DrawPolygonSet(target, outlines[kLand], pass);
+        DrawPolygonSet(target, outlines[kLakes], pass);
+    };
+    if (!litRegion.IsEmpty())
+        drawPass(dc, 0);
+    if (!darkRegion.IsEmpty()) {
+        if (!darkLayer_ || darkLayer_->Width() != dc.Width() || darkLayer_->Height() != dc.Height())
+            darkLayer_ = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+        drawPass(*darkLayer_, 1);
+        dc.SelectClipRgn(&darkRegion);
+        dc.BitBlt(0, 0, dc.Width(), dc.Height(), *darkLayer_, 0, 0);
     }
     // The latitude and longitude lines are drawn here, clipped to the planet.
     dc.SelectClipRgn(&planet);

@@ -5,6 +5,8 @@
 
 #include "earth/EarthDisplay.h"
 
+#include "astro/Transforms.h"
+
 #include "astro/Projections.h"
 
 #include <cmath>
@@ -21,15 +23,6 @@ constexpr int kMinRunLength = 5;
 // The most points an arc adds: a full turn in 20-degree steps, both ends included.
 constexpr int kMaxArcPoints = 19;
 
-double WrapOnce(double a)
-{
-    if (a > kPi)
-        a -= kTwoPi;
-    else if (a < -kPi)
-        a += kTwoPi;
-    return a;
-}
-
 double WrapTwoPi(double a)
 {
     a = std::fmod(a, kTwoPi);
@@ -40,7 +33,7 @@ double WrapTwoPi(double a)
 // the limb.
 double LimbCrossing(double b1, double s1, double b2, double s2)
 {
-    return WrapOnce(b1 - (s1 - kPi / 2.0) * WrapOnce(b1 - b2) / (s1 - s2));
+    return WrapAngle(b1 - (s1 - kPi / 2.0) * WrapAngle(b1 - b2) / (s1 - s2));
 }
 
 }  // namespace

@@ -30,15 +30,6 @@ constexpr int kResizeInset = 15;
 constexpr double kGeostationaryFitKm = 42000.0;
 constexpr double kMoonOrbitFitKm = 400000.0;
 
-double WrapOnce(double a)
-{
-    if (a > kPi)
-        a -= 2.0 * kPi;
-    else if (a < -kPi)
-        a += 2.0 * kPi;
-    return a;
-}
-
 // Screen coordinates from layout values; far-off values are held where int arithmetic
 // of the drawing stays safe.
 int ToPixel(double value)
@@ -97,9 +88,9 @@ void CEarthDisplay::SetSubPoints(double sunRightAscension, double sunDeclination
     if (!live)
         return;  // not set up yet
     live->subSolarLatitude = sunDeclination;
-    live->subSolarLongitude = WrapOnce(sunRightAscension - siderealAngle);
+    live->subSolarLongitude = WrapAngle(sunRightAscension - siderealAngle);
     live->subLunarLatitude = moonDeclination;
-    live->subLunarLongitude = WrapOnce(moonRightAscension - siderealAngle);
+    live->subLunarLongitude = WrapAngle(moonRightAscension - siderealAngle);
 }
 
 void CEarthDisplay::ResetView()
@@ -255,7 +246,7 @@ void CEarthDisplay::OnMouseMove(int dx, int dy, int button)
             const int width = live->screenRect.Width();
             if (width > 0) {
                 const double turn = std::remainder(2.0 * kPi * dx / width, 2.0 * kPi);
-                live->mapCentralLongitude = WrapOnce(dragOriginLongitude + turn);
+                live->mapCentralLongitude = WrapAngle(dragOriginLongitude + turn);
             }
         }
         return;

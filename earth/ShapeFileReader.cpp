@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <stdexcept>
 
 namespace {
@@ -34,16 +33,6 @@ constexpr int kAntimeridianSpareSlots = 3;
 constexpr double kAntimeridianLongitude = 175.0;
 constexpr double kPolarNorth = 67.0;
 constexpr double kPolarSouth = -70.0;
-
-double WrapOnce(double a)
-{
-    constexpr double kPi = std::numbers::pi;
-    if (a > kPi)
-        a -= 2.0 * kPi;
-    else if (a < -kPi)
-        a += 2.0 * kPi;
-    return a;
-}
 
 }  // namespace
 
@@ -345,8 +334,8 @@ int CShapeFileReader::ReadShapePart(CShapePolygonSet& set, ShapePart& part, bool
                 initAngle = a;
                 direction = 0;
             } else {
-                const double dInit = WrapOnce(initAngle - a);
-                const double dPrev = WrapOnce(prevAngle - a);
+                const double dInit = WrapAngle(initAngle - a);
+                const double dPrev = WrapAngle(prevAngle - a);
                 if (dInit * dPrev >= 0.0 && std::fabs(dInit) <= std::fabs(dPrev)) {
                     if (dInit < 0.0)
                         direction += direction == -1 ? 2 : 1;
