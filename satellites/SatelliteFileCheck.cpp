@@ -39,7 +39,7 @@ SatelliteFileCheck CheckSatelliteFile(SatelliteFileType type, std::string_view b
     return check;
 }
 
-SatelliteFileCheck CheckSatelliteFile(SatelliteFileType type, const std::filesystem::path& file)
+SatelliteFileCheck CheckSatelliteFileAt(SatelliteFileType type, const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) {
@@ -48,5 +48,5 @@ SatelliteFileCheck CheckSatelliteFile(SatelliteFileType type, const std::filesys
         return check;
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return CheckSatelliteFile(type, std::string_view(bytes));
+    return CheckSatelliteFile(type, bytes);
 }

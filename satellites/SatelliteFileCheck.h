@@ -22,4 +22,4 @@ struct SatelliteFileCheck {
 };
 
 SatelliteFileCheck CheckSatelliteFile(SatelliteFileType type, std::string_view bytes);
-SatelliteFileCheck CheckSatelliteFile(SatelliteFileType type, const std::filesystem::path& file);
+SatelliteFileCheck CheckSatelliteFileAt(SatelliteFileType type, const std::filesystem::path& file);
