@@ -45,6 +45,13 @@ const GeneratedSets& Sets()
     return sets;
 }
 
+// Heap in use, the large blocks that malloc maps on their own included.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void Load(benchmark::State& state, const std::filesystem::path& folder)
 {
     if (!Sets().ok) {
@@ -54,11 +61,11 @@ void Load(benchmark::State& state, const std::filesystem::path& folder)
     std::size_t held = 0;
     int satellites = 0;
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = HeapInUse();
         auto manager = std::make_unique<CSatelliteManager>();
         int capacity = 0;
         const bool loaded = manager->LoadSatelliteFiles(capacity, folder);
-        held = mallinfo2().uordblks - before;
+        held = HeapInUse() - before;
         satellites = manager->GetSatelliteCount();
         if (!loaded)
             state.SkipWithError("the load failed");
