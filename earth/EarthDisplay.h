@@ -151,6 +151,8 @@ public:
     std::function<void(QWidget* parent)> startupSatelliteUpdate;
 
 private:
+    void UseSatelliteWindows();
+
     std::unique_ptr<CSatelliteManager> satelliteManager_;
     std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
     std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;
