@@ -9,7 +9,6 @@
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
-#include "earth/EarthDisplay.h"
 #include "sky/MilkyWayDisplay.h"
 
 #include <QFont>
@@ -23,6 +22,7 @@
 
 class QImage;
 class CSkyReference;
+class CBodiesModel;
 class QWidget;
 class CDeviceContext;
 class CKestrineView;
@@ -113,6 +113,8 @@ public:
     void SetGalacticLevel(int level);
     void SetCompassLevel(int level);
     void SetConstellationLevel(int level);
+    // Planet locators and names: 0 none, 1 locators, 2 locators and names.
+    void SetPlanetLevel(int level);
     void SetMilkyWayStarMode(int mode);
     void SetStackedLayout();
     void SetLateralLayout();
@@ -182,15 +184,9 @@ public:
     // The Milky Way view's pictures, panes and navigation.
     CMilkyWayDisplay milkyWay;
 
-    // The Earth views: the map and the globe, with the live and render copies of their
-    // parameter block. InitEarthDisplay starts them (StartUp); LayoutEarthDisplay places
-    // them before each snapshot; DrawEarthDisplay is their frame layer.
-    PlanetViewParams liveEarthView;
-    PlanetViewParams renderEarthView;
-    std::unique_ptr<CEarthDisplay> earthDisplay;
-    void InitEarthDisplay();
-    void LayoutEarthDisplay();
-    void DrawEarthDisplay(CDeviceContext& dc);
+    // The Sun, the Moon, the planets and the Earth views (AllPlanets.txt, the user's
+    // bodies, the Earth outlines). Megabytes of element tables, so it is held on the heap.
+    std::unique_ptr<CBodiesModel> bodies;
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;
