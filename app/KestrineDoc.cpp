@@ -176,6 +176,12 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
 void CKestrineDoc::Shutdown()
 {
+    // The frame's close, the view's destruction and the document's destructor all ask
+    // for it; the files are written and the thread ended by the first request only.
+    if (shutdownDone_)
+        return;
+    shutdownDone_ = true;
+
     // The per-user files are written before the render thread is told to end; it reads
     // none of them.
     const std::filesystem::path userFolder = Folders::UserFolder();

@@ -43,8 +43,8 @@ public:
     CKestrineDoc& operator=(const CKestrineDoc&) = delete;
 
     // Life cycle. StartUp runs once per process and returns the first display mode;
-    // Shutdown saves the per-user files and ends the render thread, and may be called
-    // again.
+    // Shutdown saves the per-user files and ends the render thread; later calls do
+    // nothing.
     int StartUp(CKestrineView* view);
     void Shutdown();
 
@@ -233,6 +233,7 @@ private:
 
     bool startedUp_ = false;
     bool renderThreadRunning_ = false;
+    bool shutdownDone_ = false;
     int startUpDisplayMode_ = 1;
 };
 

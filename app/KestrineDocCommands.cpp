@@ -218,17 +218,17 @@ void CKestrineDoc::ComputeViewLayout()
 
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {
-    earthDisplay->EnableSatelliteDialogs(parent);
+    bodies->EnableSatelliteDialogs(parent);
 }
 
 void CKestrineDoc::EditDefaultSatelliteOptions()
 {
-    earthDisplay->EditDefaultDisplayOptions();
+    bodies->EditDefaultDisplayOptions();
     InvalidateView();
 }
 
 void CKestrineDoc::ShowAllSatellites()
 {
-    earthDisplay->ShowAllSatellites();
+    bodies->ShowAllSatellites();
     InvalidateView();
 }

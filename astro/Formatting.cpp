@@ -190,7 +190,8 @@ std::string& FormatAngle(std::string& text, double angle, int format, int precis
         return text;
 
     const double a = format == 1 ? std::fabs(angle) * 180.0 / kPi : std::fabs(angle) * 12.0 / kPi;
-    const Sexagesimal s = Split(a, precision);
+    // Hours stop at whole seconds: levels above 3 show what level 3 shows.
+    const Sexagesimal s = Split(a, format == 2 ? std::min(precision, 3) : precision);
     const std::string sign = signedMode ? prefix : "";
     if (format == 1) {
         // Mode 0 spells out "deg"; the other signed modes use the short "d".

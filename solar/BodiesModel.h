@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
 class CDeviceContext;
 
 // The Moon's and the Sun's values that the bodies model adds to the astronomy core's
@@ -132,6 +133,12 @@ public:
     void OnSize();
     void ZoomEarthDisplay(int step, int preset);
     void ResetEarthView();
+    // The satellites of the Earth views: their dialogs get the program's window before
+    // start-up; the Earth menu's satellite commands; the reload after an update.
+    void EnableSatelliteDialogs(QWidget* parent);
+    void EditDefaultDisplayOptions();
+    void ShowAllSatellites();
+    void ReloadSatelliteData();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
     // time, then the Earth display.
     void DrawEarthDisplay(CDeviceContext& dc);
