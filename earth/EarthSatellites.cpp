@@ -16,10 +16,6 @@ CEarthDisplay::~CEarthDisplay() = default;
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
     satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
-    satelliteDialogs_->startupUpdate = [this](QWidget* window) {
-        if (startupSatelliteUpdate)
-            startupSatelliteUpdate(window);
-    };
     loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
     if (satelliteManager_)
         UseSatelliteWindows();
