@@ -205,6 +205,7 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 
     // Dialogs and the rest.
     on(Cmd::Options, [this] { document_->OpenOptionsDialog(this); });
+    on(Cmd::UpdateSatelliteData, [this] { document_->OnUpdateSatelliteData(this); });
     on(Cmd::UserGuide, [] { OpenUserGuide(Folders::DataFolder()); });
     on(Cmd::ReleaseNotes, [] { OpenReleaseNotes(Folders::DataFolder()); });
     on(Cmd::PrivacyPolicy, [] { OpenVendorPage("documents/privacypolicy"); });
