@@ -110,6 +110,8 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
     auto drain = [&] {
         if (status == 0)
             status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!reply->isOpen())
+            return;
         const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty())
             return;

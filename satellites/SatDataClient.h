@@ -61,6 +61,7 @@ public:
     void SetTimeouts(int transferTimeoutMs, int totalTimeoutMs);
     // Bodies larger than this are refused.
     void SetMaxBodyBytes(std::int64_t bytes) { maxBodyBytes_ = bytes; }
+    std::int64_t MaxBodyBytes() const { return maxBodyBytes_; }
 
     static constexpr std::int64_t kDefaultMaxBodyBytes = 200LL * 1024 * 1024;
 

@@ -41,6 +41,13 @@ bool SetModificationTime(const fs::path& path, SatFileTime time)
     return !ec;
 }
 
+std::string SizeText(std::int64_t bytes)
+{
+    constexpr std::int64_t kMegabyte = 1024 * 1024;
+    return bytes >= kMegabyte && bytes % kMegabyte == 0 ? std::to_string(bytes / kMegabyte) + " MB"
+                                                        : std::to_string(bytes) + " bytes";
+}
+
 std::string Describe(const fs::path& path)
 {
     return path.string();
@@ -378,7 +385,7 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
     download.close();
     std::string fault;
     if (reply.tooLarge)
-        fault = "it is larger than " + std::to_string(CSatDataClient::kDefaultMaxBodyBytes / (1024 * 1024)) + " MB";
+        fault = "it is larger than " + SizeText(client.MaxBodyBytes());
     else if (reply.sinkFailed || !flushed)
         fault = "it could not be written to " + Describe(partial);
     else if (!reply.bodyComplete)
