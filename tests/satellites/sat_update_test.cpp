@@ -272,6 +272,9 @@ TEST_F(SatUpdateTest, RefusedOrBrokenDownloadsKeepTheFilesInUse)
     const std::string html = "<!DOCTYPE html><html><body>Service maintenance</body></html>";
     QJsonObject truncated = FileReply(newElements);
     truncated["cut_after"] = 200;
+    QJsonObject unannounced = truncated;
+    unannounced["content_length"] = QJsonValue::Null;
+    unannounced["cut_after"] = static_cast<int>(kNewElements.size()) - 30;
     QJsonObject redirect = Reply(302);
     redirect["location"] = "/api/elsewhere";
     QJsonObject lying = FileReply(newElements);
@@ -292,6 +295,7 @@ TEST_F(SatUpdateTest, RefusedOrBrokenDownloadsKeepTheFilesInUse)
         {"redirect not followed", redirect,
          "The server returned an error while downloading Orbital Elements file: 302", true},
         {"cut short", truncated, "The new Orbital Elements file was not stored: the transfer broke off", true},
+        {"cut short, no length given", unannounced, "The new Orbital Elements file was not stored: line 3 has", true},
         {"shorter than announced", lying, "The new Orbital Elements file was not stored: the transfer broke off", true},
         {"HTML page", Reply(200, html), "The new Orbital Elements file was not stored: the header lacks", true},
         {"empty body", Reply(200), "The new Orbital Elements file was not stored: it holds no data", true},
