@@ -5,9 +5,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,13 +45,17 @@ QLabel* Heading(const QString& text, QWidget* parent)
 
 int CSatFileDownloadDlg::DoModal(QWidget* parent)
 {
-    CSatFileDownloadWindow window(rules, parent);
-    QTimer::singleShot(0, &window, [this, &window] {
-        window.Initialise();
+    // The window may go with its parent while it is open (the program is told to quit), so
+    // it lives on the heap and is watched.
+    QPointer<CSatFileDownloadWindow> window = new CSatFileDownloadWindow(rules, parent);
+    QTimer::singleShot(0, window, [this, window] {
+        window->Initialise();
         if (onShown)
-            onShown(window);
+            onShown(*window);
     });
-    return window.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int result = window->exec();
+    delete window.data();
+    return result == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 CSatFileDownloadWindow::CSatFileDownloadWindow(CSatFileDownloadRules& rules, QWidget* parent)
@@ -74,6 +81,10 @@ CSatFileDownloadWindow::CSatFileDownloadWindow(CSatFileDownloadRules& rules, QWi
     files->addWidget(Heading(QStringLiteral("Orbital Elements Files"), this), 0, 2);
     catalogAvailability_ = Text(QString(), this, CSatFileDownloadRules::IDC_CATALOG_AVAILABILITY);
     elementsAvailability_ = Text(QString(), this, CSatFileDownloadRules::IDC_ELEMENTS_AVAILABILITY);
+    for (QLabel* availability : {catalogAvailability_, elementsAvailability_}) {
+        availability->setMinimumHeight(availability->fontMetrics().lineSpacing() * 2);
+        availability->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     files->addWidget(catalogAvailability_, 1, 1);
     files->addWidget(elementsAvailability_, 1, 2);
     files->addWidget(Text(QStringLiteral("Current Local File Dates"), this), 2, 0);
@@ -106,7 +117,7 @@ CSatFileDownloadWindow::CSatFileDownloadWindow(CSatFileDownloadRules& rules, QWi
 
     status_->setText(QStringLiteral("Asking the satellite data server for its latest file dates..."));
     download_->setEnabled(false);
-    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 90);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 100);
 }
 
 void CSatFileDownloadWindow::Initialise()
@@ -137,4 +148,8 @@ void CSatFileDownloadWindow::Refresh()
     serverElementsDate_->setText(Shown(rules_.serverElementsDateText));
     download_->setEnabled(rules_.downloadEnabled);
     close_->setEnabled(rules_.closeEnabled);
+    // Texts of several lines may need more room than the window had.
+    if (layout())
+        layout()->activate();
+    resize(width(), std::max(height(), sizeHint().height()));
 }
