@@ -9,6 +9,7 @@
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
+#include "earth/EarthDisplay.h"
 #include "sky/MilkyWayDisplay.h"
 #include "satellites/SatFileDownloadDlg.h"
 
@@ -183,8 +184,15 @@ public:
     // The Milky Way view's pictures, panes and navigation.
     CMilkyWayDisplay milkyWay;
 
-    // The Earth views' latitude/longitude line level, kept until their display takes it.
-    int earthReferenceLevel = 0;
+    // The Earth views: the map and the globe, with the live and render copies of their
+    // parameter block. InitEarthDisplay starts them (StartUp); LayoutEarthDisplay places
+    // them before each snapshot; DrawEarthDisplay is their frame layer.
+    PlanetViewParams liveEarthView;
+    PlanetViewParams renderEarthView;
+    std::unique_ptr<CEarthDisplay> earthDisplay;
+    void InitEarthDisplay();
+    void LayoutEarthDisplay();
+    void DrawEarthDisplay(CDeviceContext& dc);
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;

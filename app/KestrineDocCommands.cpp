@@ -53,8 +53,11 @@ void CKestrineDoc::ApplyModeDefaults()
     case 4:
         milkyWay.FitToWindow();
         break;
+    case 5:
+    case 6:
+        earthDisplay->ResetView();
+        break;
     default:
-        // The sky views need nothing; the Earth views set theirs up in their display.
         break;
     }
 }
@@ -81,7 +84,7 @@ void CKestrineDoc::SetReferenceLevel(int level)
 
 void CKestrineDoc::SetEarthReferenceLevel(int level)
 {
-    earthReferenceLevel = level;
+    liveEarthView.referenceLevel = level;
     g_earthViewState.referenceLevelChanged = true;
     InvalidateView();
 }
@@ -143,7 +146,8 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    default: return;  // the sky views do not zoom; the Earth views zoom in their display
+    case 5: case 6: earthDisplay->Zoom(+1, 0); break;
+    default: return;  // the sky views do not zoom
     }
     InvalidateView();
 }
@@ -153,6 +157,7 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
+    case 5: case 6: earthDisplay->Zoom(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -160,7 +165,6 @@ void CKestrineDoc::ZoomOut()
 
 void CKestrineDoc::ZoomFull(int step)
 {
-    (void)step;  // the globe's three fits belong to the Earth display
     switch (g_viewState.displayMode) {
     case 3:
         g_solarViewParams.scale = 0.0;
@@ -168,6 +172,12 @@ void CKestrineDoc::ZoomFull(int step)
         break;
     case 4:
         milkyWay.Zoom(0);
+        break;
+    case 5:
+        earthDisplay->Zoom(0, 0);
+        break;
+    case 6:
+        earthDisplay->Zoom(0, step);
         break;
     default:
         return;

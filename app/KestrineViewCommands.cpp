@@ -39,28 +39,11 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
-// Commands of the Earth views that do nothing until the Earth display is there.
-bool NeedsEarthDisplay(int id)
-{
-    switch (id) {
-    case Cmd::ZoomIn: case Cmd::ZoomOut: case Cmd::ZoomFull:
-    case Cmd::EarthReferenceLines: case Cmd::EarthReferenceLabels: case Cmd::CycleReference:
-    case Cmd::GlobeLock: case Cmd::ToolbarLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 CommandUi CKestrineView::QueryCommand(int id) const
 {
-    CommandUi ui = commandState.Query(id, document_ ? document_->GetLocationIndex() : -1);
-    const int mode = commandState.viewModeCopy;
-    if (!earthDisplayReady && (mode == 5 || mode == 6) && NeedsEarthDisplay(id))
-        ui.enabled = false;
-    return ui;
+    return commandState.Query(id, document_ ? document_->GetLocationIndex() : -1);
 }
 
 void CKestrineView::RegisterCommands(CommandBars& bars)
