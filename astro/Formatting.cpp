@@ -73,20 +73,11 @@ Sexagesimal Split(double a, int level)
     return s;
 }
 
-bool IsJsonBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-}  // namespace
-
 // Windows-1252 code points of the bytes 0x80 to 0x9F (0 where the page has none).
-namespace {
 constexpr unsigned short kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-}  // namespace
 
 std::string Cp1252ToUtf8(const std::string& text)
 {
@@ -110,6 +101,12 @@ std::string Cp1252ToUtf8(const std::string& text)
     return out;
 }
 
+bool IsJsonBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
 
 int RoundToInt(double x)
 {

@@ -41,10 +41,6 @@ std::string& FormatDistance(std::string& text, double km, int unit, int decimals
 std::string& FormatWithThousands(double x, std::string& text);
 std::string& FormatUIntWithCommas(unsigned int n, std::string& text);
 
-// 8-bit Windows-1252 text (replies of the satellite-data service) as UTF-8; bytes the
-// page leaves undefined become U+FFFD.
-std::string Cp1252ToUtf8(const std::string& text);
-
 // Reads the next "name":"value" pair of a flat JSON object (string or null values
 // only). Call with position 0 first, then with each result; the result is the
 // position after the pair, the reply's length + 1 at the closing brace, or -1 for

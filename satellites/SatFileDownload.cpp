@@ -1,6 +1,7 @@
 #include "satellites/SatFileDownload.h"
 
 #include "astro/Formatting.h"
+#include "platform/Windows1252.h"
 #include "platform/Folders.h"
 #include "platform/Numbers.h"
 #include "satellites/SatDataClient.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -58,6 +60,29 @@ struct MovedFile {
     fs::path current;
     fs::path backup;
 };
+
+// Without an announced length a body ends when the connection does, so a cut connection
+// looks like a whole file; the satellite files end with a line end, a cut one rarely does.
+bool EndsWithLineEnd(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char last = 0;
+    return in.seekg(-1, std::ios::end) && in.get(last) && last == '\n';
+}
+
+// Why the satellite file readers would not take the file, or nothing when they would.
+std::string ReadAsSatelliteFile(SatelliteFileType type, const fs::path& file)
+{
+    const SatelliteFileCheck check = CheckSatelliteFileAt(type, file);
+    if (check.ok)
+        return {};
+    if (check.messages.empty())
+        return "it holds no satellite records";
+    std::string reason = check.messages.front();
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
 
 void PutBack(const std::vector<MovedFile>& moved)
 {
@@ -316,7 +341,7 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
 
     // Where the file goes and which files of its kind it replaces.
     fs::path target;
-    SatFileKind fileKind = SatFileKind::Catalog;
+    SatelliteFileType fileType = SatelliteFileType::Catalog;
     std::vector<fs::path> replaced;
     if (elements) {
         if (serverElementsFileType != 0 && serverElementsFileType != 1) {
@@ -326,7 +351,7 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
         }
         const bool tle = serverElementsFileType == 1;
         target = dir / (tle ? kSatElementsTleFile : kSatElementsCsvFile);
-        fileKind = tle ? SatFileKind::ElementsTle : SatFileKind::ElementsCsv;
+        fileType = tle ? SatelliteFileType::ElementsTle : SatelliteFileType::ElementsCsv;
         replaced = {dir / kSatElementsCsvFile, dir / kSatElementsTleFile};
     } else {
         target = dir / kSatCatalogFile;
@@ -366,7 +391,7 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
     case 449: {
         discard();
         const std::string body(reply.body.constData(), static_cast<size_t>(reply.body.size()));
-        statusText = Cp1252ToUtf8(body.substr(0, body.find('\0')));
+        statusText = Windows1252ToUtf8(body.substr(0, body.find('\0')));
         downloadEnabled = false;
         return false;
     }
@@ -388,14 +413,13 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
         fault = "it is larger than " + SizeText(client.MaxBodyBytes());
     else if (reply.sinkFailed || !flushed)
         fault = "it could not be written to " + Describe(partial);
-    else if (!reply.bodyComplete)
+    else if (!reply.bodyComplete || (reply.expectedLength < 0 && !EndsWithLineEnd(partial)))
         fault = reply.expectedLength >= 0
                     ? "the transfer broke off after " + std::to_string(reply.bodyBytes) + " of " +
                           std::to_string(reply.expectedLength) + " bytes"
                     : "the transfer broke off";
-    else if (const std::shared_ptr<const ISatFileCheck> check =
-                 fileCheck ? fileCheck : std::make_shared<CSatFileFormatCheck>())
-        fault = check->Check(fileKind, partial);
+    else
+        fault = fileCheck ? fileCheck(fileType, partial) : ReadAsSatelliteFile(fileType, partial);
     if (!fault.empty()) {
         download.remove();
         statusText = std::string("The new ") + what + " file was not stored: " + fault +

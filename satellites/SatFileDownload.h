@@ -6,7 +6,7 @@
 // replaces stays beside it as the "_bak" copy. The window (CSatFileDownloadDlg) shows
 // these fields and calls these steps; tests drive them without a window.
 
-#include "satellites/SatFileCheck.h"
+#include "satellites/SatelliteFileCheck.h"
 
 #include <QByteArray>
 
@@ -65,8 +65,9 @@ public:
     // service's address.
     std::filesystem::path folder;
     std::function<std::unique_ptr<CSatDataClient>()> makeClient;
-    // Judges each download before it replaces a file; the structural check unless set.
-    std::shared_ptr<const ISatFileCheck> fileCheck;
+    // Judges each download before it replaces a file: empty when the file reads as its
+    // type, else the reason. The satellite file readers unless set.
+    std::function<std::string(SatelliteFileType, const std::filesystem::path&)> fileCheck;
 
     // One showing: dates, texts and buttons.
     void OnInitDialog();

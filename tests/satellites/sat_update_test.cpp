@@ -2,7 +2,7 @@
 // files it fetches, and everything that must leave the files in use untouched.
 
 #include "satellites/SatDataClient.h"
-#include "satellites/SatFileCheck.h"
+#include "satellites/SatelliteManager.h"
 #include "satellites/SatFileDownload.h"
 #include "satellites/SatServiceFixture.h"
 #include "support/TempFolder.h"
@@ -118,11 +118,21 @@ protected:
         EXPECT_EQ(ReadFile(sat / kSatElementsCsvFile), kOldElements);
         EXPECT_EQ(ReadFile(sat / kSatCatalogFile), kOldCatalog);
         EXPECT_EQ(ModifiedAt(sat / kSatElementsCsvFile), Local(kLocalDate));
-        CSatFileFormatCheck check;
-        EXPECT_EQ(check.Check(SatFileKind::ElementsCsv, sat / kSatElementsCsvFile), "");
-        EXPECT_EQ(check.Check(SatFileKind::Catalog, sat / kSatCatalogFile), "");
+        ExpectLoads(1);
         EXPECT_FALSE(fs::exists(sat / "EarthSatelliteElements_CSV.txt.download"));
         EXPECT_FALSE(fs::exists(sat / "EarthSatelliteCatelog_CSV.txt.download"));
+    }
+
+    // The satellite folder loads as at start-up, without a message.
+    void ExpectLoads(int satellites)
+    {
+        CSatelliteManager manager;
+        std::vector<std::string> messages;
+        manager.SetReporter([&](const std::string& text) { messages.push_back(text); });
+        int capacity = 0;
+        EXPECT_TRUE(manager.LoadSatelliteFiles(capacity, sat));
+        EXPECT_EQ(manager.GetSatelliteCount(), satellites);
+        EXPECT_TRUE(messages.empty()) << messages.front();
     }
 
     int Requests(const QString& route) const
@@ -219,6 +229,7 @@ TEST_F(SatUpdateTest, NewerFilesAreFetchedBackedUpStampedAndThenUpToDate)
     EXPECT_EQ(rules.catalogAvailabilityText, "Catalog File Updated");
     EXPECT_EQ(rules.localCatalogDateText, "Tue, Mar 05, 2024 02:07 PM");
     EXPECT_FALSE(rules.downloadEnabled);
+    ExpectLoads(2);
 
     // Every request says it speaks JSON; the downloads name the file they want.
     const auto requests = server->Requests();
@@ -263,6 +274,7 @@ TEST_F(SatUpdateTest, ASwitchToTwoLineSetsRetiresBothElementFiles)
     EXPECT_EQ(ReadFile(sat / "EarthSatelliteElements_CSV_bak.txt"), kOldElements);
     EXPECT_EQ(ReadFile(sat / "EarthSatelliteElements_TLE_bak.txt"), kOldTle);
     EXPECT_EQ(server->Requests()[1]["body"].toString(), R"({"file":"elements","filetype":"tle_Filetype"})");
+    ExpectLoads(1);
 }
 
 // Every refused or broken download leaves the files in use as they were and the dialog open.
@@ -295,10 +307,10 @@ TEST_F(SatUpdateTest, RefusedOrBrokenDownloadsKeepTheFilesInUse)
         {"redirect not followed", redirect,
          "The server returned an error while downloading Orbital Elements file: 302", true},
         {"cut short", truncated, "The new Orbital Elements file was not stored: the transfer broke off", true},
-        {"cut short, no length given", unannounced, "The new Orbital Elements file was not stored: line 3 has", true},
+        {"cut short, no length given", unannounced, "The new Orbital Elements file was not stored: the transfer broke off", true},
         {"shorter than announced", lying, "The new Orbital Elements file was not stored: the transfer broke off", true},
-        {"HTML page", Reply(200, html), "The new Orbital Elements file was not stored: the header lacks", true},
-        {"empty body", Reply(200), "The new Orbital Elements file was not stored: it holds no data", true},
+        {"HTML page", Reply(200, html), "The new Orbital Elements file was not stored: Too few fields in Satellite Elements file on line 1", true},
+        {"empty body", Reply(200), "The new Orbital Elements file was not stored: it holds no satellite records", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,40 +497,4 @@ TEST_F(SatUpdateTest, ACertificateForAnotherHostIsRefused)
     EXPECT_EQ(rules.statusText, "The computer could not connect to the internet.\r\nHTTP Connection Error Type: 6");
     EXPECT_FALSE(rules.downloadEnabled);
     EXPECT_TRUE(server->Requests().empty());
-}
-
-TEST(SatFileFormatCheck, TellsDataFromWhatIsNot)
-{
-    TempFolder temp;
-    struct Case { const char* name; SatFileKind kind; std::string content; bool ok; };
-    const Case cases[] = {
-        {"CSV elements", SatFileKind::ElementsCsv, kNewElements, true},
-        {"CSV elements with comments", SatFileKind::ElementsCsv, "; made today\r\n" + kNewElements, true},
-        {"CSV elements cut in a record", SatFileKind::ElementsCsv, kNewElements.substr(0, kNewElements.size() - 40), false},
-        {"CSV elements, header only", SatFileKind::ElementsCsv, kElementsHeader, false},
-        {"CSV elements, letters in a number", SatFileKind::ElementsCsv,
-         kElementsHeader + "X,1998-067A,2008-09-20T12:25:40,fifteen,.0006703,51.6,247.4,130.5,325.0,0,U,25544,292,56353,0,0,0\r\n",
-         false},
-        {"CSV elements with LF line ends", SatFileKind::ElementsCsv, "OBJECT_NAME,OBJECT_ID\nISS,1998-067A\n", false},
-        {"catalogue", SatFileKind::Catalog, kNewCatalog, true},
-        {"catalogue given as elements", SatFileKind::ElementsCsv, kNewCatalog, false},
-        {"catalogue, short rows allowed", SatFileKind::Catalog, kCatalogHeader + "25544,PAY\r\n", true},
-        {"catalogue, bad number", SatFileKind::Catalog, kCatalogHeader + "25A44,PAY\r\n", false},
-        {"TLE", SatFileKind::ElementsTle, kNewTle, true},
-        {"TLE cut before line 2", SatFileKind::ElementsTle, kOldTle.substr(0, kOldTle.find("2 25544")), false},
-        {"TLE cut in line 2", SatFileKind::ElementsTle, kOldTle.substr(0, kOldTle.size() - 10), false},
-        {"TLE with a wrong check digit", SatFileKind::ElementsTle,
-         "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2928\r\n"
-         "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\r\n", false},
-        {"HTML page", SatFileKind::ElementsTle, "<html><body>Not found</body></html>", false},
-        {"binary", SatFileKind::Catalog, std::string("PK\x03\x04\0\0", 6) + kNewCatalog, false},
-    };
-    CSatFileFormatCheck check;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path file = temp.Path() / "file.txt";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
-        EXPECT_EQ(check.Check(c.kind, file).empty(), c.ok) << check.Check(c.kind, file);
-    }
-    EXPECT_FALSE(check.Check(SatFileKind::Catalog, temp.Path() / "missing.txt").empty());
 }
