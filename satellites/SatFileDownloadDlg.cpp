@@ -61,6 +61,7 @@ int CSatFileDownloadDlg::DoModal(QWidget* parent)
 CSatFileDownloadWindow::CSatFileDownloadWindow(CSatFileDownloadRules& rules, QWidget* parent)
     : QDialog(parent), rules_(rules)
 {
+    setObjectName(QStringLiteral("Dialog172"));
     setWindowTitle(QStringLiteral("Update the Satellite Catelog and Orbital Information"));
 
     auto* intro = Text(QStringLiteral("SATELLITES AND SATELLITE ORBITS CHANGE FREQUENTLY.  "

@@ -1,5 +1,6 @@
 // The update dialog's window: what it shows once on the screen and how its buttons end it.
 
+#include "earth/SatelliteDialogHost.h"
 #include "satellites/SatDataClient.h"
 #include "satellites/SatFileDownloadDlg.h"
 #include "satellites/SatServiceFixture.h"
@@ -88,4 +89,28 @@ TEST(SatFileDownloadWindow, DownloadEndsWithOkOnceTheFilesAreStored)
     };
     EXPECT_EQ(dlg.DoModal(nullptr), CSatFileDownloadDlg::IDOK);
     EXPECT_TRUE(fs::exists(dlg.rules.folder / kSatElementsTleFile));
+}
+
+TEST(SatFileDownloadWindow, CheckForNewFilesAtStartUpOpensTheSameDialog)
+{
+    TempFolder temp;
+    CSatelliteDialogHost host;
+    host.updateDialog.rules.folder = temp.Path();
+    host.updateDialog.rules.makeClient = [] {
+        return std::make_unique<CSatDataClient>(QUrl(QStringLiteral("https://127.0.0.1:1/")));
+    };
+    QString status;
+    host.updateDialog.onShown = [&](QDialog& window) {
+        status = Control(window, CSatFileDownloadRules::IDC_STATUS);
+        Button(window, "IDCANCEL")->click();
+    };
+    CSatelliteManager manager;
+    manager.SetDialogs(&host);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Dialog173" && w->isVisible())
+                w->findChild<QPushButton*>("Button1255")->click();  // "Check for New Files"
+    });
+    manager.Initialize(nullptr, nullptr);
+    EXPECT_EQ(status, "The computer could not connect to the internet.\nHTTP Connection Error Type: 1");
 }
