@@ -126,6 +126,13 @@ public:
     // The "Display Options Dialog" under the clock hold; true when it ended with OK.
     bool OpenOptionsDialog(QWidget* parent);
 
+    // Satellites of the Earth views. The program's window is given to their dialogs
+    // before StartUp (a document without it starts no satellites); the two Earth menu
+    // commands open the display dialogs.
+    void EnableSatelliteDialogs(QWidget* parent);
+    void EditDefaultSatelliteOptions();
+    void ShowAllSatellites();
+
     // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
     // keys down; kind is 0 for the left and 2 for the right button.
     static constexpr unsigned kMouseLeft = 0x0001;

@@ -218,3 +218,20 @@ void CKestrineDoc::ComputeViewLayout()
     g_viewState.projectionRect = layout.projection;
     g_viewState.projectionCentre = layout.centre;
 }
+
+void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
+{
+    earthDisplay->EnableSatelliteDialogs(parent);
+}
+
+void CKestrineDoc::EditDefaultSatelliteOptions()
+{
+    earthDisplay->EditDefaultDisplayOptions();
+    InvalidateView();
+}
+
+void CKestrineDoc::ShowAllSatellites()
+{
+    earthDisplay->ShowAllSatellites();
+    InvalidateView();
+}
