@@ -10,6 +10,7 @@
 #include "state/State.h"
 #include "app/StoredPositions.h"
 #include "sky/MilkyWayDisplay.h"
+#include "satellites/SatFileDownloadDlg.h"
 
 #include <QFont>
 
@@ -172,6 +173,14 @@ public:
 
     // The display options and Options.txt.
     CDisplayOptionDlg optionsDialog;
+
+    // "Update Satellite Data...": the update dialog while rendering goes on; after OK the
+    // satellites are read again under the drawing lock. Returns the dialog's result.
+    int OnUpdateSatelliteData(QWidget* parent);
+    CSatFileDownloadDlg satFileDownloadDlg;
+    // Reads the satellite files again into the satellite manager (the Earth display's
+    // loading dialog).
+    std::function<void()> reloadSatelliteData;
 
     // Mouse drags (the view's mouse handlers).
     PixelPoint dragAnchor;
