@@ -148,6 +148,8 @@ private:
     friend class CSatelliteFileLoad;
 
     static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
+    // Frees the record's slot, if it holds one, and marks it with code; satOrbitLock held.
+    void ReleaseSlotOf(CSatelliteRecord& r, int code);
     bool AllocateRecords(int capacity);
     void FreeRecords();
 
