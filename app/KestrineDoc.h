@@ -11,6 +11,7 @@
 #include "state/State.h"
 #include "app/StoredPositions.h"
 #include "sky/MilkyWayDisplay.h"
+#include "satellites/SatFileDownloadDlg.h"
 
 #include <QFont>
 #include <QImage>
@@ -139,6 +140,13 @@ public:
     // The "Display Options Dialog" under the clock hold; true when it ended with OK.
     bool OpenOptionsDialog(QWidget* parent);
 
+    // Satellites of the Earth views. The program's window is given to their dialogs
+    // before StartUp (a document without it starts no satellites); the two Earth menu
+    // commands open the display dialogs.
+    void EnableSatelliteDialogs(QWidget* parent);
+    void EditDefaultSatelliteOptions();
+    void ShowAllSatellites();
+
     // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
     // keys down; kind is 0 for the left and 2 for the right button.
     static constexpr unsigned kMouseLeft = 0x0001;
@@ -177,6 +185,14 @@ public:
 
     // The display options and Options.txt.
     CDisplayOptionDlg optionsDialog;
+
+    // "Update Satellite Data...": the update dialog while rendering goes on; after OK the
+    // satellites are read again under the drawing lock. Returns the dialog's result.
+    int OnUpdateSatelliteData(QWidget* parent);
+    CSatFileDownloadDlg satFileDownloadDlg;
+    // Reads the satellite files again into the satellite manager (the Earth display's
+    // loading dialog).
+    std::function<void()> reloadSatelliteData;
 
     // Mouse drags (the view's mouse handlers).
     PixelPoint dragAnchor;

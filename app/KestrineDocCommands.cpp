@@ -217,9 +217,41 @@ bool CKestrineDoc::OpenOptionsDialog(QWidget* parent)
     return accepted;
 }
 
+int CKestrineDoc::OnUpdateSatelliteData(QWidget* parent)
+{
+    // The clock is not held: the sky goes on moving while the service is asked.
+    std::unique_lock<std::mutex> globalDrawingProcess(g_shared.drawingLock, std::defer_lock);
+    const int result = satFileDownloadDlg.DoModal(parent);
+    if (result == CSatFileDownloadDlg::IDOK) {
+        globalDrawingProcess.lock();
+        if (reloadSatelliteData)
+            reloadSatelliteData();
+        globalDrawingProcess.unlock();
+        InvalidateView();
+    }
+    return result;
+}
+
 void CKestrineDoc::ComputeViewLayout()
 {
     const ProjectionLayout layout = ::ComputeViewLayout(g_viewState.displayMode, g_viewState.clientRect.Load());
     g_viewState.projectionRect = layout.projection;
     g_viewState.projectionCentre = layout.centre;
+}
+
+void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
+{
+    bodies->EnableSatelliteDialogs(parent);
+}
+
+void CKestrineDoc::EditDefaultSatelliteOptions()
+{
+    bodies->EditDefaultDisplayOptions();
+    InvalidateView();
+}
+
+void CKestrineDoc::ShowAllSatellites()
+{
+    bodies->ShowAllSatellites();
+    InvalidateView();
 }

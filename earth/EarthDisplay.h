@@ -10,15 +10,20 @@
 #include "earth/ShapePolygonSet.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "earth/SatelliteDialogHost.h"
+#include "satellites/SatelliteManager.h"
+#include "satellites/SatelliteStartupDialogs.h"
 #include "solar/PlanetViewParams.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CDeviceContext;
 class DcRegion;
+class QWidget;
 
 // The terminator and the night side.
 struct NightSideRecord {
@@ -68,9 +73,22 @@ public:
     // Start-up (user-interface thread): the blocks it works on and the Earth's radius;
     // then the satellites, then the outlines.
     int Setup(PlanetViewParams* live, PlanetViewParams* render, double earthRadiusKm = kEarthRadiusKm);
-    // The satellite data of the Earth views. For now it makes sure the satellite folder
-    // exists; the satellite manager and its loading dialog start here.
+    // The satellites of the Earth views: makes sure the satellite folder exists, creates
+    // the satellite manager, offers the check for newer data and reads the satellite
+    // files behind the loading dialog. The dialogs need the program's window: until
+    // EnableSatelliteDialogs gave one (a document without a window, as in tests), the
+    // manager stays empty.
     void StartSatellites();
+    void EnableSatelliteDialogs(QWidget* parent);
+    // Reads the satellite files behind the loading dialog; capacity receives the
+    // records allocated. True when the load succeeded.
+    bool RunSatelliteLoadingDialog(int& capacity);
+    // After an update of the satellite files, with the drawing lock held by the caller.
+    void ReloadSatelliteData();
+    // Earth menu commands of the satellite manager.
+    void EditDefaultDisplayOptions();
+    void ShowAllSatellites();
+    CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
     // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
     // true when all four loaded.
     bool LoadOutlineSet(const std::filesystem::path& base);
@@ -130,6 +148,12 @@ public:
     bool panDrag = false;
 
 private:
+    void UseSatelliteWindows();
+
+    std::unique_ptr<CSatelliteManager> satelliteManager_;
+    std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
+    std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;
+
     COLORREF KindColour(int kind, int pass) const;
     void DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);
     void DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);

@@ -74,14 +74,6 @@ int CEarthDisplay::Setup(PlanetViewParams* liveBlock, PlanetViewParams* renderBl
     return 0;
 }
 
-void CEarthDisplay::StartSatellites()
-{
-    // The satellite files live in the program-data folder, which is made here when it
-    // is missing. The satellite manager, its start-up check and the loading of its files
-    // belong here too.
-    (void)Folders::SatelliteFolder();
-}
-
 void CEarthDisplay::SetSubPoints(double sunRightAscension, double sunDeclination, double moonRightAscension,
                                  double moonDeclination, double siderealAngle)
 {

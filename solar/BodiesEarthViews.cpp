@@ -37,6 +37,10 @@ void CBodiesModel::OnMouseWheel(int delta) { earthDisplay.OnMouseWheel(delta); }
 void CBodiesModel::OnSize() { earthDisplay.OnSize(); }
 void CBodiesModel::ZoomEarthDisplay(int step, int preset) { earthDisplay.Zoom(step, preset); }
 void CBodiesModel::ResetEarthView() { earthDisplay.ResetView(); }
+void CBodiesModel::EnableSatelliteDialogs(QWidget* parent) { earthDisplay.EnableSatelliteDialogs(parent); }
+void CBodiesModel::EditDefaultDisplayOptions() { earthDisplay.EditDefaultDisplayOptions(); }
+void CBodiesModel::ShowAllSatellites() { earthDisplay.ShowAllSatellites(); }
+void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
 
 void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)
 {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QWidget;
 class CDeviceContext;
 class QWidget;
 class COrbitPlaneOverlay;
@@ -162,6 +163,12 @@ public:
     void OnSize();
     void ZoomEarthDisplay(int step, int preset);
     void ResetEarthView();
+    // The satellites of the Earth views: their dialogs get the program's window before
+    // start-up; the Earth menu's satellite commands; the reload after an update.
+    void EnableSatelliteDialogs(QWidget* parent);
+    void EditDefaultDisplayOptions();
+    void ShowAllSatellites();
+    void ReloadSatelliteData();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
     // time, then the Earth display.
     void DrawEarthDisplay(CDeviceContext& dc);

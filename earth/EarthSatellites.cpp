@@ -1,0 +1,76 @@
+// The satellite side of the Earth display: the satellite manager it creates at start-up,
+// the loading of the satellite files behind their dialog, the reload after an update
+// and the Earth menu commands that reach the manager.
+
+#include "earth/EarthDisplay.h"
+
+#include "earth/SatelliteDialogHost.h"
+#include "platform/Folders.h"
+#include "satellites/SatelliteStartupDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+CEarthDisplay::~CEarthDisplay() = default;
+
+void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
+{
+    satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
+    loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
+    if (satelliteManager_)
+        UseSatelliteWindows();
+}
+
+void CEarthDisplay::UseSatelliteWindows()
+{
+    satelliteManager_->SetDialogs(satelliteDialogs_.get());
+    // The load's messages appear at once, over the loading dialog, and the load waits
+    // for each, rather than after the dialog has gone.
+    satelliteManager_->SetReporter([](const std::string& text) {
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Varnholt Quenlith"),
+                             QString::fromStdString(text));
+    });
+}
+
+void CEarthDisplay::StartSatellites()
+{
+    // The satellite files live in the program-data folder, made here when missing.
+    (void)Folders::SatelliteFolder();
+    satelliteManager_ = std::make_unique<CSatelliteManager>();
+    if (!satelliteDialogs_)
+        return;
+    UseSatelliteWindows();
+    satelliteManager_->Initialize(render, nullptr);
+    int capacity = 0;
+    RunSatelliteLoadingDialog(capacity);
+}
+
+bool CEarthDisplay::RunSatelliteLoadingDialog(int& capacity)
+{
+    if (!satelliteManager_ || !loadingDialog_) {
+        capacity = 0;
+        return false;
+    }
+    loadingDialog_->SetSatelliteManager(satelliteManager_.get());
+    const bool loaded = loadingDialog_->exec() == QDialog::Accepted;
+    capacity = satelliteManager_->GetCapacity();
+    return loaded;
+}
+
+void CEarthDisplay::ReloadSatelliteData()
+{
+    int capacity = 0;
+    RunSatelliteLoadingDialog(capacity);
+}
+
+void CEarthDisplay::EditDefaultDisplayOptions()
+{
+    if (satelliteManager_)
+        satelliteManager_->EditDefaultDisplayOptions();
+}
+
+void CEarthDisplay::ShowAllSatellites()
+{
+    if (satelliteManager_)
+        satelliteManager_->ShowAllSatellites();
+}
