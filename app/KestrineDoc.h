@@ -176,9 +176,6 @@ public:
     // satellites are read again under the drawing lock. Returns the dialog's result.
     int OnUpdateSatelliteData(QWidget* parent);
     CSatFileDownloadDlg satFileDownloadDlg;
-    // Reads the satellite files again into the satellite manager; none until the Earth
-    // display is there.
-    std::function<void()> reloadSatelliteData;
 
     // Mouse drags (the view's mouse handlers).
     PixelPoint dragAnchor;

@@ -204,8 +204,7 @@ int CKestrineDoc::OnUpdateSatelliteData(QWidget* parent)
     const int result = satFileDownloadDlg.DoModal(parent);
     if (result == CSatFileDownloadDlg::IDOK) {
         globalDrawingProcess.lock();
-        if (reloadSatelliteData)
-            reloadSatelliteData();
+        earthDisplay->ReloadSatelliteData();
         globalDrawingProcess.unlock();
         InvalidateView();
     }

@@ -12,11 +12,8 @@ CEarthDisplay::~CEarthDisplay() = default;
 
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
+    // The host carries the manager's own update dialog for the start-up check.
     satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
-    satelliteDialogs_->startupUpdate = [this](QWidget* window) {
-        if (startupSatelliteUpdate)
-            startupSatelliteUpdate(window);
-    };
     loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
     if (satelliteManager_)
         satelliteManager_->SetDialogs(satelliteDialogs_.get());
