@@ -9,7 +9,6 @@
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
-#include "earth/EarthDisplay.h"
 #include "sky/MilkyWayDisplay.h"
 #include "satellites/SatFileDownloadDlg.h"
 
@@ -24,6 +23,7 @@
 
 class QImage;
 class CSkyReference;
+class CBodiesModel;
 class QWidget;
 class CDeviceContext;
 class CKestrineView;
@@ -44,8 +44,8 @@ public:
     CKestrineDoc& operator=(const CKestrineDoc&) = delete;
 
     // Life cycle. StartUp runs once per process and returns the first display mode;
-    // Shutdown saves the per-user files and ends the render thread, and may be called
-    // again.
+    // Shutdown saves the per-user files and ends the render thread; later calls do
+    // nothing.
     int StartUp(CKestrineView* view);
     void Shutdown();
 
@@ -114,6 +114,8 @@ public:
     void SetGalacticLevel(int level);
     void SetCompassLevel(int level);
     void SetConstellationLevel(int level);
+    // Planet locators and names: 0 none, 1 locators, 2 locators and names.
+    void SetPlanetLevel(int level);
     void SetMilkyWayStarMode(int mode);
     void SetStackedLayout();
     void SetLateralLayout();
@@ -188,15 +190,9 @@ public:
     // The Milky Way view's pictures, panes and navigation.
     CMilkyWayDisplay milkyWay;
 
-    // The Earth views: the map and the globe, with the live and render copies of their
-    // parameter block. InitEarthDisplay starts them (StartUp); LayoutEarthDisplay places
-    // them before each snapshot; DrawEarthDisplay is their frame layer.
-    PlanetViewParams liveEarthView;
-    PlanetViewParams renderEarthView;
-    std::unique_ptr<CEarthDisplay> earthDisplay;
-    void InitEarthDisplay();
-    void LayoutEarthDisplay();
-    void DrawEarthDisplay(CDeviceContext& dc);
+    // The Sun, the Moon, the planets and the Earth views (AllPlanets.txt, the user's
+    // bodies, the Earth outlines). Megabytes of element tables, so it is held on the heap.
+    std::unique_ptr<CBodiesModel> bodies;
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;
@@ -243,6 +239,7 @@ private:
 
     bool startedUp_ = false;
     bool renderThreadRunning_ = false;
+    bool shutdownDone_ = false;
     int startUpDisplayMode_ = 1;
 };
 

@@ -5,7 +5,9 @@
 
 #include "app/KestrineView.h"
 #include "app/ViewLayout.h"
+#include "solar/BodiesModel.h"
 
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -55,7 +57,7 @@ void CKestrineDoc::ApplyModeDefaults()
         break;
     case 5:
     case 6:
-        earthDisplay->ResetView();
+        bodies->ResetEarthView();
         break;
     default:
         break;
@@ -84,8 +86,7 @@ void CKestrineDoc::SetReferenceLevel(int level)
 
 void CKestrineDoc::SetEarthReferenceLevel(int level)
 {
-    liveEarthView.referenceLevel = level;
-    g_earthViewState.referenceLevelChanged = true;
+    bodies->SetEarthReferenceLevel(level);
     InvalidateView();
 }
 
@@ -105,6 +106,17 @@ void CKestrineDoc::SetConstellationLevel(int level)
 {
     g_skyViewState.constellationLevel = level;
     g_skyViewState.selectedConstellation = -1;
+    InvalidateView();
+}
+
+void CKestrineDoc::SetPlanetLevel(int level)
+{
+    {
+        // The render thread reads the flags while it draws.
+        std::scoped_lock lock(g_shared.drawingLock);
+        bodies->ShowAllPlanetLocators(level >= 1);
+        bodies->ShowAllPlanetNames(level >= 2);
+    }
     InvalidateView();
 }
 
@@ -146,7 +158,7 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    case 5: case 6: earthDisplay->Zoom(+1, 0); break;
+    case 5: case 6: bodies->ZoomEarthDisplay(+1, 0); break;
     default: return;  // the sky views do not zoom
     }
     InvalidateView();
@@ -157,7 +169,7 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
-    case 5: case 6: earthDisplay->Zoom(-1, 0); break;
+    case 5: case 6: bodies->ZoomEarthDisplay(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -174,10 +186,10 @@ void CKestrineDoc::ZoomFull(int step)
         milkyWay.Zoom(0);
         break;
     case 5:
-        earthDisplay->Zoom(0, 0);
+        bodies->ZoomEarthDisplay(0, 0);
         break;
     case 6:
-        earthDisplay->Zoom(0, step);
+        bodies->ZoomEarthDisplay(0, step);
         break;
     default:
         return;
@@ -204,7 +216,7 @@ int CKestrineDoc::OnUpdateSatelliteData(QWidget* parent)
     const int result = satFileDownloadDlg.DoModal(parent);
     if (result == CSatFileDownloadDlg::IDOK) {
         globalDrawingProcess.lock();
-        earthDisplay->ReloadSatelliteData();
+        bodies->ReloadSatelliteData();
         globalDrawingProcess.unlock();
         InvalidateView();
     }
@@ -220,17 +232,17 @@ void CKestrineDoc::ComputeViewLayout()
 
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {
-    earthDisplay->EnableSatelliteDialogs(parent);
+    bodies->EnableSatelliteDialogs(parent);
 }
 
 void CKestrineDoc::EditDefaultSatelliteOptions()
 {
-    earthDisplay->EditDefaultDisplayOptions();
+    bodies->EditDefaultDisplayOptions();
     InvalidateView();
 }
 
 void CKestrineDoc::ShowAllSatellites()
 {
-    earthDisplay->ShowAllSatellites();
+    bodies->ShowAllSatellites();
     InvalidateView();
 }

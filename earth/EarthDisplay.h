@@ -148,6 +148,8 @@ public:
     bool panDrag = false;
 
 private:
+    void UseSatelliteWindows();
+
     std::unique_ptr<CSatelliteManager> satelliteManager_;
     std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
     std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;

@@ -105,7 +105,7 @@ TEST_F(UpdateSatelliteDataTest, ReloadsUnderTheDrawingLockOnlyAfterOk)
     });
     notRightNow.start(5);
     doc->StartUp(nullptr);
-    CSatelliteManager* manager = doc->earthDisplay->SatelliteManager();
+    CSatelliteManager* manager = doc->bodies->earthDisplay.SatelliteManager();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->GetSatelliteCount(), 1);
 
