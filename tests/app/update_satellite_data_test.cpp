@@ -3,6 +3,7 @@
 
 #include "satellites/SatDataClient.h"
 #include "satellites/SatServiceFixture.h"
+#include "solar/BodiesModel.h"
 #include "support/DocFixture.h"
 
 #include <QApplication>
