@@ -77,8 +77,6 @@ CKestrineDoc::CKestrineDoc()
     SetLiveDefaults();
 
     bodies = std::make_unique<CBodiesModel>();
-    // After "Update Satellite Data..." the Earth display reads the new files.
-    reloadSatelliteData = [this] { bodies->ReloadSatelliteData(); };
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
     frameLayers.drawOrrery = [this](CDeviceContext& dc) { bodies->DrawOrrery(dc); };

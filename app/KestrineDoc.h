@@ -190,9 +190,6 @@ public:
     // satellites are read again under the drawing lock. Returns the dialog's result.
     int OnUpdateSatelliteData(QWidget* parent);
     CSatFileDownloadDlg satFileDownloadDlg;
-    // Reads the satellite files again into the satellite manager (the Earth display's
-    // loading dialog).
-    std::function<void()> reloadSatelliteData;
 
     // Mouse drags (the view's mouse handlers).
     PixelPoint dragAnchor;

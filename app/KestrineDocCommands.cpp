@@ -224,8 +224,7 @@ int CKestrineDoc::OnUpdateSatelliteData(QWidget* parent)
     const int result = satFileDownloadDlg.DoModal(parent);
     if (result == CSatFileDownloadDlg::IDOK) {
         globalDrawingProcess.lock();
-        if (reloadSatelliteData)
-            reloadSatelliteData();
+        bodies->ReloadSatelliteData();
         globalDrawingProcess.unlock();
         InvalidateView();
     }

@@ -15,6 +15,7 @@ CEarthDisplay::~CEarthDisplay() = default;
 
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
+    // The host carries the manager's own update dialog for the start-up check.
     satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
     loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
     if (satelliteManager_)

@@ -84,7 +84,11 @@ TEST(SatFileDownloadWindow, DownloadEndsWithOkOnceTheFilesAreStored)
     dlg.onShown = [&](QDialog& window) {
         EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_ELEMENTS_AVAILABILITY),
                   "A newer Satellite Orbits File is available from the server");
-        ASSERT_TRUE(Button(window, "IDOK")->isEnabled());
+        if (!Button(window, "IDOK")->isEnabled()) {
+            ADD_FAILURE() << "DOWNLOAD is disabled";
+            window.reject();
+            return;
+        }
         Button(window, "IDOK")->click();
     };
     EXPECT_EQ(dlg.DoModal(nullptr), CSatFileDownloadDlg::IDOK);
@@ -106,11 +110,15 @@ TEST(SatFileDownloadWindow, CheckForNewFilesAtStartUpOpensTheSameDialog)
     };
     CSatelliteManager manager;
     manager.SetDialogs(&host);
-    QTimer::singleShot(0, [] {
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "Dialog173" && w->isVisible())
+            if (w->objectName() == "Dialog173" && w->isVisible()) {
+                check.stop();
                 w->findChild<QPushButton*>("Button1255")->click();  // "Check for New Files"
+            }
     });
+    check.start(5);
     manager.Initialize(nullptr, nullptr);
     EXPECT_EQ(status, "The computer could not connect to the internet.\nHTTP Connection Error Type: 1");
 }
