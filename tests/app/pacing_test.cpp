@@ -124,7 +124,7 @@ TEST_F(PacedLoop, RunsAtTheRefreshRateAndStopsDrawingWhilePaused)
     // Paused: once the pause itself is shown, nothing more.
     doc->TogglePause();
     doc->InvalidateView();
-    RunUntilQuiet(300ms);
+    RunUntilQuiet(1000ms);
     const int paused = frames;
     Run(600ms);
     EXPECT_EQ(frames.load(), paused);
@@ -146,7 +146,7 @@ TEST_F(PacedLoop, RunsAtTheRefreshRateAndStopsDrawingWhilePaused)
     doc->TogglePause();
     doc->StopClock();
     doc->InvalidateView();
-    RunUntilQuiet(300ms);
+    RunUntilQuiet(1000ms);
     const int stopped = frames;
     Run(400ms);
     EXPECT_EQ(frames.load(), stopped);

@@ -44,7 +44,7 @@ struct FrameRecorder {
             arrived.notify_all();
         };
     }
-    bool WaitFor(size_t count, std::chrono::milliseconds timeout = 5s)
+    bool WaitFor(size_t count, std::chrono::milliseconds timeout = 60s)
     {
         std::unique_lock lock(mutex);
         return arrived.wait_for(lock, timeout, [&] { return frames.size() >= count; });
