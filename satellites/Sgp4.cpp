@@ -451,6 +451,13 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
         eo1 = eo1 + tem5;
         if (std::fabs(tem5) < 1.0e-12)
             break;
+        // After a step this small the error left is of the order of its square,
+        // far below the 1e-12 the search asks for: take the step and stop, instead of
+        // one more evaluation to see the next step fall below 1e-12.
+        if (std::fabs(tem5) < 1.0e-8) {
+            RotateBySmallAngle(sineo1, coseo1, tem5);
+            break;
+        }
     }
 
     // Short-period periodics.
@@ -487,9 +494,11 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     // Orientation vectors. The argument of latitude and the inclination get small
     // short-period corrections, applied by rotation to their known sines and cosines.
     double sinsu, cossu;
-    const double unitNorm = std::sqrt(sinu * sinu + cosu * cosu);
-    if (std::fabs(dsu) < kSmallStep && unitNorm > 0.0) {
-        const double invNorm = 1.0 / unitNorm;
+    // (sinu, cosu) lies on the unit circle but for rounding; one Newton step of the
+    // inverse square root about 1 brings it back.
+    const double normSquared = sinu * sinu + cosu * cosu;
+    if (std::fabs(dsu) < kSmallStep && std::fabs(normSquared - 1.0) < 1.0e-6) {
+        const double invNorm = 1.5 - 0.5 * normSquared;
         sinsu = sinu * invNorm;
         cossu = cosu * invNorm;
         RotateBySmallAngle(sinsu, cossu, dsu);
