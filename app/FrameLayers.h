@@ -12,11 +12,14 @@ class CDeviceContext;
 struct CViewDataText;
 
 using DrawLayer = std::function<void(CDeviceContext&)>;
+using FrameStep = std::function<void()>;
 // Two angles in radians, or two distances in kilometres, depending on the value.
 using ValuePair = std::function<void(double& first, double& second)>;
 
 struct FrameLayers {
-    // Full Sky and Sky Dome.
+    // Full Sky and Sky Dome. The bodies' positions for the frame's time come first: the
+    // sky's twilight and colour follow the Sun, and the overlay reads the eclipse state.
+    FrameStep updateSkyBodies;     // CBodiesModel::UpdateSkyPositions
     DrawLayer drawSky;             // CSkyReference::DrawSky: background, twilight, reference lines
     DrawLayer drawConstellations;  // CStarCatalog::DrawConstellations: constellations and stars
     DrawLayer drawSkyBodies;       // CBodiesModel::DrawSkyBodies: Sun, Moon, planets, eclipse shadow

@@ -8,6 +8,7 @@
 #include "platform/Ticks.h"
 #include "astro/ViewDataText.h"
 #include "sky/SkyReference.h"
+#include "solar/BodiesModel.h"
 #include "sky/StarCatalog.h"
 
 #include <cmath>
@@ -74,6 +75,10 @@ CKestrineDoc::CKestrineDoc()
     dragging = false;
 
     SetLiveDefaults();
+
+    bodies = std::make_unique<CBodiesModel>();
+    frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
+    frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
 
     skyReference = std::make_unique<CSkyReference>();
     frameLayers.drawSky = [this](CDeviceContext& dc) { skyReference->DrawSky(dc); };
@@ -165,6 +170,12 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
 void CKestrineDoc::Shutdown()
 {
+    // The frame's close, the view's destruction and the document's destructor all ask
+    // for it; the files are written and the thread ended by the first request only.
+    if (shutdownDone_)
+        return;
+    shutdownDone_ = true;
+
     // The per-user files are written before the render thread is told to end; it reads
     // none of them.
     const std::filesystem::path userFolder = Folders::UserFolder();

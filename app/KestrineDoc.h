@@ -22,6 +22,7 @@
 
 class QImage;
 class CSkyReference;
+class CBodiesModel;
 class QWidget;
 class CDeviceContext;
 class CKestrineView;
@@ -42,8 +43,8 @@ public:
     CKestrineDoc& operator=(const CKestrineDoc&) = delete;
 
     // Life cycle. StartUp runs once per process and returns the first display mode;
-    // Shutdown saves the per-user files and ends the render thread, and may be called
-    // again.
+    // Shutdown saves the per-user files and ends the render thread; later calls do
+    // nothing.
     int StartUp(CKestrineView* view);
     void Shutdown();
 
@@ -112,6 +113,8 @@ public:
     void SetGalacticLevel(int level);
     void SetCompassLevel(int level);
     void SetConstellationLevel(int level);
+    // Planet locators and names: 0 none, 1 locators, 2 locators and names.
+    void SetPlanetLevel(int level);
     void SetMilkyWayStarMode(int mode);
     void SetStackedLayout();
     void SetLateralLayout();
@@ -176,6 +179,9 @@ public:
 
     // The Earth views' latitude/longitude line level, kept until their display takes it.
     int earthReferenceLevel = 0;
+    // The Sun, the Moon and the planets (AllPlanets.txt and the user's bodies). Megabytes
+    // of element tables, so it is held on the heap.
+    std::unique_ptr<CBodiesModel> bodies;
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;
@@ -222,6 +228,7 @@ private:
 
     bool startedUp_ = false;
     bool renderThreadRunning_ = false;
+    bool shutdownDone_ = false;
     int startUpDisplayMode_ = 1;
 };
 

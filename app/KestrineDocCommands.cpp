@@ -5,7 +5,9 @@
 
 #include "app/KestrineView.h"
 #include "app/ViewLayout.h"
+#include "solar/BodiesModel.h"
 
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -102,6 +104,17 @@ void CKestrineDoc::SetConstellationLevel(int level)
 {
     g_skyViewState.constellationLevel = level;
     g_skyViewState.selectedConstellation = -1;
+    InvalidateView();
+}
+
+void CKestrineDoc::SetPlanetLevel(int level)
+{
+    {
+        // The render thread reads the flags while it draws.
+        std::scoped_lock lock(g_shared.drawingLock);
+        bodies->ShowAllPlanetLocators(level >= 1);
+        bodies->ShowAllPlanetNames(level >= 2);
+    }
     InvalidateView();
 }
 

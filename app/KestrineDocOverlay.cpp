@@ -11,10 +11,12 @@
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,19 @@ struct EclipseLine {
     double innerRadius = 0.0;  // metres
 };
 
+int RunsWidth(const CDeviceContext& dc, const CViewDataText& line)
+{
+    int width = 0;
+    for (int i = 0; i < std::clamp(line.count, 0, CViewDataText::kMaxRuns); ++i)
+        width += dc.GetTextExtent(line.text[i]).cx;
+    return width;
+}
+
+bool Overlaps(const PixelRect& a, const PixelRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 EclipseLine CurrentEclipse()
 {
     EclipseLine e;
@@ -106,60 +121,14 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     const PixelSize ruler = dc.GetTextExtent(kRuler);
     const int h = ruler.cy;
 
-    // Hints.
-    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
-    dc.SetBkColor(Ui(5));
-    const int hintX = client.left + ruler.cx;
-    int hintY = client.top;
-    auto hint = [&](COLORREF colour, const char* text) {
-        dc.SetTextColor(colour);
-        dc.TextOut(hintX, hintY, text);
-        hintY += h;
-    };
-    if (mode == 1 || mode == 2) {
-        const PixelRect projection = view.projectionRect;
-        const int middle = (client.top + client.bottom) / 2;
-        dc.SetTextColor(Ui(15));
-        const int eastX = std::max(projection.left - dc.GetTextExtent("East").cx, client.left);
-        dc.TextOut(eastX, middle, "East");
-        int westX = projection.right;
-        const int westWidth = dc.GetTextExtent("West ").cx;
-        if (westX + westWidth > client.right)
-            westX = client.right - westWidth;
-        dc.TextOut(westX, middle, "West");
-        if (g_renderSkyViewState.constellationLevel != 0) {
-            hint(kHintOrange, g_renderSkyViewState.selectedConstellation < 0
-                                  ? "Click on constellation to display its name."
-                                  : "Click in the blue border area to unselect constellation");
-        }
-    }
-    if (mode == 1 || mode == 2 || mode == 4) {
-        hint(kHintPeach, display.selectedStar < 0 ? "Shift-Click on star to display its info."
-                                                  : "Shift-Click in the blue border to unselect star");
-    }
-    if (mode == 5 || mode == 6) {
-        hint(kHintPeach, "Click-Drag to reorient the view. Shift-Click-Drag to recenter the view.");
-        hint(kHintPeach, display.selectedSatellite < 0 ? "Shift-Click on satellite to display its info."
-                                                       : "Shift-Click in the blue border to unselect satellite");
-    }
+    const int space = dc.GetTextExtent(" ").cx;
+    // Where text stands already, so that nothing is written over it.
+    std::vector<PixelRect> placed;
 
-    // Notice.
-    dc.SetTextAlign(TextAlign::Right | TextAlign::Top);
-    dc.SetTextColor(kNoticeGrey);
-    dc.TextOut(client.right, client.top, kNotice);
-    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
-    dc.SetTextColor(Ui(15));
-    dc.SetBkColor(Ui(5));
-
-    // Panel.
+    // The panel's first line shares the hints' second line, so it is built first: the
+    // hints start after it when it reaches under them.
     const int x = 10;
-    int y = h;
     CViewDataText line;
-    auto draw = [&](int atX) {
-        DrawColoredTextRuns(dc, atX, y, line);
-        line.Reset();
-    };
-
     line.Add(Ui(10), "Display: ");
     switch (mode) {
     case 1: line.Add(Ui(13), "Full Sky Projection"); break;
@@ -173,6 +142,90 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     case 6: line.Add(Ui(13), "Planet Hemisphere View - Orthographic Projection"); break;
     default: line.Add(kInvalidRed, "No Valid Display Mode Value"); break;
     }
+    const int displayLineEnd = x + RunsWidth(dc, line);
+
+    // Hints.
+    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
+    dc.SetBkColor(Ui(5));
+    struct Hint {
+        COLORREF colour;
+        const char* text;
+    };
+    std::vector<Hint> hints;
+    if (mode == 1 || mode == 2) {
+        const PixelRect projection = view.projectionRect;
+        const int middle = (client.top + client.bottom) / 2;
+        dc.SetTextColor(Ui(15));
+        const int eastWidth = dc.GetTextExtent("East").cx;
+        const int eastX = std::max(projection.left - eastWidth, client.left);
+        dc.TextOut(eastX, middle, "East");
+        placed.push_back({eastX, middle, eastX + eastWidth, middle + h});
+        int westX = projection.right;
+        const int westWidth = dc.GetTextExtent("West ").cx;
+        if (westX + westWidth > client.right)
+            westX = client.right - westWidth;
+        dc.TextOut(westX, middle, "West");
+        placed.push_back({westX, middle, westX + westWidth, middle + h});
+        if (g_renderSkyViewState.constellationLevel != 0) {
+            hints.push_back({kHintOrange, g_renderSkyViewState.selectedConstellation < 0
+                                              ? "Click on constellation to display its name."
+                                              : "Click in the blue border area to unselect constellation"});
+        }
+    }
+    if (mode == 1 || mode == 2 || mode == 4) {
+        hints.push_back({kHintPeach, display.selectedStar < 0 ? "Shift-Click on star to display its info."
+                                                              : "Shift-Click in the blue border to unselect star"});
+    }
+    if (mode == 5 || mode == 6) {
+        hints.push_back({kHintPeach, "Click-Drag to reorient the view. Shift-Click-Drag to recenter the view."});
+        hints.push_back({kHintPeach, display.selectedSatellite < 0
+                                         ? "Shift-Click on satellite to display its info."
+                                         : "Shift-Click in the blue border to unselect satellite"});
+    }
+    // The hints start one ruler's width in; in a narrow window they move left so that
+    // they stay whole, but never under the panel's first line.
+    int widestHint = 0;
+    for (const Hint& hint : hints)
+        widestHint = std::max(widestHint, dc.GetTextExtent(hint.text).cx);
+    int hintX = client.left + ruler.cx;
+    if (hintX + widestHint > client.right)
+        hintX = std::max(client.left, client.right - widestHint);
+    const bool hintBesideDisplayLine = client.top + static_cast<int>(hints.size()) * h > h;
+    if (hintBesideDisplayLine && hintX < displayLineEnd + space)
+        hintX = displayLineEnd + space;
+    int hintY = client.top;
+    for (const Hint& hint : hints) {
+        dc.SetTextColor(hint.colour);
+        dc.TextOut(hintX, hintY, hint.text);
+        placed.push_back({hintX, hintY, hintX + dc.GetTextExtent(hint.text).cx, hintY + h});
+        hintY += h;
+    }
+
+    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
+    dc.SetTextColor(Ui(15));
+    dc.SetBkColor(Ui(5));
+
+    // Panel. A run placed at a fixed column starts after the run before it on the same
+    // line when that one reaches further; the gap between them keeps the background.
+    int y = h;
+    int rowY = 0;
+    int rowEnd = -1;
+    auto draw = [&](int atX) {
+        int at = atX;
+        if (rowEnd >= 0 && rowY == y) {
+            if (at < rowEnd)
+                at = rowEnd + space;
+            if (at > rowEnd)
+                dc.FillSolidRect({rowEnd, y, at, y + h}, dc.BkColor());
+        }
+        const int width = RunsWidth(dc, line);
+        DrawColoredTextRuns(dc, at, y, line);
+        placed.push_back({at, y, at + width, y + h});
+        rowY = y;
+        rowEnd = at + width;
+        line.Reset();
+    };
+
     if (mode == 6) {
         draw(x);
         y += h + 5;
@@ -225,15 +278,16 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
                 line.Add(Ui(12), FormatAngle(declination, other, 2, 2));
                 draw(x);
                 y += h;
+                // As on the map: centred when either offset is 0, else both offsets
+                // with their units and directions.
                 line.Add(Ui(10), "  Shifted: ");
-                line.Add(Ui(12), Distance(std::fabs(offsetY), unit) +
-                                     (offsetY > 0.0 ? " Northward" : offsetY < 0.0 ? " Southward" : ""));
-                if (offsetX == 0.0 || offsetY == 0.0)
+                if (offsetX == 0.0 || offsetY == 0.0) {
                     line.Add(Ui(12), " Centered in View");
-                else
+                } else {
+                    line.Add(Ui(12), Distance(std::fabs(offsetY), unit) + (offsetY > 0.0 ? " Northward" : " Southward"));
                     line.Add(Ui(10), "  and  ");
-                line.Add(Ui(12), Distance(std::fabs(offsetX), unit) +
-                                     (offsetX > 0.0 ? " Eastward" : offsetX < 0.0 ? " Westward" : ""));
+                    line.Add(Ui(12), Distance(std::fabs(offsetX), unit) + (offsetX > 0.0 ? " Eastward" : " Westward"));
+                }
                 draw(x);
                 y += h;
             }
@@ -357,6 +411,23 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         line.Add(Ui(12), FormatAngle(eclipse.umbraLimit, other, 3, 4));
         draw(x);
     }
+
+    // The notice stands at the top right, or on the first line below where nothing is
+    // written under it.
+    const int noticeWidth = dc.GetTextExtent(kNotice).cx;
+    PixelRect notice{client.right - noticeWidth, client.top, client.right, client.top + h};
+    auto blocked = [&] {
+        return std::any_of(placed.begin(), placed.end(), [&](const PixelRect& r) { return Overlaps(r, notice); });
+    };
+    while (blocked() && notice.bottom + h <= client.bottom) {
+        notice.top += h;
+        notice.bottom += h;
+    }
+    dc.SetTextAlign(TextAlign::Right | TextAlign::Top);
+    dc.SetTextColor(kNoticeGrey);
+    dc.SetBkColor(Ui(5));
+    dc.TextOut(client.right, notice.top, kNotice);
+    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
 
     dc.SelectClipRgn(nullptr);
     dc.SelectFont(previousFont);

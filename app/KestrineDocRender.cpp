@@ -131,6 +131,8 @@ void CKestrineDoc::DrawSkyFrame(const FramePresenter& window)
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
+    if (frameLayers.updateSkyBodies)
+        frameLayers.updateSkyBodies();
     DrawLayerIfSet(frameLayers.drawSky, dc);
     DrawLayerIfSet(frameLayers.drawConstellations, dc);
     DrawLayerIfSet(frameLayers.drawSkyBodies, dc);

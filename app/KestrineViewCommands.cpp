@@ -106,7 +106,7 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 
     // Overlay levels.
     using Step = int (*)(int);
-    enum Overlay { Galactic, Compass, Constellations };
+    enum Overlay { Galactic, Compass, Constellations, Planets };
     struct LevelCommand { int id; Overlay overlay; Step step; };
     const LevelCommand levelCommands[] = {
         {Cmd::GalacticLines, Galactic, LinesLevel},
@@ -118,6 +118,9 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
         {Cmd::ConstellationLines, Constellations, LinesLevel},
         {Cmd::ConstellationNames, Constellations, LabelsLevel},
         {Cmd::CycleConstellations, Constellations, CycleLevel},
+        {Cmd::PlanetLocators, Planets, LinesLevel},
+        {Cmd::PlanetNames, Planets, LabelsLevel},
+        {Cmd::CyclePlanets, Planets, CycleLevel},
     };
     for (const auto& c : levelCommands) {
         on(c.id, [this, c] {
@@ -133,6 +136,10 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
             case Constellations:
                 commandState.constellationLevel = c.step(commandState.constellationLevel);
                 document_->SetConstellationLevel(commandState.constellationLevel);
+                break;
+            case Planets:
+                commandState.planetLevel = c.step(commandState.planetLevel);
+                document_->SetPlanetLevel(commandState.planetLevel);
                 break;
             }
         });

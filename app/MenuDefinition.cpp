@@ -42,8 +42,9 @@ std::vector<MenuDefinition> BuildMainMenu()
     }});
 
     menus.push_back({"&Time", {
-        Item(RealTime, "Real Time"),
+        Item(RealTime, "Set View to \"Real Time\""),
         Item(SavedTimesDialog, "Add/Modify/Delete Saved View Times..."),
+        Separator(),
         Submenu("Total/Annular Solar Eclipses", {}),
         Inactive("---------------Saved Times-------------"),
     }});

@@ -28,10 +28,10 @@ constexpr int kPositionMenuIndex = 1;
 constexpr int kTimeMenuIndex = 2;
 // Inside the Time menu: the index of the eclipse submenu; the saved times follow the
 // inactive line after it.
-constexpr int kEclipseSubmenuIndex = 2;
+constexpr int kEclipseSubmenuIndex = 3;
 // How many fixed items head the Position and Time menus; run-time items follow them.
 constexpr int kPositionFixedItems = 2;
-constexpr int kTimeFixedItems = 4;
+constexpr int kTimeFixedItems = 5;
 
 struct ToolbarButton {
     int id = 0;               // 0 stands for a separator

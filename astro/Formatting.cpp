@@ -73,8 +73,15 @@ Sexagesimal Split(double a, int level)
     return s;
 }
 
+bool IsJsonBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
 // Windows-1252 code points of the bytes 0x80 to 0x9F (0 where the page has none).
-constexpr unsigned short kCp1252High[32] = {
+static constexpr unsigned short kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
@@ -100,13 +107,6 @@ std::string Cp1252ToUtf8(const std::string& text)
     }
     return out;
 }
-
-bool IsJsonBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-}  // namespace
 
 int RoundToInt(double x)
 {
@@ -190,7 +190,8 @@ std::string& FormatAngle(std::string& text, double angle, int format, int precis
         return text;
 
     const double a = format == 1 ? std::fabs(angle) * 180.0 / kPi : std::fabs(angle) * 12.0 / kPi;
-    const Sexagesimal s = Split(a, precision);
+    // Hours stop at whole seconds: levels above 3 show what level 3 shows.
+    const Sexagesimal s = Split(a, format == 2 ? std::min(precision, 3) : precision);
     const std::string sign = signedMode ? prefix : "";
     if (format == 1) {
         // Mode 0 spells out "deg"; the other signed modes use the short "d".

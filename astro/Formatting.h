@@ -20,6 +20,9 @@ int StrLen(const std::string& text);
 // delimiter at position 0 removes only the text's first character.
 int SplitFirst(const std::string& delimiter, std::string& text, std::string& head);
 
+// 8-bit text of the Windows-1252 code page as UTF-8 (bytes the page lacks become U+FFFD).
+std::string Cp1252ToUtf8(const std::string& text);
+
 // Folder of the running executable.
 std::string GetProgramFolder();
 

@@ -2,6 +2,7 @@
 
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,9 +51,7 @@ bool JulianDayToCalendar(double julianDay, double zoneOffsetHours, std::string& 
                          std::string& time12Text, double& utHours)
 {
     const double local = julianDay + zoneOffsetHours / 24.0;
-    // Outside this span the integer steps below would overflow; a day off either end
-    // leaves room for the zone offset.
-    if (!(local >= kMinJulianDay - 1.0 && local <= kMaxJulianDay + 1.0)) {
+    if (!(local >= kCalendarMinJulianDay && local <= kCalendarMaxJulianDay)) {
         dateText = "Error";
         time24Text = "Error";
         time12Text = "Error";
@@ -64,35 +63,32 @@ bool JulianDayToCalendar(double julianDay, double zoneOffsetHours, std::string& 
     // A Julian Day near 2.5 million keeps time to about 40 microseconds, so a whole second
     // such as 19:00:00 may be stored a hair below it and truncate to 18:59:59. The date and
     // clock texts are taken half a millisecond later, which keeps whole seconds whole.
+    // The steps run in doubles and round down, so they hold for days before the start of
+    // the count and for years far beyond 9999 alike.
     const double shown = local + kHalfMillisecond;
-    const int z = static_cast<int>(shown + 0.5);
+    const double z = std::floor(shown + 0.5);
     const double f = (shown + 0.5) - z;
-    int a = z;
-    if (z >= 2299161) {
-        const int alpha = static_cast<int>(std::floor((z - 1867216.25) / 36524.25));
-        a = z + 1 + alpha - static_cast<int>(std::floor(alpha / 4.0));
+    double a = z;
+    if (z >= 2299161.0) {
+        const double alpha = std::floor((z - 1867216.25) / 36524.25);
+        a = z + 1.0 + alpha - std::floor(alpha / 4.0);
     }
-    const int b = a + 1524;
-    const int c = static_cast<int>(std::floor((b - 122.1) / 365.25));
-    const int d = static_cast<int>(std::floor(365.25 * c));
-    const int e = static_cast<int>(std::floor((b - d) / 30.6001));
+    const double b = a + 1524.0;
+    const double c = std::floor((b - 122.1) / 365.25);
+    const double d = std::floor(365.25 * c);
+    const double e = std::floor((b - d) / 30.6001);
 
-    day = static_cast<int>(b - d - std::floor(30.6001 * e) + f);
-    month = e < 14 ? e - 1 : e - 13;
-    year = month > 2 ? c - 4716 : c - 4715;
+    day = static_cast<int>(b - d - std::floor(30.6001 * e));
+    month = static_cast<int>(e < 14.0 ? e - 1.0 : e - 13.0);
+    year = static_cast<int>(month > 2 ? c - 4716.0 : c - 4715.0);
 
     const std::string& monthName = (month >= 1 && month <= 12) ? g_monthNames[month - 1] : std::string();
     dateText = FormatC("%s %i, %i  ", monthName.c_str(), day, year);
 
-    auto hourOfDay = [](double jd) {
-        double h = (jd - std::trunc(jd)) + 0.5;
-        if (h >= 1.0)
-            h -= 1.0;
-        return 24.0 * h;
-    };
-    FormatHoursOfDay(hourOfDay(shown), time24Text, time12Text);
+    FormatHoursOfDay(std::min(24.0 * f, 24.0), time24Text, time12Text);
 
-    utHours = hourOfDay(local) - zoneOffsetHours;
+    const double localHours = 24.0 * ((local + 0.5) - std::floor(local + 0.5));
+    utHours = localHours - zoneOffsetHours;
     if (utHours >= 24.0)
         utHours -= 24.0;
     if (utHours <= 0.0)

@@ -24,10 +24,15 @@ bool IsJulianDayInRange(double julianDay);
 bool CalendarToJulianDay(int month, int day, int year, double hours, double zoneOffsetHours,
                          double& julianDay);
 
+// The span the calendar conversion handles: every local Julian Day whose year fits an int.
+// The clock may run far past the span that entries and files accept.
+constexpr double kCalendarMinJulianDay = -784366681008.0;
+constexpr double kCalendarMaxJulianDay = 784354017364.0;
+
 // Local calendar date and clock texts of a UT Julian Day. dateText reads
 // "January 1, 2014  " (two trailing blanks); utHours lies in (0, 24]. Returns false, with
-// "Error" texts and zero numbers, when the local Julian Day is not a finite number within
-// the calendar's span.
+// "Error" texts and zero numbers, only for NaN or a local Julian Day outside the
+// calendar's span.
 bool JulianDayToCalendar(double julianDay, double zoneOffsetHours, std::string& dateText,
                          int& month, int& day, int& year, std::string& time24Text,
                          std::string& time12Text, double& utHours);

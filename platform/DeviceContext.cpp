@@ -150,7 +150,7 @@ struct FaceSubstitute {
 };
 
 constexpr std::array<FaceSubstitute, 4> kFaceSubstitutes{{
-    {"Segoe UI", "DejaVu Sans", false},
+    {"Segoe UI", "Liberation Sans", false},
     {"Microsoft Sans Serif", "DejaVu Sans", false},
     {"MS Shell Dlg", "DejaVu Sans", false},
     {"Bahnschrift SemiBold", "DejaVu Sans Condensed", true},

@@ -60,7 +60,8 @@ struct DcBrush {
 };
 
 // Fonts are sized in points at 96 dots per inch, or in pixels. Face names the
-// program uses that Linux lacks are mapped onto the DejaVu families.
+// program uses that Linux lacks are mapped onto Debian fonts of about the same widths,
+// since the layouts place texts at fixed columns.
 class DcFont {
 public:
     DcFont();  // the dialog font: "MS Shell Dlg", 8 points

@@ -11,6 +11,7 @@
 #include "astro/StarDotTable.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 struct PlanetBodyData {
@@ -144,12 +145,19 @@ public:
     // metres. False when the table is full.
     bool AppendElementRow(const double row[9]);
     void ComputeElementRates();
+    // One line of UserDefinedPlanets.txt: fourteen fields separated by ", ". Parsing shows
+    // the file's error message and returns false for a line it cannot take.
+    bool ParseUserPlanetLine(const std::string& line);
+    void WriteUserPlanetLine(std::ostream& file) const;
 
     // Render thread. Callers update the Earth's record first, passing it as its own
     // argument.
     void UpdatePosition(CPlanet& earth);
     void ComputeApparentMagnitude(CPlanet& earth);
     void ComputeSkyScreenPoint();
+    // The body's dot, locator ring and name in the sky views; with update set its position
+    // is brought to the render time first.
+    void DrawSkyMarker(CDeviceContext& dc, CPlanet& earth, bool update);
     // The orbit polyline of the Solar System view: the body's position from its current
     // elements, the polyline, and both projected into the orrery.
     void BuildOrbitPoints();

@@ -9,8 +9,11 @@ Sources (see "Quenlith Data/SOURCES.md"):
   - Debian stellarium-data (stars/default/): stars_[012]_0v0_8.cat (Hipparcos 2007
     parallaxes and spectral-type index by Hipparcos number), stars_hip_sp_0v0_4.cat
     (spectral types), hip_plx_err.dat (parallax errors), cross-id.dat (HD numbers).
-  - Debian kstars-data: clines.dat (stick figures, "Western" culture, by HD number)
-    and cbounds.dat (constellation boundaries, J2000).
+  - Debian kstars-data: clines.dat (stick figures, "Western" culture, by HD number),
+    cbounds.dat (constellation boundaries, J2000) and the spectral classes of
+    namedstars.dat and unnamedstars.dat where stellarium-data gives none.
+  - stellarium-data's western figure (skycultures/western/constellationship.fab) for the
+    Centaurus lines to Alpha and Beta Centauri.
 
 Usage: make_allstars.py [--limit 6.8] [--d3 DIR] [--out PATH]
 Without --d3 the npm package is fetched with `npm pack` into a temporary folder.
@@ -61,22 +64,60 @@ def colour_of_bv(bv):
 
 
 CLASS_RE = re.compile(r"^(?:sd|d|g|c)?([OBAFGKMWRNSCD][A-Z]?[0-9.]*(?:[-/][OBAFGKM]?[0-9.]+)?)")
-LUMINOSITY_RE = re.compile(r"(0|Ia0|Ia\+|Iab|Ia|Ib|III|II|IV|VI|V|I)(?:[-/](Iab|Ia|Ib|III|II|IV|VI|V|I))?")
+LUMINOSITY = r"(?:Ia0|Ia\+|Iab|Ia|Ib|III|II|IV|VI|V|I|0)(?:ab|a|b)?"
+LUMINOSITY_RE = re.compile(r"[-+:\s]*\(?(%s)(?:[-/](%s))?" % (LUMINOSITY, LUMINOSITY))
+# A "+" that starts the type of a companion; "K5+III" is a late K5 giant, not a pair.
+COMPANION_RE = re.compile(r"\+(?=(?:sd|d|g|c|k)?[OBAFGKMWRNSCD])")
+# The metallic-line type of an Am star written after its class ("A5mF0-F3", "A6/7(m)A7-F0").
+METALLIC_RE = re.compile(r"^\(?m\)?[OBAFGKM][0-9.]*(?:[-/][OBAFGKM]?[0-9.]+)*")
+# Am stars by their K-line, hydrogen and metallic types ("kA4hA5mA5Va"): the hydrogen type
+# is the class, the K-line type where no hydrogen type is given.
+KHM_RE = re.compile(r"^(?:k([OBAFGKM][0-9.]*)(?:[IV]+)?)?(?:h([OBAFGKM][0-9.]*))?")
+
+# Types that both packaged sources give wrongly, with the published type: Izar's entry
+# carries its A-type companion's class.
+CORRECTED_TYPES = {
+    72105: "K0II-III",  # Izar, epsilon Bootis A
+}
+
+
+def luminosity_of(rest):
+    match = LUMINOSITY_RE.match(rest)
+    if not match:
+        return ""
+    return match.group(1) + ("-" + match.group(2) if match.group(2) else "")
 
 
 def split_spectral_type(text):
     """The temperature class and the luminosity class of a spectral type, e.g.
-    "M1-M2Ia-Iab" -> ("M1-M2", "Ia-Iab")."""
-    first = text.split("+")[0].strip()
-    match = CLASS_RE.match(first)
+    "M1-M2Ia-Iab" -> ("M1-M2", "Ia-Iab"), "K5+III" -> ("K5", "III"),
+    "kA5hF0mF2III" -> ("F0", "III")."""
+    # "F(0)V": an uncertain subclass.
+    parts = [re.sub(r"^([OBAFGKM])\((\d[\d.]*)\)", r"\1\2", p.strip()) for p in COMPANION_RE.split(text.strip())]
+    stellar_class, rest = class_and_rest(parts[0])
+    if not stellar_class:
+        return "", ""
+    luminosity = luminosity_of(rest)
+    if not luminosity:
+        # A pair whose first type has no luminosity class: the companion's, as in
+        # "WC8+O7.5III-V".
+        for part in parts[1:]:
+            companion, rest = class_and_rest(part)
+            luminosity = luminosity_of(rest) if companion else ""
+            if luminosity:
+                break
+    return stellar_class, luminosity
+
+
+def class_and_rest(part):
+    """The temperature class of one star's type and the text after it."""
+    khm = KHM_RE.match(part)
+    if khm and (khm.group(1) or khm.group(2)):
+        return khm.group(2) or khm.group(1), re.sub(r"^[gm][OBAFGKM][0-9.]*", "", part[khm.end():])
+    match = CLASS_RE.match(part)
     if not match:
         return "", ""
-    rest = first[match.end():]
-    lum = LUMINOSITY_RE.search(rest)
-    luminosity = ""
-    if lum:
-        luminosity = lum.group(1) + ("-" + lum.group(2) if lum.group(2) else "")
-    return match.group(1), luminosity
+    return match.group(1), METALLIC_RE.sub("", part[match.end():])
 
 
 def fetch_d3(folder):
@@ -145,6 +186,38 @@ def read_kstars_positions():
                 if hd > 0:
                     positions.setdefault(hd, (ra + dra / 10.0 * years / 3.6e6 / cos_dec, dec + ddec / 10.0 * years / 3.6e6))
     return positions
+
+
+def read_kstars_types():
+    """HD -> spectral class (letter and subclass) from the star files of kstars-data."""
+    types = {}
+    for name in ("namedstars.dat", "unnamedstars.dat"):
+        with open(os.path.join(KSTARS, name), "rb") as f:
+            data = f.read()
+        fields = struct.unpack_from("<H", data, 127)[0]
+        offset = 129 + 16 * fields
+        entries = struct.unpack_from("<I", data, offset)[0]
+        for i in range(entries):
+            _trixel, start, count = struct.unpack_from("<III", data, offset + 4 + 12 * i)
+            for k in range(count):
+                hd = struct.unpack_from("<i", data, start + 32 * k + 20)[0]
+                text = data[start + 32 * k + 28:start + 32 * k + 30].decode("latin-1").rstrip("\0 ?")
+                if hd > 0 and re.match(r"^[OBAFGKM][0-9]?$", text):
+                    types.setdefault(hd, text)
+    return types
+
+
+def read_western_segments(abbreviation, hips):
+    """The segments of stellarium-data's western figure of a constellation that touch one
+    of the given Hipparcos stars, as HIP pairs."""
+    with open(os.path.join(STELLARIUM, "..", "..", "skycultures", "western", "constellationship.fab")) as f:
+        for line in f:
+            parts = line.split()
+            if parts and parts[0] == abbreviation:
+                numbers = [int(p) for p in parts[2:]]
+                pairs = list(zip(numbers[0::2], numbers[1::2]))
+                return [pair for pair in pairs if pair[0] in hips or pair[1] in hips]
+    return []
 
 
 def normalised(name):
@@ -343,6 +416,11 @@ def main():
     if missing:
         sys.exit("no stick figure for " + ", ".join(missing))
 
+    # Alpha and Beta Centauri, which the packaged figure leaves out, joined as in
+    # stellarium-data's western figure.
+    for a, b in read_western_segments("Cen", (71683, 68702)):
+        figures["Centaurus"].append([hd_of[a], hd_of[b]])
+
     hip_of_hd = {}
     by_hip = {}
     for feature in d3_stars:
@@ -372,6 +450,10 @@ def main():
                     hip_of_hd[hd] = nearest
                 figure_hips.add(hip_of_hd[hd])
 
+    kstars_types = read_kstars_types()
+    hds_of = {}
+    for hip, hd in hd_pairs:
+        hds_of.setdefault(hip, []).append(hd)
     chosen = sorted(hip for hip, f in by_hip.items() if f["properties"]["mag"] <= args.limit or hip in figure_hips)
 
     stars = {}
@@ -403,6 +485,7 @@ def main():
         except (TypeError, ValueError):
             bv = None
         parallax, spectral = stellarium.get(hip, (0.0, ""))
+        spectral = CORRECTED_TYPES.get(hip, spectral)
         error = parallax_errors.get(hip)
         distance = absolute = ""
         if parallax > 0 and error is not None and error <= RELIABLE_PARALLAX * parallax:
@@ -410,6 +493,8 @@ def main():
             distance = "%.4g" % light_years if light_years < 1000 else "%.0f" % light_years
             absolute = "%.2f" % (magnitude + 5.0 * math.log10(parallax) - 10.0)
         stellar_class, luminosity = split_spectral_type(spectral)
+        if not stellar_class:
+            stellar_class = next((kstars_types[hd] for hd in hds_of.get(hip, ()) if hd in kstars_types), "")
         if stellar_class:
             colour = COLOUR_OF_CLASS.get(stellar_class[0], "")
         else:
@@ -496,7 +581,8 @@ def main():
         "; Stars to V %.1f (and every star of a stick figure): Hipparcos numbers, V, J2000 positions," % args.limit,
         "; names and designations from d3-celestial; Hipparcos 2007 parallaxes with errors under %d%%," % round(
             RELIABLE_PARALLAX * 100),
-        "; spectral types and HD numbers from stellarium-data; stick figures and boundaries from kstars-data.",
+        "; spectral types and HD numbers from stellarium-data (kstars-data where it has none);",
+        "; stick figures and boundaries from kstars-data.",
         "; A figure line to a star of another constellation goes to a copy of that star listed",
         "; under the figure's constellation, its Bayer Name followed by the home genitive.",
     ]

@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 #include "app/UiResources.h"
 #include "astro/TimeScales.h"
+#include "platform/Folders.h"
 #include "platform/PostedEvents.h"
 #include "support/DocFixture.h"
 
@@ -85,6 +86,21 @@ TEST_F(DocumentLifeCycle, StartUpOnceAndShutdownTwice)
     EXPECT_EQ(steps, (std::vector<std::string>{"start", "stop"}));
     doc.reset();  // the destructor's pass finds the thread ended as well
     EXPECT_EQ(steps.size(), 2u);
+}
+
+TEST_F(DocumentLifeCycle, ShutdownWritesTheUserFilesOnce)
+{
+    const std::filesystem::path folder = Folders::UserFolder();
+    doc->Shutdown();
+    const char* files[] = {"Locations_V2.txt", "Options.txt", "Times.txt"};
+    for (const char* name : files) {
+        ASSERT_TRUE(std::filesystem::exists(folder / name)) << name;
+        std::filesystem::remove(folder / name);
+    }
+    doc->Shutdown();  // the view's destruction after its close
+    doc.reset();      // and the document's destructor
+    for (const char* name : files)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
 
 TEST_F(DocumentLifeCycle, ShutdownBeforeStartUpDoesNotWait)

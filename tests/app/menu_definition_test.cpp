@@ -40,7 +40,7 @@ TEST(MainMenu, EveryMenuHasItsCaptionsInOrder)
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"&File", {"Update Satellite Data...", "Options...", "E&xit"}},
         {"&Position", {"Add/Modify/Delete Stored Viewing Position(s)...", "------ Saved Positions------"}},
-        {"&Time", {"Real Time", "Add/Modify/Delete Saved View Times...", "Total/Annular Solar Eclipses",
+        {"&Time", {"Set View to \"Real Time\"", "Add/Modify/Delete Saved View Times...", "Total/Annular Solar Eclipses",
                    "---------------Saved Times-------------"}},
         {"&Speed", {"Run Simulation - Forward", "Run Simulation - Reverse", "Pause Simulation",
                     "Slow Simulation Down", "Slow Simulation A Lot", "Speed Up Simulation",
@@ -89,6 +89,8 @@ TEST(MainMenu, EveryMenuHasItsCaptionsInOrder)
     EXPECT_EQ(menus[kPositionMenuIndex].title, "&Position");
     EXPECT_EQ(menus[kTimeMenuIndex].title, "&Time");
     EXPECT_EQ(menus[kTimeMenuIndex].items[kEclipseSubmenuIndex].kind, MenuEntry::Kind::Submenu);
+    // Real Time and the dialog, a separator, then the eclipses and the saved times' title.
+    EXPECT_EQ(menus[kTimeMenuIndex].items[2].kind, MenuEntry::Kind::Separator);
     EXPECT_EQ(menus[kPositionMenuIndex].items.size(), std::size_t(kPositionFixedItems));
     EXPECT_EQ(menus[kTimeMenuIndex].items.size(), std::size_t(kTimeFixedItems));
 }

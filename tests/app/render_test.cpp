@@ -3,6 +3,7 @@
 #include "app/RenderThread.h"
 #include "state/State.h"
 #include "app/UiResources.h"
+#include "astro/TimeScales.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "support/DocFixture.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -392,6 +394,9 @@ TEST_F(RenderTest, OverlayCases)
     offsetX = 100.0;
     offsetY = -50.0;
     EXPECT_TRUE(HasLine("  Shifted: 31 miles Southward  and  62 miles Eastward"));
+    // Centred on the globe: one text, not the two distances run together.
+    offsetY = 0.0;
+    EXPECT_TRUE(HasLine("  Shifted:  Centered in View"));
 }
 
 TEST_F(RenderTest, OneFramePerModeIsSavedForInspection)
@@ -413,6 +418,112 @@ TEST_F(RenderTest, OneFramePerModeIsSavedForInspection)
                 text = frame.pixelColor(x, y) != QColor(0, 0, 0);
         EXPECT_TRUE(text) << mode;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where each recorded text stands, measured with the overlay's font.
+struct PlacedRun {
+    PixelRect rect;
+    std::string text;
+};
+
+std::vector<PlacedRun> MeasureRuns(const std::vector<DcTextRecord>& texts)
+{
+    CDeviceContext measure(10, 10);
+    measure.SelectFont(DcFont::Point(10.0, "Segoe UI"));
+    const int h = measure.GetTextExtent("0X").cy;
+    std::vector<PlacedRun> runs;
+    for (const DcTextRecord& t : texts) {
+        const int width = measure.GetTextExtent(t.text).cx;
+        const int left = (t.align & TextAlign::Right) ? t.x - width : t.x;
+        runs.push_back({{left, t.y, left + width, t.y + h}, t.text});
+    }
+    return runs;
+}
+
+TEST_F(RenderTest, TheOverlayFontIsOneWhoseWidthsFitTheColumns)
+{
+    EXPECT_EQ(DcFont::SubstituteFace("Segoe UI"), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(DcFont::Point(10.0, "Segoe UI").Font()).family(), "Liberation Sans");
+}
+
+TEST_F(RenderTest, OverlayRunsNeverOverlapAtAnyWidthOrMode)
+{
+    const PixelRect clients[] = {{0, 0, 800, 600}, {0, 0, 1280, 720}, {0, 0, 1920, 1080}};
+    for (const PixelRect& client : clients) {
+        for (int mode = 1; mode <= 6; ++mode) {
+            for (int angleFormat : {0, 1}) {
+                SetRenderState(mode, client);
+                // The longest date, a three-digit draw time, the longer hints and values.
+                CTimeRecord& time = g_renderClockState.currentTime;
+                time.utcOffset = -3.5;
+                ASSERT_TRUE(CalendarToJulianDay(9, 30, 2026, 23.9997, -3.5, time.julianDay));
+                g_renderClockState.speedFactor = 49999999.0;
+                doc->meanDrawTime = 123.0;
+                doc->framesPerSecond = 8.1;
+                g_renderSkyViewState.constellationLevel = 2;
+                g_renderSkyViewState.selectedConstellation = 3;
+                g_renderDisplayState.selectedStar = 5;
+                g_renderDisplayState.selectedSatellite = 7;
+                g_renderDisplayState.otherAngleFormat = angleFormat;
+                g_renderDisplayState.rightAscensionFormat = angleFormat == 0 ? 2 : 1;
+                g_renderViewState.viewLocked = true;
+                g_renderViewState.savedLocationValid = true;
+                g_renderViewState.savedLocation.name = "Mount Wilson Observatory";
+                doc->frameLayers.earthViewCentre = [](double& lon, double& lat) { lon = -2.1, lat = -0.6; };
+                doc->frameLayers.earthSkyCentre = [](double& ra, double& dec) { ra = 5.9, dec = -0.6; };
+                doc->frameLayers.earthViewOffset = [](double& x, double& y) { x = -0.3, y = -0.2; };
+
+                std::vector<DcTextRecord> texts;
+                CDeviceContext dc(client.Width(), client.Height());
+                dc.RecordTexts(&texts);
+                doc->DrawOverlay(dc);
+                const std::vector<PlacedRun> runs = MeasureRuns(texts);
+                const std::string where = "width " + std::to_string(client.Width()) + ", mode " +
+                                          std::to_string(mode) + ", angle format " + std::to_string(angleFormat);
+
+                bool noticeSeen = false;
+                for (size_t i = 0; i < runs.size(); ++i) {
+                    const PixelRect& a = runs[i].rect;
+                    EXPECT_GE(a.left, client.left) << where << ": " << runs[i].text;
+                    EXPECT_LE(a.right, client.right) << where << ": " << runs[i].text;
+                    noticeSeen = noticeSeen || (texts[i].align & TextAlign::Right);
+                    for (size_t j = i + 1; j < runs.size(); ++j) {
+                        const PixelRect& b = runs[j].rect;
+                        const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                        EXPECT_FALSE(overlap) << where << ": \"" << runs[i].text << "\" and \"" << runs[j].text << "\"";
+                    }
+                }
+                EXPECT_TRUE(noticeSeen) << where;
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, APanelLineKeepsItsBackgroundBetweenColumns)
+{
+    // A short date leaves room before the time's column; the chart must not show there.
+    SetRenderState(3, {0, 0, 1280, 720});
+    CTimeRecord& time = g_renderClockState.currentTime;
+    time.utcOffset = 0.0;
+    ASSERT_TRUE(CalendarToJulianDay(5, 1, 2026, 12.0, 0.0, time.julianDay));
+    CDeviceContext dc(1280, 720);
+    dc.FillSolidRect({0, 0, 1280, 720}, RGB(255, 255, 255));
+    std::vector<DcTextRecord> texts;
+    dc.RecordTexts(&texts);
+    doc->DrawOverlay(dc);
+    const std::vector<PlacedRun> runs = MeasureRuns(texts);
+    const auto date = std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "May 1, 2026  "; });
+    const auto timeRun = std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "  Time: "; });
+    ASSERT_NE(date, runs.end());
+    ASSERT_NE(timeRun, runs.end());
+    ASSERT_LT(date->rect.right, timeRun->rect.left);
+    for (int x = date->rect.right; x < timeRun->rect.left; ++x)
+        for (int y = date->rect.top; y < date->rect.bottom; ++y)
+            ASSERT_EQ(dc.GetPixel(x, y), g_uiColors[5]) << x << "," << y;
 }
 
 }  // namespace

@@ -102,6 +102,43 @@ TEST(Formatting, FormatAngleTable)
         EXPECT_EQ(FormatAngle(c.angle, c.format, c.precision, c.mode), c.expected)
             << c.angle << " format " << c.format << " precision " << c.precision << " mode " << c.mode;
     }
+    // Every format and level, for 1h 02m 03.6s and for 1deg 02m 03.6s; the E/W and N/S
+    // modes add their letter, the other signed modes the short "d".
+    const double hours = (1.0 + 2.0 / 60.0 + 3.6 / 3600.0) * kPi / 12.0;
+    const double degrees = (1.0 + 2.0 / 60.0 + 3.6 / 3600.0) * kPi / 180.0;
+    const struct {
+        double angle;
+        int format, precision;
+        const char* mode0;
+        const char* mode3;
+    } levels[] = {
+        {degrees, 1, 1, "1 deg", "1 deg"},
+        {degrees, 1, 2, "1deg 02m", "1deg 02m"},
+        {degrees, 1, 3, "1deg 02m 04s", "1d 02m 04s"},
+        {degrees, 1, 4, "1deg 02m 03.6s", "1d 02m 03.6s"},
+        {degrees, 1, 5, "1deg 02m 03.60s", "1d 02m 03.60s"},
+        {degrees, 1, 6, "1deg 02m 03.60s", "1d 02m 03.60s"},
+        {hours, 2, 1, "1h", "1h"},
+        {hours, 2, 2, "1h 02m", "1h 02m"},
+        {hours, 2, 3, "1h 02m 04s", "1h 02m 04s"},
+        {hours, 2, 4, "1h 02m 04s", "1h 02m 04s"},
+        {hours, 2, 5, "1h 02m 04s", "1h 02m 04s"},
+        {hours, 2, 6, "1h 02m 04s", "1h 02m 04s"},
+    };
+    for (const auto& c : levels) {
+        const std::string mode0 = c.mode0;
+        const std::string mode3 = c.mode3;
+        const std::string at = " format " + std::to_string(c.format) + " precision " + std::to_string(c.precision);
+        EXPECT_EQ(FormatAngle(c.angle, c.format, c.precision, 0), mode0) << at;
+        EXPECT_EQ(FormatAngle(-c.angle, c.format, c.precision, 0), "-" + mode0) << at;
+        EXPECT_EQ(FormatAngle(c.angle, c.format, c.precision, 1), mode0 + " E") << at;
+        EXPECT_EQ(FormatAngle(-c.angle, c.format, c.precision, 1), mode0 + " W") << at;
+        EXPECT_EQ(FormatAngle(c.angle, c.format, c.precision, 2), mode0 + " N") << at;
+        EXPECT_EQ(FormatAngle(-c.angle, c.format, c.precision, 2), mode0 + " S") << at;
+        EXPECT_EQ(FormatAngle(-c.angle, c.format, c.precision, 3), "-" + mode3) << at;
+        EXPECT_EQ(FormatAngle(c.angle, c.format, c.precision, 4), mode0) << at;
+    }
+
     // Values that round up carry into the next unit instead of showing 60.
     const double almostOne = (1.0 - 0.4 / 3600.0) * kPi / 180.0;
     EXPECT_EQ(FormatAngle(almostOne, 1, 3, 0), "1deg 00m 00s");

@@ -102,10 +102,10 @@ TEST_F(TimeScales, MidnightTextsAndUniversalHourOf24)
     EXPECT_DOUBLE_EQ(ut, 24.0);
 }
 
-TEST_F(TimeScales, JulianDaysOutsideTheCalendarAreRefused)
+TEST_F(TimeScales, OnlyNaNAndYearsBeyondAnIntAreRefused)
 {
-    const double bad[] = {1e300, -1e300, 3e9, -5.0, std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity()};
+    const double bad[] = {1e300, -1e300, kCalendarMaxJulianDay + 400.0, kCalendarMinJulianDay - 400.0,
+                          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
     for (double jd : bad) {
         std::string date = "x", t24, t12;
         int month = 7, day = 7, year = 7;
@@ -116,16 +116,63 @@ TEST_F(TimeScales, JulianDaysOutsideTheCalendarAreRefused)
         EXPECT_EQ(year, 0);
         EXPECT_FALSE(IsJulianDayInRange(jd)) << jd;
     }
+    // Entries and files keep to the years 0 to 9999.
     EXPECT_TRUE(IsJulianDayInRange(kMinJulianDay));
     EXPECT_TRUE(IsJulianDayInRange(kMaxJulianDay));
     EXPECT_FALSE(IsJulianDayInRange(std::nextafter(kMaxJulianDay, 1e10)));
+    EXPECT_FALSE(IsJulianDayInRange(-5.0));
+}
 
-    // The last day of the span still converts.
+TEST_F(TimeScales, CalendarDatesRoundTripFarBeyondTheYear9999)
+{
+    // A clock at fifty million times real time passes the year 9999 within an hour; every
+    // date on the way must read as a date. Dates before the start of the count (negative
+    // Julian Days) convert as well.
+    const struct {
+        int month, day, year;
+        const char* date;
+    } cases[] = {
+        {12, 31, 9999, "December 31, 9999  "},
+        {1, 1, 10000, "January 1, 10000  "},
+        {2, 29, 10400, "February 29, 10400  "},
+        {9, 30, 123456, "September 30, 123456  "},
+        {3, 1, 2000000000, "March 1, 2000000000  "},
+        {12, 31, 2147483647, "December 31, 2147483647  "},
+        {1, 1, -4712, "January 1, -4712  "},
+        {12, 31, -4713, "December 31, -4713  "},
+        {2, 29, -4716, "February 29, -4716  "},
+        {7, 4, -1000000, "July 4, -1000000  "},
+        {10, 4, 1582, "October 4, 1582  "},
+        {10, 15, 1582, "October 15, 1582  "},
+    };
+    for (const auto& c : cases) {
+        double jd = 0.0;
+        ASSERT_TRUE(CalendarToJulianDay(c.month, c.day, c.year, 6.0, 0.0, jd));
+        std::string date, t24, t12;
+        int month = 0, day = 0, year = 0;
+        double ut = 0.0;
+        ASSERT_TRUE(JulianDayToCalendar(jd, 0.0, date, month, day, year, t24, t12, ut)) << c.date;
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(month, c.month) << c.date;
+        EXPECT_EQ(day, c.day) << c.date;
+        EXPECT_EQ(year, c.year) << c.date;
+        if (std::fabs(jd) < 1e9) {
+            EXPECT_EQ(t24, "06:00:00") << c.date;
+            EXPECT_NEAR(ut, 6.0, 1e-6) << c.date;
+        }
+    }
+    // Noon of the day before the start of the count, and the midnight that starts it.
     std::string date, t24, t12;
-    int month, day, year;
-    double ut;
-    ASSERT_TRUE(JulianDayToCalendar(kMaxJulianDay - 0.5, 0.0, date, month, day, year, t24, t12, ut));
-    EXPECT_EQ(date, "December 31, 9999  ");
+    int month = 0, day = 0, year = 0;
+    double ut = 0.0;
+    ASSERT_TRUE(JulianDayToCalendar(-1.0, 0.0, date, month, day, year, t24, t12, ut));
+    EXPECT_EQ(date, "December 31, -4713  ");
+    EXPECT_EQ(t24, "12:00:00");
+    EXPECT_DOUBLE_EQ(ut, 12.0);
+    ASSERT_TRUE(JulianDayToCalendar(-0.5, 0.0, date, month, day, year, t24, t12, ut));
+    EXPECT_EQ(date, "January 1, -4712  ");
+    EXPECT_EQ(t24, "00:00:00");
+    EXPECT_DOUBLE_EQ(ut, 24.0);
 }
 
 TEST_F(TimeScales, FormatHoursOfDay)

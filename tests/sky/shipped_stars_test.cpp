@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -130,6 +132,90 @@ TEST_F(ShippedStars, SpotStars)
     EXPECT_EQ(sirius->stellarClass.substr(0, 1), "A");
     EXPECT_NEAR(std::fmod(sirius->galacticLongitude / kDeg, 360.0), 227.23, 0.02);
     EXPECT_NEAR(sirius->galacticLatitude / kDeg, -8.89, 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShippedStars, EveryStarBrighterThanFourthMagnitudeHasASpectralClass)
+{
+    int bright = 0;
+    for (int i = 0; i < catalog_->GetStarCount(); ++i) {
+        const CStarRecord* star = catalog_->GetStar(i);
+        if (star->visualMagnitude < 4.0) {
+            ++bright;
+            EXPECT_FALSE(star->stellarClass.empty()) << star->constellation << " " << star->bayerName;
+        }
+        // Luminosity classes are roman numerals: never the subclass digit of an Am star,
+        // never the same class twice.
+        EXPECT_NE(star->luminosityClass, "0") << star->constellation << " " << star->bayerName;
+        const std::string& lum = star->luminosityClass;
+        const size_t dash = lum.find('-');
+        if (dash != std::string::npos) {
+            EXPECT_NE(lum.substr(0, dash), lum.substr(dash + 1)) << star->constellation << " " << star->bayerName;
+        }
+    }
+    EXPECT_GT(bright, 400);
+}
+
+TEST_F(ShippedStars, SpectralClassesOfNamedStars)
+{
+    const struct {
+        const char* name;
+        const char* stellarClass;
+        const char* luminosityClass;
+        const char* colour;
+    } cases[] = {
+        {"Izar", "K0", "II-III", "Orange"},
+        {"Aldebaran", "K5", "III", "Orange"},
+        {"Mirach", "M0", "IIIa", "Red"},
+        {"Regor", "WC8", "III-V", "Blue"},
+        {"Sheratan", "A5", "Va", "White"},
+        {"Alrescha", "A7", "IV", "White"},
+        {"Deneb Algedi", "F0", "III", "Yellow-White"},
+        {"Betelgeuse", "M1-M2", "Ia-Iab", "Red"},
+        {"Sirius", "A1", "V", "White"},
+        {"Arcturus", "K1.5", "III", "Orange"},
+        {"Rigel", "B8", "Ia", "Blue-White"},
+        {"Polaris", "F8", "Ib", "Yellow-White"},
+        {"Antares", "M0.5", "Iab", "Red"},
+    };
+    for (const auto& c : cases) {
+        const CStarRecord* star = ByProperName(c.name);
+        ASSERT_NE(star, nullptr) << c.name;
+        EXPECT_EQ(star->stellarClass, c.stellarClass) << c.name;
+        EXPECT_EQ(star->luminosityClass, c.luminosityClass) << c.name;
+        EXPECT_EQ(star->colour, c.colour) << c.name;
+    }
+}
+
+TEST_F(ShippedStars, CentaurusJoinsAlphaAndBetaCentauri)
+{
+    const CStarRecord* alpha = ByProperName("Rigil Kentaurus");
+    const CStarRecord* beta = ByProperName("Hadar");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    auto linked = [&](const CStarRecord* from, const CStarRecord* to) {
+        return (from->next1Index >= 0 && catalog_->GetStar(from->next1Index) == to) ||
+               (from->next2Index >= 0 && catalog_->GetStar(from->next2Index) == to);
+    };
+    EXPECT_TRUE(linked(alpha, beta) || linked(beta, alpha));
+}
+
+TEST_F(ShippedStars, TheSourcesPageCountsTheStarsOfTheFile)
+{
+    std::ifstream sources(Folders::DataFolder() / "SOURCES.md");
+    ASSERT_TRUE(sources);
+    const std::string text((std::istreambuf_iterator<char>(sources)), std::istreambuf_iterator<char>());
+    // Stars are counted once, not their figure copies under other constellations.
+    std::set<std::string> hips;
+    for (int i = 0; i < catalog_->GetStarCount(); ++i)
+        hips.insert(catalog_->GetStar(i)->hip);
+    std::string count = std::to_string(hips.size());
+    if (count.size() > 3)
+        count.insert(count.size() - 3, ",");
+    EXPECT_NE(text.find(count + " stars"), std::string::npos) << count;
 }
 
 }  // namespace
