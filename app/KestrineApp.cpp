@@ -88,6 +88,8 @@ bool CKestrineApp::InitInstance()
 
     frame->resize(1280, 800);
     frame->show();
+    // The satellites' start-up check and loading dialog open over the window.
+    document_->EnableSatelliteDialogs(frame);
     view->OnInitialUpdate();
     return true;
 }

@@ -3,6 +3,8 @@
 #include "app/KestrineView.h"
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
+#include "astro/Moon.h"
+#include "astro/Orbits.h"
 #include "astro/TimeScales.h"
 #include "platform/Folders.h"
 #include "platform/Ticks.h"
@@ -91,6 +93,36 @@ CKestrineDoc::CKestrineDoc()
         if (frameLayers.drawStarInfoPanel)
             frameLayers.drawStarInfoPanel(dc);
     };
+
+    earthDisplay = std::make_unique<CEarthDisplay>();
+    frameLayers.drawEarthDisplay = [this](CDeviceContext& dc) { DrawEarthDisplay(dc); };
+    // The overlay's Earth values, from the render block of the frame's mode.
+    frameLayers.earthViewCentre = [this](double& first, double& second) {
+        if (g_renderViewState.displayMode == 5) {
+            first = renderEarthView.mapCentralLongitude;
+            second = renderEarthView.mapCentralLatitude;
+        } else if (g_renderViewState.displayMode == 6) {
+            first = renderEarthView.earthFixedCentreLongitude;
+            second = renderEarthView.earthFixedCentreLatitude;
+        }
+    };
+    frameLayers.earthSkyCentre = [this](double& first, double& second) {
+        if (g_renderViewState.displayMode == 5) {
+            first = second = 0.0;
+        } else if (g_renderViewState.displayMode == 6) {
+            first = renderEarthView.skyFixedCentreLongitude;
+            second = renderEarthView.skyFixedCentreLatitude;
+        }
+    };
+    frameLayers.earthViewOffset = [this](double& first, double& second) {
+        if (g_renderViewState.displayMode == 5) {
+            first = renderEarthView.mapOffsetX;
+            second = renderEarthView.mapOffsetY;
+        } else if (g_renderViewState.displayMode == 6) {
+            first = renderEarthView.globeOffsetX;
+            second = renderEarthView.globeOffsetY;
+        }
+    };
 }
 
 CKestrineDoc::~CKestrineDoc()
@@ -155,8 +187,9 @@ int CKestrineDoc::StartUp(CKestrineView* view)
         g_viewState.clientRect = PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
 
-    // The Earth display and the satellite data are set up here, then the defaults of the
-    // current display mode are applied.
+    // The Earth display and the satellite data, then the defaults of the current display
+    // mode.
+    InitEarthDisplay();
     ApplyModeDefaults();
 
     if (startRenderThread) {
@@ -285,14 +318,15 @@ void CKestrineDoc::SnapshotForRender()
         break;
     case 5:
     case 6:
-        // The Earth display is laid out here.
+        LayoutEarthDisplay();
         if (g_viewState.layoutChanged)
             g_earthViewState.panChanged = true;
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderDisplayState = g_displayState;
         g_renderEarthViewState = g_earthViewState;
-        // The bodies model copies its own view state for the frame here.
+        renderEarthView = liveEarthView;
+        earthDisplay->OnViewStateCopied();
         g_earthViewState.panChanged = false;
         g_earthViewState.rotationChanged = false;
         g_earthViewState.referenceLevelChanged = false;
@@ -452,4 +486,25 @@ void CKestrineDoc::EndDialogHold(const ClockHold& hold)
     clock.paused = hold.wasPaused;
     // The time the dialog was open is not simulated: measure the next step from now.
     g_shared.lastClockTick = Now();
+}
+
+void CKestrineDoc::InitEarthDisplay()
+{
+    earthDisplay->Setup(&liveEarthView, &renderEarthView);
+    // A missing or broken outline file leaves its set empty; the views draw the rest.
+    earthDisplay->LoadOutlineSet(Folders::DataFolder() / "Earth");
+}
+
+void CKestrineDoc::LayoutEarthDisplay()
+{
+    // The Sun and the Moon where the last frame put them.
+    earthDisplay->SetSubPoints(g_sunPosition.rightAscension, g_sunPosition.declination,
+                               g_moonPosition.rightAscension, g_moonPosition.declination,
+                               g_renderClockState.siderealAngle);
+    earthDisplay->Layout();
+}
+
+void CKestrineDoc::DrawEarthDisplay(CDeviceContext& dc)
+{
+    earthDisplay->Draw(dc);
 }

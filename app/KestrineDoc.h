@@ -9,6 +9,7 @@
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
+#include "earth/EarthDisplay.h"
 #include "sky/MilkyWayDisplay.h"
 
 #include <QFont>
@@ -127,6 +128,13 @@ public:
     // The "Display Options Dialog" under the clock hold; true when it ended with OK.
     bool OpenOptionsDialog(QWidget* parent);
 
+    // Satellites of the Earth views. The program's window is given to their dialogs
+    // before StartUp (a document without it starts no satellites); the two Earth menu
+    // commands open the display dialogs.
+    void EnableSatelliteDialogs(QWidget* parent);
+    void EditDefaultSatelliteOptions();
+    void ShowAllSatellites();
+
     // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
     // keys down; kind is 0 for the left and 2 for the right button.
     static constexpr unsigned kMouseLeft = 0x0001;
@@ -182,6 +190,15 @@ public:
     // The Sun, the Moon and the planets (AllPlanets.txt and the user's bodies). Megabytes
     // of element tables, so it is held on the heap.
     std::unique_ptr<CBodiesModel> bodies;
+    // The Earth views: the map and the globe, with the live and render copies of their
+    // parameter block. InitEarthDisplay starts them (StartUp); LayoutEarthDisplay places
+    // them before each snapshot; DrawEarthDisplay is their frame layer.
+    PlanetViewParams liveEarthView;
+    PlanetViewParams renderEarthView;
+    std::unique_ptr<CEarthDisplay> earthDisplay;
+    void InitEarthDisplay();
+    void LayoutEarthDisplay();
+    void DrawEarthDisplay(CDeviceContext& dc);
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;

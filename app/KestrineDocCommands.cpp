@@ -55,8 +55,11 @@ void CKestrineDoc::ApplyModeDefaults()
     case 4:
         milkyWay.FitToWindow();
         break;
+    case 5:
+    case 6:
+        earthDisplay->ResetView();
+        break;
     default:
-        // The sky views need nothing; the Earth views set theirs up in their display.
         break;
     }
 }
@@ -83,7 +86,7 @@ void CKestrineDoc::SetReferenceLevel(int level)
 
 void CKestrineDoc::SetEarthReferenceLevel(int level)
 {
-    earthReferenceLevel = level;
+    liveEarthView.referenceLevel = level;
     g_earthViewState.referenceLevelChanged = true;
     InvalidateView();
 }
@@ -156,7 +159,8 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    default: return;  // the sky views do not zoom; the Earth views zoom in their display
+    case 5: case 6: earthDisplay->Zoom(+1, 0); break;
+    default: return;  // the sky views do not zoom
     }
     InvalidateView();
 }
@@ -166,6 +170,7 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
+    case 5: case 6: earthDisplay->Zoom(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -173,7 +178,6 @@ void CKestrineDoc::ZoomOut()
 
 void CKestrineDoc::ZoomFull(int step)
 {
-    (void)step;  // the globe's three fits belong to the Earth display
     switch (g_viewState.displayMode) {
     case 3:
         g_solarViewParams.scale = 0.0;
@@ -181,6 +185,12 @@ void CKestrineDoc::ZoomFull(int step)
         break;
     case 4:
         milkyWay.Zoom(0);
+        break;
+    case 5:
+        earthDisplay->Zoom(0, 0);
+        break;
+    case 6:
+        earthDisplay->Zoom(0, step);
         break;
     default:
         return;
@@ -205,4 +215,21 @@ void CKestrineDoc::ComputeViewLayout()
     const ProjectionLayout layout = ::ComputeViewLayout(g_viewState.displayMode, g_viewState.clientRect.Load());
     g_viewState.projectionRect = layout.projection;
     g_viewState.projectionCentre = layout.centre;
+}
+
+void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
+{
+    earthDisplay->EnableSatelliteDialogs(parent);
+}
+
+void CKestrineDoc::EditDefaultSatelliteOptions()
+{
+    earthDisplay->EditDefaultDisplayOptions();
+    InvalidateView();
+}
+
+void CKestrineDoc::ShowAllSatellites()
+{
+    earthDisplay->ShowAllSatellites();
+    InvalidateView();
 }

@@ -130,8 +130,11 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
     case 4:
         milkyWay.BeginDrag();
         break;
+    case 5: case 6:
+        earthDisplay->BeginDrag(flags);
+        break;
     default:
-        break;  // the Earth views begin their drags in their display
+        break;
     }
 }
 
@@ -177,8 +180,11 @@ void CKestrineDoc::OnMouseMove(unsigned flags, int x, int y)
     case 4:
         milkyWay.OnMouseDrag(dx, dy);
         break;
+    case 5: case 6:
+        earthDisplay->OnMouseMove(dx, dy, dragButton);
+        break;
     default:
-        break;  // the Earth views pan in their display
+        break;
     }
     InvalidateView();
     // The index of the stored position equal to the current location is refreshed here.
@@ -240,8 +246,11 @@ void CKestrineDoc::OnMouseWheel(unsigned flags, int delta, PixelPoint point)
     case 4:
         milkyWay.OnMouseWheel(delta);
         break;
+    case 5: case 6:
+        earthDisplay->OnMouseWheel(delta);
+        break;
     default:
-        break;  // the Earth views zoom in their display; the sky views do not zoom
+        break;  // the sky views do not zoom
     }
     InvalidateView();
 }
@@ -279,5 +288,7 @@ void CKestrineDoc::OnSize(int cx, int cy)
     g_viewState.clientRect = PixelRect{0, 0, cx, cy};
     if (g_viewState.displayMode == 4)
         milkyWay.OnSize();
+    else if (g_viewState.displayMode == 5 || g_viewState.displayMode == 6)
+        earthDisplay->OnSize();
     InvalidateView();
 }

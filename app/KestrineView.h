@@ -54,8 +54,6 @@ public:
 
     // The view's own check and enable flags.
     ViewCommandState commandState;
-    // Set once the Earth display can zoom, lock and draw its reference lines.
-    bool earthDisplayReady = false;
 
 protected:
     bool event(QEvent* event) override;

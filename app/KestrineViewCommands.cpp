@@ -39,28 +39,11 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
-// Commands of the Earth views that do nothing until the Earth display is there.
-bool NeedsEarthDisplay(int id)
-{
-    switch (id) {
-    case Cmd::ZoomIn: case Cmd::ZoomOut: case Cmd::ZoomFull:
-    case Cmd::EarthReferenceLines: case Cmd::EarthReferenceLabels: case Cmd::CycleReference:
-    case Cmd::GlobeLock: case Cmd::ToolbarLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 CommandUi CKestrineView::QueryCommand(int id) const
 {
-    CommandUi ui = commandState.Query(id, document_ ? document_->GetLocationIndex() : -1);
-    const int mode = commandState.viewModeCopy;
-    if (!earthDisplayReady && (mode == 5 || mode == 6) && NeedsEarthDisplay(id))
-        ui.enabled = false;
-    return ui;
+    return commandState.Query(id, document_ ? document_->GetLocationIndex() : -1);
 }
 
 void CKestrineView::RegisterCommands(CommandBars& bars)
@@ -212,6 +195,8 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 
     // Dialogs and the rest.
     on(Cmd::Options, [this] { document_->OpenOptionsDialog(this); });
+    on(Cmd::DefaultSatelliteOptions, [this] { document_->EditDefaultSatelliteOptions(); });
+    on(Cmd::ShowAllSatellites, [this] { document_->ShowAllSatellites(); });
     on(Cmd::UserGuide, [] { OpenUserGuide(Folders::DataFolder()); });
     on(Cmd::ReleaseNotes, [] { OpenReleaseNotes(Folders::DataFolder()); });
     on(Cmd::PrivacyPolicy, [] { OpenVendorPage("documents/privacypolicy"); });

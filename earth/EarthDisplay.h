@@ -1,0 +1,176 @@
+#pragma once
+
+// The two Earth views: the flat map (display mode 5, equirectangular) and the globe
+// (mode 6, orthographic). Navigation, layout and start-up run on the user-interface
+// thread and write the live parameter block; drawing runs on the render thread and reads
+// the render block that the frame snapshot copied from it.
+
+#include "astro/StarDotTable.h"
+#include "astro/Transforms.h"
+#include "earth/ShapePolygonSet.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "earth/SatelliteDialogHost.h"
+#include "satellites/SatelliteManager.h"
+#include "satellites/SatelliteStartupDialogs.h"
+#include "solar/PlanetViewParams.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDeviceContext;
+class DcRegion;
+class QWidget;
+
+// The terminator and the night side.
+struct NightSideRecord {
+    static constexpr int kPointCount = 360;
+    static constexpr int kMaxPolygon = 3614;
+    int count = 0;
+    AnglePair points[kPointCount];  // {longitude, latitude}
+    double bearings[kPointCount] = {};
+    double separations[kPointCount] = {};
+    bool sunFlag = false;     // map: the Sun stands south; globe: it is on the near side
+    bool sunEastFlag = false; // globe: the sub-solar point lies east of the centre
+    int firstVisible = -1;
+    int lastVisible = -1;
+    int beforeFirstVisible = 0;
+    int afterLastVisible = 0;
+    std::vector<PixelPoint> polygon;
+};
+
+// The runs of a large ring that lie on the near side of the globe, while it is being
+// closed along the limb.
+struct LimbRun {
+    int start = 0;
+    int end = 0;
+    int length = 0;
+    bool used = false;
+    double entryBearing = 0.0;
+    double exitBearing = 0.0;
+};
+
+class CEarthDisplay : public CStarDotTable {
+public:
+    static constexpr double kEarthRadiusKm = 6371.0;
+    static constexpr double kMinMapScale = 0.00002;  // radians per pixel
+    static constexpr double kMaxMapScale = 0.02;
+    static constexpr double kMinGlobeScale = 0.15;   // km per pixel
+    static constexpr double kMaxGlobeScale = 950.0;
+    static constexpr int kMaxLimbRuns = 1000;
+
+    // Outline sets, in the order they are loaded.
+    enum OutlineSet { kLand = 0, kLandHD = 1, kLakes = 2, kLakesHD = 3 };
+
+    CEarthDisplay();
+    ~CEarthDisplay();
+    CEarthDisplay(const CEarthDisplay&) = delete;
+    CEarthDisplay& operator=(const CEarthDisplay&) = delete;
+
+    // Start-up (user-interface thread): the blocks it works on and the Earth's radius;
+    // then the satellites, then the outlines.
+    int Setup(PlanetViewParams* live, PlanetViewParams* render, double earthRadiusKm = kEarthRadiusKm);
+    // The satellites of the Earth views: makes sure the satellite folder exists, creates
+    // the satellite manager, offers the check for newer data and reads the satellite
+    // files behind the loading dialog. The dialogs need the program's window: until
+    // EnableSatelliteDialogs gave one (a document without a window, as in tests), the
+    // manager stays empty.
+    void StartSatellites();
+    void EnableSatelliteDialogs(QWidget* parent);
+    // Reads the satellite files behind the loading dialog; capacity receives the
+    // records allocated. True when the load succeeded.
+    bool RunSatelliteLoadingDialog(int& capacity);
+    // After an update of the satellite files, with the drawing lock held by the caller.
+    void ReloadSatelliteData();
+    // Earth menu commands of the satellite manager.
+    void EditDefaultDisplayOptions();
+    void ShowAllSatellites();
+    CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
+    // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
+    // true when all four loaded.
+    bool LoadOutlineSet(const std::filesystem::path& base);
+    bool LoadShapeFile(const std::filesystem::path& path, CShapePolygonSet& set, int kind0, int kind1);
+    // The message of the last file that failed, for tests.
+    const std::string& LastOutlineError() const { return lastOutlineError_; }
+
+    // Layout and navigation (user-interface thread), acting on the live display mode.
+    // Sub-points: the Sun's and the Moon's right ascension and declination with the
+    // Greenwich sidereal angle of the last frame.
+    void SetSubPoints(double sunRightAscension, double sunDeclination, double moonRightAscension,
+                      double moonDeclination, double siderealAngle);
+    void Layout();
+    void NormalizeGlobeOrientation();
+    void ResetView();
+    void Zoom(int step, int preset);
+    void ApplyZoomLimits();
+    void OnSize();
+    bool BeginDrag(unsigned flags);
+    void OnMouseMove(int dx, int dy, int button);
+    void OnMouseWheel(int delta);
+    void OnViewStateCopied() {}
+
+    // The frame (render thread).
+    void Draw(CDeviceContext& dc);
+    void ComputeTerminator();
+    AnglePair TerminatorPoint(double azimuth) const;
+    void BuildTerminatorPolygon();
+    void BuildTerminatorEdge();
+    void DrawFlatMap(CDeviceContext& dc);
+    void DrawGlobe(CDeviceContext& dc);
+    void DrawPolygonSet(CDeviceContext& dc, CShapePolygonSet& set, int pass);
+    void ProjectSetToMap(CShapePolygonSet& set);
+    void ProjectSetToGlobe(CShapePolygonSet& set);
+    void ProjectLargePartToGlobe(CShapePolygonSet& set, ShapePart& part);
+
+    CShapePolygonSet outlines[4];
+    NightSideRecord nightSide;
+
+    // Colours by kind: ocean, land, water, polar land, outline; lit and dark.
+    struct KindColours {
+        COLORREF ocean, land, water, polar, outline;
+    };
+    KindColours lit;
+    KindColours dark;
+
+    PlanetViewParams* live = nullptr;
+    PlanetViewParams* render = nullptr;
+    double earthRadiusKm = kEarthRadiusKm;
+
+    // The drag in progress.
+    double dragOriginLongitude = 0.0;
+    double dragOriginLatitude = 0.0;
+    double dragOriginOffsetX = 0.0;
+    double dragOriginOffsetY = 0.0;
+    bool dragStarted = false;
+    bool panDrag = false;
+
+    // Runs the start-up update dialog (set by the owner of the update dialog).
+    std::function<void(QWidget* parent)> startupSatelliteUpdate;
+
+private:
+    std::unique_ptr<CSatelliteManager> satelliteManager_;
+    std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
+    std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;
+
+    COLORREF KindColour(int kind, int pass) const;
+    void DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);
+    void DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);
+    void DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect);
+    PixelPoint GlobePoint(double separation, double bearing) const;
+    // Limb closing of one large ring.
+    void FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part);
+    void BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set);
+    bool AppendRunOrArc(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set, int k);
+    void AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& set, const ShapePart& part, int run, int k);
+    void AppendLimbArc(LargePolygonEntry& entry, double sweep, int k);
+    bool AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int k);
+
+    std::vector<LimbRun> limbRuns_;
+    int currentRun_ = -1;
+    double lastLimbBearing_ = 0.0;
+
+    std::string lastOutlineError_;
+};

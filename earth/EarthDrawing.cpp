@@ -1,0 +1,433 @@
+// One frame of the Earth views (render thread): the window, the ocean, land and lakes in
+// day and night colours divided by the terminator of the Sun.
+
+#include "earth/EarthDisplay.h"
+
+#include "astro/Projections.h"
+#include "astro/Transforms.h"
+#include "platform/DeviceContext.h"
+#include "state/State.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr COLORREF kWindowColour = RGB(0, 26, 100);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+// Near the equinoxes the map's terminator is kept off the equator, so the night side
+// stays a proper polygon.
+constexpr double kEquinoxNudge = 0.001;
+// Beyond 90.2 degrees from the map's centre the terminator has run off a side edge.
+constexpr double kMapEdgeCrossing = 1.5742869852988852;
+// Between these separations of the Sun from the globe centre the terminator runs close
+// to the limb and is closed along the globe's square instead.
+constexpr double kEdgeLow = 86.0 * kDegToRad;
+constexpr double kEdgeHigh = 94.0 * kDegToRad;
+// A large ring reaching this far round is closed along the limb.
+constexpr double kLimbCloseSeparation = 1.6580627893946132;  // 95 degrees
+
+double WrapOnce(double a)
+{
+    if (a > kPi)
+        a -= 2.0 * kPi;
+    else if (a < -kPi)
+        a += 2.0 * kPi;
+    return a;
+}
+
+}  // namespace
+
+CEarthDisplay::CEarthDisplay()
+{
+    lit = {RGB(50, 50, 200), RGB(119, 79, 39), RGB(40, 140, 255), RGB(200, 200, 200), RGB(0, 68, 160)};
+    dark = {RGB(5, 5, 75), RGB(81, 54, 27), RGB(15, 40, 120), RGB(100, 100, 100), RGB(0, 40, 120)};
+    nightSide.polygon.reserve(NightSideRecord::kMaxPolygon);
+    limbRuns_.reserve(kMaxLimbRuns);
+}
+
+COLORREF CEarthDisplay::KindColour(int kind, int pass) const
+{
+    const KindColours& c = pass == 0 ? lit : dark;
+    switch (kind) {
+    case kShapeLand: return c.land;
+    case kShapeWater: return c.water;
+    case kShapePolarLand: return c.polar;
+    case kShapeOutline: return c.outline;
+    default: return c.ocean;
+    }
+}
+
+PixelPoint CEarthDisplay::GlobePoint(double separation, double bearing) const
+{
+    PixelPoint point;
+    float depth = 0.0f;
+    ProjectToGlobe(false, 1.0, separation, bearing, render->globeCentreX, render->globeCentreY, earthRadiusKm,
+                   render->globeScale, &point, &depth);
+    return point;
+}
+
+void CEarthDisplay::Draw(CDeviceContext& dc)
+{
+    if (!render)
+        return;
+    const int mode = g_renderViewState.displayMode;
+    const PixelRect client = g_renderViewState.clientRect.Load();
+    const DcRegion clientRegion = DcRegion::Rect(client);
+    dc.SelectClipRgn(&clientRegion);
+    const DcPen oldPen = dc.SelectPen(DcPen::Solid(1, kWindowColour));
+    const DcBrush oldBrush = dc.SelectBrush(DcBrush::Solid(kWindowColour));
+    dc.Rectangle(client);
+    dc.SelectPen(DcPen::Solid(1, kBlack));
+    dc.SelectBrush(DcBrush::Solid(kBlack));
+    dc.Rectangle(g_renderViewState.projectionRect);
+
+    // Nothing to place until a fit has resolved the scale.
+    const bool ready = mode == 5 ? render->mapScale > 0.0 : render->globeScale > 0.0;
+    if (ready && (mode == 5 || mode == 6)) {
+        ComputeTerminator();
+        if (mode == 5) {
+            DrawFlatMap(dc);
+        } else {
+            BuildTerminatorPolygon();
+            DrawGlobe(dc);
+        }
+    }
+    dc.SelectClipRgn(nullptr);
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+}
+
+AnglePair CEarthDisplay::TerminatorPoint(double azimuth) const
+{
+    const double delta = render->subSolarLatitude;
+    const double latitude = SafeAsin(std::cos(delta) * std::cos(azimuth));
+    const double longitude = render->subSolarLongitude +
+                             std::atan2(std::sin(azimuth) * std::cos(delta), -std::sin(delta) * std::sin(latitude));
+    return {WrapOnce(longitude), latitude};
+}
+
+void CEarthDisplay::ComputeTerminator()
+{
+    const int mode = g_renderViewState.displayMode;
+    const double centreLat = render->earthFixedCentreLatitude;
+    const double centreLon = render->earthFixedCentreLongitude;
+    NightSideRecord& n = nightSide;
+    if (mode == 6) {
+        double s = 0.0, b = 0.0;
+        AngularSeparationAndBearing(centreLat, centreLon, render->subSolarLatitude, render->subSolarLongitude, &s, &b);
+        n.sunFlag = s <= kPi / 2.0;
+        n.sunEastFlag = std::fabs(b) <= kPi / 2.0;
+    } else {
+        double& delta = render->subSolarLatitude;
+        if (delta > 0.0 && delta < kEquinoxNudge)
+            delta = kEquinoxNudge;
+        else if (delta < 0.0 && delta > -kEquinoxNudge)
+            delta = -kEquinoxNudge;
+        n.sunFlag = delta < 0.0;
+    }
+
+    const double step = 2.0 * kPi / NightSideRecord::kPointCount;
+    double azimuth = 0.0;
+    n.count = NightSideRecord::kPointCount;
+    int firstVisible = -1;
+    int lastInvisible = -1;
+    for (int i = 0; i < n.count; ++i, azimuth += step) {
+        n.points[i] = TerminatorPoint(azimuth);
+        AngularSeparationAndBearing(centreLat, centreLon, n.points[i].second, n.points[i].first, &n.separations[i],
+                                    &n.bearings[i]);
+        const bool visible = n.separations[i] <= kPi / 2.0;
+        if (visible && firstVisible < 0)
+            firstVisible = i;
+        if (!visible)
+            lastInvisible = i;
+    }
+    // The visible run may wrap through point 0.
+    if (firstVisible == 0 && lastInvisible >= 0 && lastInvisible != n.count - 1)
+        firstVisible = lastInvisible + 1;
+    int lastVisible = n.count - 1;
+    for (int i = 0; i + 1 < n.count; ++i) {
+        if (n.separations[i] <= kPi / 2.0 && n.separations[i + 1] > kPi / 2.0) {
+            lastVisible = i;
+            break;
+        }
+    }
+    n.firstVisible = firstVisible;
+    n.lastVisible = lastVisible;
+    n.beforeFirstVisible = firstVisible > 0 ? firstVisible - 1 : n.count - 1;
+    n.afterLastVisible = lastVisible + 1 != n.count ? lastVisible + 1 : 0;
+}
+
+void CEarthDisplay::BuildTerminatorPolygon()
+{
+    NightSideRecord& n = nightSide;
+    n.polygon.clear();
+    if (g_renderViewState.displayMode == 5) {
+        const PixelRect& map = render->screenRect;
+        const double c = render->mapCentralLongitude;
+        const AnglePair centre{c, 0.0};
+        const AnglePair* prev = &n.points[n.count - 1];
+        double dPrev = WrapOnce(prev->first - c);
+        for (int i = 0; i < n.count; ++i) {
+            const AnglePair& p = n.points[i];
+            const double d = WrapOnce(p.first - c);
+            if (std::fabs(d) > kMapEdgeCrossing && std::fabs(dPrev) > kMapEdgeCrossing && d * dPrev < 0.0) {
+                // The curve leaves one side edge and comes in at the other: close the
+                // polygon round the bottom of the map.
+                const double f = d < 0.0 ? (kPi - dPrev) / (d + 2.0 * kPi - dPrev) : (dPrev + kPi) / (dPrev + 2.0 * kPi - d);
+                const double lat = prev->second + (p.second - prev->second) * f;
+                const int y = ProjectToFlatMap(lat, d < 0.0 ? c - kPi : c + kPi, centre, map).y;
+                if (d < 0.0)
+                    n.polygon.insert(n.polygon.end(), {{map.right, y}, {map.right, map.bottom}, {map.left, map.bottom}, {map.left, y}});
+                else
+                    n.polygon.insert(n.polygon.end(), {{map.left, y}, {map.left, map.bottom}, {map.right, map.bottom}, {map.right, y}});
+            }
+            n.polygon.push_back(ProjectToFlatMap(p.second, p.first, centre, map));
+            prev = &p;
+            dPrev = d;
+        }
+        return;
+    }
+
+    const double sunSeparation = AngularSeparation(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude,
+                                                   render->subSolarLatitude, render->subSolarLongitude);
+    if (sunSeparation > kEdgeLow && sunSeparation < kEdgeHigh && n.firstVisible >= 0) {
+        BuildTerminatorEdge();
+        return;
+    }
+    for (int i = 0; i < n.count; ++i)
+        n.polygon.push_back(GlobePoint(n.separations[i], n.bearings[i]));
+}
+
+void CEarthDisplay::BuildTerminatorEdge()
+{
+    NightSideRecord& n = nightSide;
+    const PixelRect& square = render->screenRect;
+    int i = n.beforeFirstVisible;
+    const double b0 = n.bearings[i];
+    for (int guard = 0; guard < n.count; ++guard) {
+        n.polygon.push_back(GlobePoint(n.separations[i], n.bearings[i]));
+        i = (i + 1) % n.count;
+        if (i == n.afterLastVisible)
+            break;
+    }
+    const int yA = b0 >= 0.0 ? square.bottom : square.top;
+    const int yB = b0 >= 0.0 ? square.top : square.bottom;
+    const int xS = n.sunFlag == n.sunEastFlag ? square.right : square.left;
+    const PixelPoint first = n.polygon.front();
+    const PixelPoint last = n.polygon.back();
+    n.polygon.insert(n.polygon.end(), {{last.x, yA}, {xS, yA}, {xS, yB}, {first.x, yB}});
+}
+
+void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect)
+{
+    const NightSideRecord& n = nightSide;
+    const DcRegion terminator =
+        DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate);
+    DcRegion litRegion;
+    DcRegion darkRegion;
+    if (n.sunFlag) {
+        litRegion.Combine(planet, terminator, RegionOp::And);
+        darkRegion.Combine(planet, terminator, RegionOp::Diff);
+    } else {
+        litRegion.Combine(planet, terminator, RegionOp::Diff);
+        darkRegion.Combine(planet, terminator, RegionOp::And);
+    }
+
+    if (g_renderEarthViewState.panChanged || g_renderEarthViewState.rotationChanged) {
+        for (int set : {kLand, kLakes}) {
+            if (g_renderViewState.displayMode == 5)
+                ProjectSetToMap(outlines[set]);
+            else
+                ProjectSetToGlobe(outlines[set]);
+        }
+        g_shared.redrawNeeded = false;
+    }
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const DcRegion& region = pass == 0 ? litRegion : darkRegion;
+        if (region.IsEmpty())
+            continue;
+        dc.SelectClipRgn(&region);
+        dc.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
+        DrawPolygonSet(dc, outlines[kLand], pass);
+        DrawPolygonSet(dc, outlines[kLakes], pass);
+    }
+    // The latitude and longitude lines are drawn here, clipped to the planet.
+    dc.SelectClipRgn(&planet);
+    dc.SelectClipRgn(nullptr);
+}
+
+void CEarthDisplay::DrawFlatMap(CDeviceContext& dc)
+{
+    BuildTerminatorPolygon();
+    const PixelRect& map = render->screenRect;
+    DcRegion planet;
+    planet.Combine(DcRegion::Rect(map), DcRegion::Rect(g_renderViewState.projectionRect), RegionOp::And);
+    DrawLitAndDark(dc, planet, map);
+}
+
+void CEarthDisplay::DrawGlobe(CDeviceContext& dc)
+{
+    const PixelRect& square = render->screenRect;
+    DcRegion planet;
+    planet.Combine(DcRegion::Ellipse(square.left, square.top, square.right, square.bottom),
+                   DcRegion::Rect(g_renderViewState.projectionRect), RegionOp::And);
+    DrawLitAndDark(dc, planet, square);
+}
+
+void CEarthDisplay::DrawPolygonSet(CDeviceContext& dc, CShapePolygonSet& set, int pass)
+{
+    if (!set.loaded)
+        return;
+    const bool map = g_renderViewState.displayMode == 5;
+    for (int windingClass = 0; windingClass < 2; ++windingClass) {
+        for (const ShapePart& part : set.parts) {
+            if (part.windingClass != windingClass)
+                continue;
+            if (map)
+                DrawPartOnMap(dc, set, part, pass);
+            else
+                DrawPartOnGlobe(dc, set, part, pass);
+        }
+    }
+}
+
+void CEarthDisplay::DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass)
+{
+    const COLORREF colour = KindColour(part.kind, pass);
+    if (part.kind == kShapeOutline) {
+        dc.SelectPen(DcPen::Solid(2, colour));
+        dc.SelectBrush(DcBrush::Null());
+    } else {
+        dc.SelectPen(DcPen::Solid(1, colour));
+        dc.SelectBrush(DcBrush::Solid(colour));
+    }
+    dc.SetPolyFillMode(FillMode::Alternate);
+    const int count = part.pointCount + (part.crossesAntimeridian ? 2 : 0);
+    const PixelPoint* points = set.screen.data() + part.firstPoint;
+    dc.Polygon(points, count);
+    if (part.mapCopyRight || part.mapCopyLeft) {
+        const int width = render->screenRect.Width();
+        std::vector<PixelPoint> shifted(points, points + count);
+        auto drawShifted = [&](int shift) {
+            for (int k = 0; k < count; ++k)
+                shifted[k].x = points[k].x + shift;
+            dc.Polygon(shifted.data(), count);
+        };
+        if (part.mapCopyRight)
+            drawShifted(width);
+        if (part.mapCopyLeft)
+            drawShifted(1 - width);
+    }
+}
+
+void CEarthDisplay::DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass)
+{
+    if (!part.visibleOnGlobe)
+        return;
+    const COLORREF colour = KindColour(part.kind, pass);
+    dc.SetPolyFillMode(FillMode::Alternate);
+    if (part.kind == kShapeOutline) {
+        dc.SelectPen(DcPen::Solid(2, colour));
+        dc.SelectBrush(DcBrush::Null());
+    } else {
+        dc.SelectPen(part.limbClosed ? DcPen::Solid(1, colour) : DcPen::Null());
+        dc.SelectBrush(DcBrush::Solid(colour));
+    }
+    if (part.limbClosed) {
+        const LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
+        int start = 0;
+        for (int k = 0; k < entry.subPolygonCount; ++k) {
+            const int count = entry.subPolygonPoints[k];
+            if (count >= 3)
+                dc.Polygon(entry.screen.data() + start, count);
+            start += count;
+        }
+        return;
+    }
+    dc.Polygon(set.screen.data() + part.firstPoint, part.pointCount);
+}
+
+void CEarthDisplay::ProjectSetToMap(CShapePolygonSet& set)
+{
+    if (!set.loaded)
+        return;
+    const PixelRect& map = render->screenRect;
+    const AnglePair centre{render->mapCentralLongitude, 0.0};
+    const int width = map.Width();
+    const int quarter = width / 4;
+    for (ShapePart& part : set.parts) {
+        part.mapCopyRight = part.mapCopyLeft = false;
+        int counter = 0;
+        bool prevLeft = false;
+        bool prevRight = false;
+        for (int k = 0; k < part.pointCount; ++k) {
+            const ShapePoint& p = set.points[static_cast<size_t>(part.firstPoint + k)];
+            PixelPoint s = ProjectToFlatMap(p.latitude * kDegToRad, p.longitude * kDegToRad, centre, map);
+            const bool left = s.x < map.left + quarter;
+            const bool right = s.x > map.right - quarter;
+            if (k > 0) {
+                // A ring that runs off one side comes back in at the other: keep it whole
+                // by carrying on past the edge, and draw a copy shifted by the map's width.
+                if (left && prevRight)
+                    ++counter;
+                else if (right && prevLeft)
+                    --counter;
+                s.x += width * counter;
+                if (counter < 0)
+                    part.mapCopyRight = true;
+                else if (counter > 0)
+                    part.mapCopyLeft = true;
+            }
+            prevLeft = left;
+            prevRight = right;
+            set.screen[static_cast<size_t>(part.firstPoint + k)] = s;
+        }
+        if (part.crossesAntimeridian) {
+            // Closed along the bottom of the map, round the South Pole.
+            PixelPoint* s = set.screen.data() + part.firstPoint;
+            const int n = part.pointCount;
+            s[n - 1].x += 1;
+            s[n] = {s[n - 1].x, map.bottom};
+            s[n + 1] = {s[0].x, map.bottom};
+            s[n + 2] = s[0];
+        }
+    }
+}
+
+void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
+{
+    if (!set.loaded)
+        return;
+    const double centreLat = render->earthFixedCentreLatitude;
+    const double centreLon = render->earthFixedCentreLongitude;
+    for (ShapePart& part : set.parts) {
+        part.visibleOnGlobe = false;
+        part.limbClosed = false;
+        bool beyond = false;
+        for (int k = 0; k < part.pointCount; ++k) {
+            const size_t i = static_cast<size_t>(part.firstPoint + k);
+            AngularSeparationAndBearing(centreLat, centreLon, set.points[i].latitude * kDegToRad,
+                                        set.points[i].longitude * kDegToRad, &set.separations[i], &set.bearings[i]);
+            if (set.separations[i] <= kPi / 2.0)
+                part.visibleOnGlobe = true;
+            if (set.separations[i] > kLimbCloseSeparation)
+                beyond = true;
+        }
+        part.limbClosed = part.large && beyond && part.visibleOnGlobe;
+        if (!part.visibleOnGlobe)
+            continue;
+        if (part.limbClosed) {
+            ProjectLargePartToGlobe(set, part);
+            continue;
+        }
+        for (int k = 0; k < part.pointCount; ++k) {
+            const size_t i = static_cast<size_t>(part.firstPoint + k);
+            set.screen[i] = GlobePoint(set.separations[i], set.bearings[i]);
+        }
+    }
+}

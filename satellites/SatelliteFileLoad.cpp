@@ -1,0 +1,750 @@
+#include "satellites/SatelliteFileLoad.h"
+
+#include "platform/Folders.h"
+#include "platform/Numbers.h"
+#include "platform/Windows1252.h"
+#include "satellites/Sgp4Time.h"
+#include "state/State.h"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 8192;
+constexpr std::size_t kRefillBelow = 1000;
+constexpr int kMinimumRetryCapacity = 13000;
+constexpr int kRetryStep = 5000;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+constexpr const char* kColumnNames[CSatelliteManager::kColumnCount] = {
+    "OBJECT_NAME", "OBJECT_ID", "EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+    "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "NORAD_CAT_ID",
+    "ELEMENT_SET_NO", "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT", "OBJECT_TYPE",
+    "OPS_STATUS_CODE", "OWNER", "LAUNCH_DATE", "LAUNCH_SITE", "DECAY_DATE", "PERIOD", "APOGEE", "PERIGEE", "RCS",
+    "DATA_STATUS_CODE", "ORBIT_CENTER", "ORBIT_TYPE", "FUNCTION", "GROUP", "NOTES",
+};
+
+using L = CSatelliteFileLoad;
+constexpr int kElementsRequired[] = {
+    L::OBJECT_NAME, L::OBJECT_ID, L::EPOCH, L::MEAN_MOTION, L::ECCENTRICITY, L::INCLINATION,
+    L::RA_OF_ASC_NODE, L::ARG_OF_PERICENTER, L::MEAN_ANOMALY, L::EPHEMERIS_TYPE, L::CLASSIFICATION_TYPE,
+    L::NORAD_CAT_ID, L::ELEMENT_SET_NO, L::REV_AT_EPOCH, L::BSTAR, L::MEAN_MOTION_DOT, L::MEAN_MOTION_DDOT,
+};
+constexpr int kCatalogRequired[] = {
+    L::NORAD_CAT_ID, L::OBJECT_TYPE, L::OPS_STATUS_CODE, L::OWNER, L::LAUNCH_DATE, L::LAUNCH_SITE, L::PERIOD,
+    L::INCLINATION, L::APOGEE, L::PERIGEE, L::RCS, L::DATA_STATUS_CODE, L::ORBIT_CENTER, L::ORBIT_TYPE,
+    L::FUNCTION, L::GROUP, L::NOTES,
+};
+
+constexpr const char* kDigits = "0123456789";
+constexpr const char* kNumberChars = "-+0123456789.Ee";
+
+bool OnlyOf(const std::string& text, const char* set)
+{
+    return text.find_first_not_of(set) == std::string::npos;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string TrimLeft(std::string_view text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && IsBlank(text[b]))
+        ++b;
+    return std::string(text.substr(b));
+}
+
+// Columns first..last of a fixed-column line, counted from 1; clipped to the line.
+std::string_view Columns(const std::string& line, std::size_t first, std::size_t last)
+{
+    if (first > line.size())
+        return {};
+    return std::string_view(line).substr(first - 1, last - first + 1);
+}
+
+// A number written with an implied leading decimal point and an exponent, such as
+// "-11606-4", as a text the number reader takes ("-0.11606e-4").
+std::string ImpliedDecimal(std::string_view field)
+{
+    std::string text = Trim(field);
+    std::size_t run = 0;
+    while (run < text.size() && (text[run] == '-' || text[run] == '+'))
+        ++run;
+    std::string sign = text.substr(0, run);
+    if (run == 1)
+        text.erase(0, 1);
+    const std::size_t exponent = text.find_first_of("-+", 1);
+    if (exponent != std::string::npos)
+        text.insert(exponent, "e");
+    return sign + "0." + text;
+}
+
+// Splits at the first delimiter: the head is returned, the rest stays in text (empty
+// when the delimiter is missing).
+std::string_view SplitAt(std::string_view& text, char delimiter)
+{
+    const std::size_t at = text.find(delimiter);
+    std::string_view head = text.substr(0, at);
+    text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+    return head;
+}
+
+}  // namespace
+
+double ParseIsoDateTimeToJulianDay(std::string_view text)
+{
+    const int year = ParseInt(SplitAt(text, '-'));
+    const int month = ParseInt(SplitAt(text, '-'));
+    const int day = ParseInt(SplitAt(text, 'T'));
+    const int hour = ParseInt(SplitAt(text, ':'));
+    const int minute = ParseInt(SplitAt(text, ':'));
+    const double seconds = ParseDouble(text);
+    double julianDay = 0.0, fraction = 0.0;
+    jday(year, month, day, hour, minute, seconds, julianDay, fraction);
+    return julianDay + fraction;
+}
+
+void CSatelliteRecord::SetEpochFromText(std::string_view text)
+{
+    epoch = ParseIsoDateTimeToJulianDay(text);
+    propagatorEpoch = epoch - kPropagatorEpochOrigin;
+}
+
+void CSatelliteRecord::ComputeDerivedElements()
+{
+    period = 1440.0 / meanMotion;
+    const double p = 60.0 * period;
+    const double a = std::pow(p * p * 3.986e14 / 39.478417616, 0.33333333);
+    perigeeRadius = a * (1.0 - eccentricity) / 1000.0;
+    apogeeRadius = a * (1.0 + eccentricity) / 1000.0;
+}
+
+CSatelliteFootprint& CSatelliteRecord::Footprint()
+{
+    if (!footprint)
+        footprint = std::make_unique<CSatelliteFootprint>();
+    return *footprint;
+}
+
+const char* CSatelliteFileLoad::ColumnName(int column)
+{
+    return column >= 0 && column < CSatelliteManager::kColumnCount ? kColumnNames[column] : "";
+}
+
+// ---------------------------------------------------------------------------------------
+// The whole load.
+
+bool CSatelliteManager::LoadSatelliteFiles(int& capacity)
+{
+    return LoadSatelliteFiles(capacity, Folders::SatelliteFolder());
+}
+
+bool CSatelliteManager::LoadSatelliteFiles(int& capacity, const std::filesystem::path& folder)
+{
+    CSatelliteFileLoad load(*this);
+    return load.Run(folder, capacity);
+}
+
+bool CSatelliteFileLoad::Run(const std::filesystem::path& folder, int& capacity)
+{
+    m_.lists_.Clear();
+    m_.count_ = 0;
+    m_.capacity_ = 0;
+    // A selection would name a record of the old array.
+    g_displayState.selectedSatellite = -1;
+
+    const std::filesystem::path csvPath = folder / CSatelliteManager::kElementsCsvFile;
+    const std::filesystem::path tlePath = folder / CSatelliteManager::kElementsTleFile;
+    bool tleForm = false;
+    std::ifstream elements(csvPath, std::ios::binary);
+    if (!elements.is_open()) {
+        elements.open(tlePath, std::ios::binary);
+        tleForm = true;
+    }
+    if (!elements.is_open()) {
+        Report("Could not open Satellite Elements Data File: " + csvPath.string() + ", or " + tlePath.string() +
+               "\r\n");
+        return false;
+    }
+    if (!ReadElements(elements, tleForm, capacity))
+        return false;
+    elements.close();
+
+    const std::filesystem::path catalogPath = folder / CSatelliteManager::kCatalogFile;
+    std::ifstream catalog(catalogPath, std::ios::binary);
+    if (!catalog.is_open()) {
+        Report("Could not open Satellite Catalog Data File: " + catalogPath.string() + "\r\n");
+        return false;
+    }
+    return ReadCatalog(catalog);
+}
+
+bool CSatelliteFileLoad::ReadElements(std::istream& in, bool tleForm, int& capacity)
+{
+    m_.count_ = 0;
+    for (CSatelliteTrack& slot : m_.slots_)
+        slot.Reset();
+
+    // Pass 1: count the records, so that the array is allocated once.
+    ResetReader(in);
+    int counted = 0;
+    while (counted < CSatelliteManager::kMaxRecords && ReadNextLine()) {
+        if (tleForm) {
+            if (line_.size() == 69 && line_[0] == '2')
+                ++counted;
+        } else if (!headerSeen_) {
+            headerSeen_ = true;
+        } else {
+            ++counted;
+        }
+    }
+
+    m_.FreeRecords();
+    int wanted = counted + 5;
+    while (!m_.AllocateRecords(wanted)) {
+        if (wanted <= kMinimumRetryCapacity) {
+            capacity = 0;
+            Report("Not enough memory for " + std::to_string(wanted) + " satellite records.\r\n");
+            return false;
+        }
+        wanted -= kRetryStep;
+    }
+    capacity = m_.capacity_;
+
+    // Pass 2: parse.
+    in.clear();
+    in.seekg(0);
+    ResetReader(in);
+    while (m_.count_ < m_.capacity_ && ReadNextLine()) {
+        const bool ok = tleForm ? ParseTleRecordLine() : ParseElementsCsvLine();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool CSatelliteFileLoad::ReadCatalog(std::istream& in)
+{
+    byCatalogNumber_.clear();
+    byCatalogNumber_.reserve(static_cast<std::size_t>(m_.count_) * 2);
+    for (int i = 0; i < m_.count_; ++i)
+        byCatalogNumber_.emplace(m_.records_[i].catalogNumber, i);  // the first record wins
+
+    ResetReader(in);
+    while (ReadNextLine()) {
+        if (!ParseCatalogCsvLine())
+            return false;
+    }
+    FillCodeNamesAndSort();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Line reader.
+
+void CSatelliteFileLoad::ResetReader(std::istream& in)
+{
+    in_ = &in;
+    pending_.clear();
+    pendingStart_ = 0;
+    endOfData_ = false;
+    lineNumber_ = 0;
+    line_.clear();
+    headerSeen_ = false;
+    tleState_ = 0;
+    tleNamed_ = false;
+}
+
+bool CSatelliteFileLoad::ReadNextLine()
+{
+    for (;;) {
+        std::size_t pendingChars = pending_.size() - pendingStart_;
+        if (!endOfData_ && pendingChars < kRefillBelow) {
+            pending_.erase(0, pendingStart_);
+            pendingStart_ = 0;
+            char block[kBlockBytes];
+            in_->read(block, static_cast<std::streamsize>(kBlockBytes - 1 - pendingChars));
+            const auto got = static_cast<std::size_t>(in_->gcount());
+            if (got == 0 && pendingChars == 0)
+                endOfData_ = true;
+            pending_.append(block, got);
+        }
+
+        // Lines end at CR LF; a bare LF, as files written on Linux have, ends one too.
+        const std::size_t lf = pending_.find('\n', pendingStart_);
+        std::size_t end = lf == std::string::npos ? pending_.size() : lf;
+        const std::size_t next = lf == std::string::npos ? pending_.size() : lf + 1;
+        if (end > pendingStart_ && pending_[end - 1] == '\r')
+            --end;
+        std::string_view raw(pending_.data() + pendingStart_, end - pendingStart_);
+        pendingStart_ = next;
+
+        std::size_t lead = 0;
+        while (lead < raw.size() && IsBlank(raw[lead]))
+            ++lead;
+        raw.remove_prefix(lead);
+        line_ = Windows1252ToUtf8(raw);
+        ++lineNumber_;
+        if (!line_.empty() && line_[0] == ';')
+            continue;
+        return !line_.empty();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Fields and messages.
+
+const std::string& CSatelliteFileLoad::Field(int column) const
+{
+    static const std::string empty;
+    const int index = column >= 0 && column < CSatelliteManager::kColumnCount ? columns_[column] : -1;
+    return index >= 0 && index < CSatelliteManager::kFieldCount ? fields_[index] : empty;
+}
+
+void CSatelliteFileLoad::ClearFields()
+{
+    for (std::string& f : fields_)
+        f.clear();
+}
+
+void CSatelliteFileLoad::Report(const std::string& text) const
+{
+    if (m_.report_)
+        m_.report_(text);
+}
+
+std::string CSatelliteFileLoad::LineNumberText() const
+{
+    return std::to_string(lineNumber_);
+}
+
+bool CSatelliteFileLoad::BadInteger(int column, const std::string& text) const
+{
+    Report(std::string("Non-integer in ") + ColumnName(column) + " field on line" + LineNumberText() + "\r     " +
+           text);
+    return false;
+}
+
+bool CSatelliteFileLoad::BadNumber(int column, const std::string& text, bool wideGap) const
+{
+    Report(std::string("Non-number in ") + ColumnName(column) + (wideGap ? " field on line  " : " field on line") +
+           LineNumberText() + "\r     " + text);
+    return false;
+}
+
+void CSatelliteFileLoad::SplitCsvLine()
+{
+    // Every line starts from empty fields, so a short line never shows the texts of
+    // the line before it. Fields beyond the table are dropped.
+    ClearFields();
+    fieldCount_ = 0;
+    std::string_view rest(line_);
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        if (fieldCount_ < CSatelliteManager::kFieldCount)
+            fields_[fieldCount_].assign(rest.substr(0, comma));
+        ++fieldCount_;
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+bool CSatelliteFileLoad::ParseCsvHeader(HeaderType type)
+{
+    columns_.fill(-1);
+    const int fields = std::min(fieldCount_, CSatelliteManager::kFieldCount);
+    for (int f = 0; f < fields; ++f) {
+        for (int c = 0; c < CSatelliteManager::kColumnCount; ++c) {
+            if (fields_[f] == kColumnNames[c])
+                columns_[c] = f;
+        }
+    }
+    const char* missing = nullptr;
+    if (type == HeaderType::Elements) {
+        for (int c : kElementsRequired)
+            if (columns_[c] < 0)
+                missing = kColumnNames[c];
+    } else {
+        for (int c : kCatalogRequired)
+            if (columns_[c] < 0)
+                missing = kColumnNames[c];
+    }
+    if (!missing)
+        return true;
+    Report(std::string(type == HeaderType::Elements
+                           ? "Required field name not found in Satellite Elements file header: "
+                           : "Required field name not found in Satellite Category file header: ") +
+           missing + "\r\n");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Element records.
+
+bool CSatelliteFileLoad::ParseElementsCsvLine()
+{
+    SplitCsvLine();
+    if (fieldCount_ <= 1) {
+        Report("Too few fields in Satellite Elements file on line " + LineNumberText() + "\r     " + line_);
+        return false;
+    }
+    if (!headerSeen_) {
+        if (!ParseCsvHeader(HeaderType::Elements))
+            return false;
+        headerSeen_ = true;
+        return true;
+    }
+    return ParseElementsRecord();
+}
+
+bool CSatelliteFileLoad::ParseElementsRecord()
+{
+    if (m_.count_ >= CSatelliteManager::kMaxRecords || m_.count_ >= m_.capacity_)
+        return true;
+
+    const std::string& id = Field(NORAD_CAT_ID);
+    if (!OnlyOf(id, kDigits))
+        return BadInteger(NORAD_CAT_ID, id);
+
+    CSatelliteRecord& r = m_.records_[m_.count_];
+    r.catalogEntry = false;
+    r.catalogNumber = ParseInt(id);
+    r.objectName = Field(OBJECT_NAME);
+    r.objectId = Field(OBJECT_ID);
+    r.SetEpochFromText(Field(EPOCH));
+
+    // A number must be made of number characters only and read as a finite value; the
+    // mean motion must also be above 0, or no orbit has a period.
+    auto number = [&](int column, bool wideGap, double& value) {
+        const std::string& text = Field(column);
+        if (!OnlyOf(text, kNumberChars))
+            return BadNumber(column, text, wideGap);
+        value = ParseDouble(text);
+        if (!std::isfinite(value) || (column == MEAN_MOTION && value <= 0.0))
+            return BadNumber(column, text, wideGap);
+        return true;
+    };
+    auto integer = [&](int column, int& value) {
+        const std::string& text = Field(column);
+        if (!OnlyOf(text, kDigits))
+            return BadInteger(column, text);
+        value = ParseInt(text);
+        return true;
+    };
+
+    double v = 0.0;
+    if (!number(MEAN_MOTION, true, v))
+        return false;
+    r.meanMotion = v;
+    r.sgp4MeanMotion = v * kTwoPi / 1440.0;
+    if (!number(ECCENTRICITY, true, r.eccentricity))
+        return false;
+    if (!number(INCLINATION, true, r.inclination))
+        return false;
+    r.sgp4Inclination = r.inclination * kDegToRad;
+    if (!number(RA_OF_ASC_NODE, true, r.ascendingNode))
+        return false;
+    r.sgp4AscendingNode = r.ascendingNode * kDegToRad;
+    if (!number(ARG_OF_PERICENTER, true, r.argOfPericentre))
+        return false;
+    r.sgp4ArgOfPericentre = r.argOfPericentre * kDegToRad;
+    if (!number(MEAN_ANOMALY, true, r.meanAnomaly))
+        return false;
+    r.sgp4MeanAnomaly = r.meanAnomaly * kDegToRad;
+    if (!number(MEAN_MOTION_DOT, true, r.meanMotionRate))
+        return false;
+    r.sgp4MeanMotionRate = r.meanMotionRate * kTwoPi / (1440.0 * 1440.0);
+    if (!number(MEAN_MOTION_DDOT, true, r.meanMotionSecondRate))
+        return false;
+    r.sgp4MeanMotionSecondRate = r.meanMotionSecondRate * kTwoPi / (1440.0 * 1440.0 * 1440.0);
+    if (!integer(ELEMENT_SET_NO, r.elementSetNumber))
+        return false;
+    if (!integer(REV_AT_EPOCH, r.revolutionAtEpoch))
+        return false;
+    if (!number(BSTAR, false, r.dragTerm))
+        return false;
+
+    r.shown = false;
+    r.customSettings = false;
+    r.implausible = false;
+    r.catalogEntry = false;
+    r.validFrom = CSatelliteRecord::kValidFromDefault;
+    r.validUntil = CSatelliteRecord::kValidUntilDefault;
+    r.trackSlot = SatelliteSlot::kNone;
+    r.ComputeDerivedElements();
+    ++m_.count_;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Two- and three-line element sets.
+
+void CSatelliteFileLoad::SetTleFieldMap()
+{
+    columns_.fill(-1);
+    columns_[OBJECT_NAME] = 0;
+    columns_[NORAD_CAT_ID] = 1;
+    columns_[OBJECT_ID] = 2;
+    columns_[EPOCH] = 3;
+    columns_[MEAN_MOTION_DOT] = 4;
+    columns_[MEAN_MOTION_DDOT] = 5;
+    columns_[BSTAR] = 6;
+    columns_[ELEMENT_SET_NO] = 7;
+    columns_[INCLINATION] = 8;
+    columns_[RA_OF_ASC_NODE] = 9;
+    columns_[ECCENTRICITY] = 10;
+    columns_[ARG_OF_PERICENTER] = 11;
+    columns_[MEAN_ANOMALY] = 12;
+    columns_[MEAN_MOTION] = 13;
+    columns_[REV_AT_EPOCH] = 14;
+    ClearFields();
+}
+
+bool CSatelliteFileLoad::ParseTleRecordLine()
+{
+    if (!headerSeen_) {
+        SetTleFieldMap();
+        headerSeen_ = true;
+    }
+    switch (tleState_) {
+    case 0:
+        if (line_.size() <= 26) {
+            ParseTleNameLine();
+            tleState_ = 1;
+            return true;
+        }
+        tleState_ = 1;
+        [[fallthrough]];
+    case 1:
+        if (!ParseTleLine1()) {
+            Report("Bad two-line element set (line 1 expected) in Satellite Elements file on line " +
+                   LineNumberText() + "\r     " + line_);
+            return false;
+        }
+        tleState_ = 2;
+        return true;
+    case 2:
+        if (!ParseTleLine2()) {
+            Report("Bad two-line element set (line 2 expected) in Satellite Elements file on line " +
+                   LineNumberText() + "\r     " + line_);
+            return false;
+        }
+        tleState_ = 0;
+        ParseElementsRecord();  // a bad set has shown its message and is skipped
+        tleNamed_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CSatelliteFileLoad::ParseTleNameLine()
+{
+    std::string_view name(line_);
+    if (name.substr(0, 2) == "0 ")
+        name.remove_prefix(2);
+    fields_[columns_[OBJECT_NAME]] = Trim(name);
+    tleNamed_ = true;
+}
+
+bool CSatelliteFileLoad::ParseTleLine1()
+{
+    if (line_.compare(0, 2, "1 ") != 0)
+        return false;
+    // A set without a name line gets no name (not the name of the set before it).
+    if (!tleNamed_)
+        fields_[columns_[OBJECT_NAME]].clear();
+
+    tleCatalogNumber_ = TrimLeft(Columns(line_, 3, 7));
+    fields_[columns_[NORAD_CAT_ID]] = tleCatalogNumber_;
+
+    const std::string_view launchYear = Columns(line_, 10, 11);
+    std::string id = ParseInt(launchYear) < 58 ? "20" : "19";
+    id.append(launchYear);
+    id += '-';
+    id.append(Columns(line_, 12, 14));
+    for (char c : Columns(line_, 15, 17))
+        if (c != ' ')
+            id += c;
+    fields_[columns_[OBJECT_ID]] = id;
+
+    const int epochDigits = ParseInt(Columns(line_, 19, 20));
+    const int year = epochDigits < 58 ? 2000 + epochDigits : 1900 + epochDigits;
+    int month = 0, day = 0, hour = 0, minute = 0;
+    double seconds = 0.0;
+    days2mdhms(year, ParseDouble(Columns(line_, 21, 32)), month, day, hour, minute, seconds);
+    fields_[columns_[EPOCH]] = FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year),
+                                       static_cast<unsigned>(month), static_cast<unsigned>(day),
+                                       static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);
+
+    fields_[columns_[MEAN_MOTION_DOT]] = Trim(Columns(line_, 34, 43));
+    fields_[columns_[MEAN_MOTION_DDOT]] = ImpliedDecimal(Columns(line_, 45, 52));
+    fields_[columns_[BSTAR]] = ImpliedDecimal(Columns(line_, 54, 61));
+    fields_[columns_[ELEMENT_SET_NO]] = Trim(Columns(line_, 65, 68));
+    return true;
+}
+
+bool CSatelliteFileLoad::ParseTleLine2()
+{
+    if (line_.compare(0, 2, "2 ") != 0 || TrimLeft(Columns(line_, 3, 7)) != tleCatalogNumber_)
+        return false;
+    fields_[columns_[INCLINATION]] = Trim(Columns(line_, 9, 16));
+    fields_[columns_[RA_OF_ASC_NODE]] = Trim(Columns(line_, 18, 25));
+    fields_[columns_[ECCENTRICITY]] = "0." + std::string(Columns(line_, 27, 33));
+    fields_[columns_[ARG_OF_PERICENTER]] = Trim(Columns(line_, 35, 42));
+    fields_[columns_[MEAN_ANOMALY]] = Trim(Columns(line_, 44, 51));
+    fields_[columns_[MEAN_MOTION]] = Trim(Columns(line_, 53, 63));
+    fields_[columns_[REV_AT_EPOCH]] = Trim(Columns(line_, 64, 68));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Catalogue.
+
+bool CSatelliteFileLoad::ParseCatalogCsvLine()
+{
+    SplitCsvLine();
+    if (fieldCount_ <= 1) {
+        Report("Too few fields in Satellite Catalog file on line " + LineNumberText() + "\r     " + line_);
+        return false;
+    }
+    if (!headerSeen_) {
+        catalogFieldCount_ = fieldCount_;
+        if (!ParseCsvHeader(HeaderType::Catalog))
+            return false;
+        headerSeen_ = true;
+        return true;
+    }
+    return ParseCatalogRecord();
+}
+
+bool CSatelliteFileLoad::ParseCatalogRecord()
+{
+    const std::string& id = Field(NORAD_CAT_ID);
+    if (!OnlyOf(id, kDigits))
+        return BadInteger(NORAD_CAT_ID, id);
+
+    CSatelliteRecord* found = nullptr;
+    const auto match = byCatalogNumber_.find(ParseInt(id));
+    if (match != byCatalogNumber_.end())
+        found = &m_.records_[match->second];
+    else if (m_.checkUnmatchedRows_)
+        found = &scratch_;
+    else
+        return true;
+    CSatelliteRecord& r = *found;
+    CSatelliteCatalogLists& lists = m_.lists_;
+
+    r.function = static_cast<std::int16_t>(lists.function.Add(Field(FUNCTION)));
+    r.group = static_cast<std::int16_t>(lists.group.Add(Field(GROUP)));
+    r.objectType = static_cast<std::int16_t>(lists.objectType.Add(Field(OBJECT_TYPE)));
+    r.opsStatus = static_cast<std::int16_t>(lists.opsStatus.Add(Field(OPS_STATUS_CODE)));
+    r.launchSite = static_cast<std::int16_t>(lists.launchSite.Add(Field(LAUNCH_SITE)));
+    r.owner = static_cast<std::int16_t>(lists.owner.Add(Field(OWNER)));
+
+    r.launchDateText = Field(LAUNCH_DATE);
+    std::string_view date(r.launchDateText);
+    const int month = ParseInt(SplitAt(date, '/'));
+    const int day = ParseInt(SplitAt(date, '/'));
+    const int year = ParseInt(date);
+    double julianDay = 0.0, fraction = 0.0;
+    jday(year, month, day, 12, 0, 0.0, julianDay, fraction);
+    r.launchTime = julianDay + fraction;
+    r.validFrom = r.launchTime;
+
+    for (auto [column, value] : {std::pair{PERIOD, &r.catalogPeriod}, std::pair{APOGEE, &r.catalogApogee},
+                                 std::pair{PERIGEE, &r.catalogPerigee}, std::pair{RCS, &r.radarCrossSection}}) {
+        const std::string& text = Field(column);
+        if (!OnlyOf(text, kNumberChars))
+            return BadNumber(column, text, true);
+        *value = ParseDouble(text);
+    }
+
+    r.notes = Field(NOTES);
+    if (columns_[OBJECT_NAME] >= 0)
+        r.objectName = Field(OBJECT_NAME);
+    if (columns_[OBJECT_ID] >= 0)
+        r.objectId = Field(OBJECT_ID);
+
+    ClassifyOrbit(r);
+    r.catalogEntry = true;
+    return true;
+}
+
+const char* CSatelliteManager::OrbitClassName(double P, double i, double ra, double rp, double w)
+{
+    const double h = ra - 6371.0;
+    const double q = rp / ra;
+    const double e = (1.0 - q) / (1.0 + q);
+    const bool elliptical = e >= 0.45;
+    const bool window = (w > 245.0 && w < 295.0) || (w > 65.0 && w < 115.0);
+    const bool synchronous = P >= 1434.0 && P <= 1438.0;
+    const bool semiSynchronous = P >= 717.0 && P <= 719.0;
+
+    if (i >= 60.0 && i <= 65.0 && e >= 0.15 && window && synchronous)
+        return "Tundra";
+    if (i >= 60.0 && i <= 65.0 && e >= 0.6 && window && semiSynchronous)
+        return "Molniya";
+    if (i > 80.0 && i < 100.0)
+        return elliptical ? "Polar, Highly Eliptical" : "Polar";
+    if (i > 70.0 && i < 110.0)
+        return elliptical ? "Near Polar, Highly Eliptical" : "Near Polar";
+    if (synchronous && i <= 3.0 && e <= 0.2)
+        return "Geostationary (GEO)";
+    if (synchronous)
+        return e < 0.45 ? "Geosynchronous (GSO)" : "Geosynchronous, Highly Eliptical";
+    if (semiSynchronous)
+        return elliptical ? "Semi-Synchronous, Highly Eliptical" : "Semi-Synchronous";
+    if (h <= 2200.0)
+        return elliptical ? "Low (LEO), Highly Eliptical" : "Low Earth Orbit (LEO)";
+    if (h <= 35765.0)
+        return elliptical ? "Medium (MEO), Highly Eliptical" : "Medium Earth Orbit (MEO)";
+    return elliptical ? "High (HEO), Highly Eliptical" : "High Earth Orbit (HEO)";
+}
+
+void CSatelliteFileLoad::ClassifyOrbit(CSatelliteRecord& r)
+{
+    const char* name = CSatelliteManager::OrbitClassName(r.period, r.inclination, r.apogeeRadius, r.perigeeRadius,
+                                                         r.argOfPericentre);
+    r.orbitType = static_cast<std::int16_t>(m_.lists_.orbitType.Add(name));
+}
+
+void CSatelliteFileLoad::FillCodeNamesAndSort()
+{
+    CSatelliteCatalogLists& lists = m_.lists_;
+    FillOwnerNames(lists.owner);
+    FillLaunchSiteNames(lists.launchSite);
+    FillOpsStatusNames(lists.opsStatus);
+
+    using Index = std::int16_t CSatelliteRecord::*;
+    const std::pair<CSatelliteNameList*, Index> order[] = {
+        {&lists.function, &CSatelliteRecord::function},     {&lists.group, &CSatelliteRecord::group},
+        {&lists.orbitType, &CSatelliteRecord::orbitType},   {&lists.objectType, &CSatelliteRecord::objectType},
+        {&lists.opsStatus, &CSatelliteRecord::opsStatus},   {&lists.launchSite, &CSatelliteRecord::launchSite},
+        {&lists.owner, &CSatelliteRecord::owner},
+    };
+    for (auto [list, index] : order) {
+        list->Sort();
+        for (int s = 0; s < m_.count_; ++s) {
+            CSatelliteRecord& r = m_.records_[s];
+            r.*index = static_cast<std::int16_t>(list->NewIndex(r.*index));
+        }
+    }
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// The single owner of everything the program knows about Earth satellites: the records
+// read from the element file, the catalogue name lists, the default display settings,
+// the 250 orbit-track slots and the two locks that guard them.
+//
+// The user-interface thread changes what is shown (dialogs, predefined displays,
+// picking) and loads the files; the render thread computes positions and tracks and
+// draws them. Where both locks are held, satDispLock is taken first.
+
+#include "astro/StarDotTable.h"
+#include "platform/DeviceContext.h"
+#include "satellites/SatelliteCatalogLists.h"
+#include "satellites/SatelliteDisplaySettings.h"
+#include "satellites/SatelliteRecord.h"
+#include "satellites/SatelliteTrack.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct PlanetViewParams;
+struct PlanetBodyData;
+
+// The dialogs the manager opens. The Earth display installs the windowed ones; without
+// them the commands that need a dialog do nothing and the start-up check is skipped.
+class CSatelliteDialogs {
+public:
+    virtual ~CSatelliteDialogs() = default;
+    // "Satellite Display Options" for count satellites (0: the defaults); settings are
+    // the starting values and, when it returns true (OK), the result.
+    virtual bool EditDisplayOptions(int count, CSatelliteDisplaySettings& settings) = 0;
+    // "Change Satellite Display Status": 0 show with the defaults, 1 show with settings
+    // of its own, 2 hide; -1 when cancelled.
+    virtual int ChooseDisplayStatus(const std::string& name, bool displayed) = 0;
+    // "Check for Newer Satellite Data Online": true when the user asks for the check.
+    virtual bool AskStartupFileCheck() = 0;
+    // The update dialog, at start-up; its result is not used.
+    virtual void RunStartupUpdate() = 0;
+};
+
+class CSatelliteManager : public CStarDotTable {
+public:
+    static constexpr int kTrackSlotCount = 250;
+    static constexpr int kMaxRecords = 60000;
+    static constexpr int kFieldCount = 25;
+    static constexpr int kColumnCount = 33;
+
+    static constexpr const char* kElementsCsvFile = "EarthSatelliteElements_CSV.txt";
+    static constexpr const char* kElementsTleFile = "EarthSatelliteElements_TLE.txt";
+    static constexpr const char* kCatalogFile = "EarthSatelliteCatelog_CSV.txt";
+
+    CSatelliteManager();
+    ~CSatelliteManager();
+    CSatelliteManager(const CSatelliteManager&) = delete;
+    CSatelliteManager& operator=(const CSatelliteManager&) = delete;
+
+    // Binds the manager to the Earth views, makes the label font and offers the
+    // start-up check for newer data (and the update when asked for).
+    void Initialize(PlanetViewParams* renderViewParams, PlanetBodyData* earth);
+    void SetDialogs(CSatelliteDialogs* dialogs) { dialogs_ = dialogs; }
+
+    // Reads the element file and the catalogue from the satellite folder (or folder);
+    // true when both were read to their end. capacity receives the records allocated.
+    bool LoadSatelliteFiles(int& capacity);
+    bool LoadSatelliteFiles(int& capacity, const std::filesystem::path& folder);
+
+    // Where the load's messages go; the message sink unless replaced (file checks
+    // collect them instead).
+    void SetReporter(std::function<void(const std::string&)> reporter) { report_ = std::move(reporter); }
+
+    // Accessors (user-interface thread, no lock).
+    int GetSatelliteCount() const { return count_; }
+    int GetCapacity() const { return capacity_; }
+    CSatelliteRecord* GetSatellite(int index);
+    const CSatelliteRecord* GetSatellite(int index) const;
+    const CSatelliteDisplaySettings& GetDefaultDisplaySettings() const { return defaults_; }
+    void SetDefaultDisplaySettings(const CSatelliteDisplaySettings& settings) { defaults_ = settings; }
+
+    int GetGroupCount() const { return lists_.group.Count(); }
+    bool GetGroupName(int index, std::string& name) const { return NameAt(lists_.group, index, name); }
+    int GetFunctionCount() const { return lists_.function.Count(); }
+    bool GetFunctionName(int index, std::string& name) const { return NameAt(lists_.function, index, name); }
+    int GetOrbitTypeCount() const { return lists_.orbitType.Count(); }
+    bool GetOrbitTypeName(int index, std::string& name) const { return NameAt(lists_.orbitType, index, name); }
+    int GetObjectTypeCount() const { return lists_.objectType.Count(); }
+    bool GetObjectTypeName(int index, std::string& name) const { return NameAt(lists_.objectType, index, name); }
+    int GetLaunchSiteCount() const { return lists_.launchSite.Count(); }
+    bool GetLaunchSiteName(int index, std::string& name) const { return NameAt(lists_.launchSite, index, name); }
+    int GetOwnerCount() const { return lists_.owner.Count(); }
+    bool GetOwnerName(int index, std::string& name) const { return NameAt(lists_.owner, index, name); }
+    int GetOpsStatusCount() const { return lists_.opsStatus.Count(); }
+    bool GetOpsStatusName(int index, std::string& name) const { return NameAt(lists_.opsStatus, index, name); }
+    bool GetOpsStatusCode(int index, std::string& code) const;
+    const CSatelliteCatalogLists& CatalogLists() const { return lists_; }
+
+    // Records whose function, orbit type and group all equal the given indexes; a
+    // negative argument matches every record.
+    int CountMatching(int function, int orbitType, int group) const;
+
+    // Locked setters; false (nothing changed) for an index out of range.
+    bool SetSatelliteShown(int satellite, bool shown);
+    bool SetSatelliteTrackSlot(int satellite, int value);
+    bool SetTrackSlotSatellite(int slot, int value);
+    // Hides nothing: frees the satellite's slot, if it holds one, and marks the record
+    // with code; slot and record change together under satOrbitLock.
+    bool ReleaseTrackSlot(int satellite, int code);
+
+    // Copies settings into one satellite (do-not-modify values keep its own, or take
+    // the defaults) and shows or hides it. The caller guarantees the index.
+    void ApplyDisplaySettings(int satellite, const CSatelliteDisplaySettings& settings, bool shown);
+
+    // The shown satellite nearest to (x, y) on the map or globe of the last frame
+    // becomes the selected satellite (none when nothing is near).
+    void FindNearestSatellite(int x, int y);
+
+    // Earth menu commands that edit the defaults or show every catalogued satellite.
+    void EditDefaultDisplayOptions();
+    void ShowAllSatellites();
+
+    CSatelliteTrack& TrackSlot(int slot) { return slots_[slot]; }
+    const DcFont& LabelFont() const { return labelFont_; }
+    PlanetViewParams* ViewParams() const { return viewParams_; }
+    PlanetBodyData* EarthBody() const { return earth_; }
+
+    // Julian Day of the previous satellite frame; written by the satellite layer.
+    double lastSatelliteFrameTime = 0.0;
+
+    std::mutex satDispLock;   // shown flags, settings, custom-settings flags
+    std::mutex satOrbitLock;  // track slots and the records' track-slot fields
+
+    // Test seam: allocations of more records than this fail as if memory ran out
+    // (0: no limit).
+    void SetRecordAllocationLimit(int limit) { allocationLimit_ = limit; }
+    // File checks: catalogue rows that match no satellite are checked all the same.
+    void SetCheckUnmatchedCatalogRows(bool check) { checkUnmatchedRows_ = check; }
+
+    // One catalogue row's orbit class, as stored in the Orbit Type list.
+    static const char* OrbitClassName(double periodMinutes, double inclinationDeg, double apogeeRadiusKm,
+                                      double perigeeRadiusKm, double argOfPericentreDeg);
+
+private:
+    friend class CSatelliteFileLoad;
+
+    static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
+    bool AllocateRecords(int capacity);
+    void FreeRecords();
+
+    CSatelliteDialogs* dialogs_ = nullptr;
+    DcFont labelFont_;
+    PlanetViewParams* viewParams_ = nullptr;
+    PlanetBodyData* earth_ = nullptr;
+    CSatelliteDisplaySettings defaults_;
+    std::unique_ptr<CSatelliteRecord[]> records_;
+    int count_ = 0;
+    int capacity_ = 0;
+    std::array<CSatelliteTrack, kTrackSlotCount> slots_;
+    CSatelliteCatalogLists lists_;
+    std::function<void(const std::string&)> report_;
+    int allocationLimit_ = 0;
+    bool checkUnmatchedRows_ = false;
+};

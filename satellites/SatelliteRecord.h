@@ -1,0 +1,135 @@
+#pragma once
+
+// One Earth satellite as the satellite manager holds it: the mean elements read from
+// the element file (degrees and revolutions per day as read, and the same in the
+// propagator's units), what the catalogue adds, the position of the last update and
+// how the satellite is drawn.
+//
+// The record is kept small (well under a kilobyte) because a full load holds 60,000 of
+// them: the visibility circle, which needs 361 points, lives in a block of its own that
+// is made only for a satellite whose circle is drawn.
+
+#include "platform/Geometry.h"
+#include "satellites/SatelliteDisplaySettings.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The visibility circle of one satellite on the ground and on screen.
+struct CSatelliteFootprint {
+    static constexpr int kPoints = 361;
+    std::array<double, kPoints> longitude{};  // radians
+    std::array<double, kPoints> latitude{};
+    std::array<PixelPoint, kPoints> screen{};  // flat-map or globe pixels
+    std::array<float, kPoints> depth{};        // globe depth of each point
+};
+
+// Track-slot values of a record (slot indexes are 0 and up).
+namespace SatelliteSlot {
+constexpr int kReleased = -1;        // a slot's owner: free again
+constexpr int kNone = -2;            // nothing lent since the files were loaded
+constexpr int kImplausible = -3;     // released because the position was implausible
+constexpr int kSettingsReleased = -4;// released when settings hid it or turned both tracks off
+constexpr int kNoFreeSlot = -5;      // wanted a track, no slot was free
+constexpr int kHidden = -6;          // released by a hide command
+}  // namespace SatelliteSlot
+
+struct CSatelliteRecord {
+    // Validity window of a freshly read record (1957 January 1, 0h UT, to far ahead).
+    static constexpr double kValidFromDefault = 2435839.5;
+    static constexpr double kValidUntilDefault = 1.0e7;
+    // Origin of the propagator's epoch: 1949 December 31, 0h UT.
+    static constexpr double kPropagatorEpochOrigin = 2433281.5;
+
+    // Element part, as read.
+    std::string objectName;
+    std::string objectId;           // international designator
+    double epoch = 0.0;             // Julian Day (UT)
+    double propagatorEpoch = 0.0;   // days since kPropagatorEpochOrigin
+    double meanMotion = 0.0;        // revolutions per day
+    double eccentricity = 0.0;
+    double inclination = 0.0;       // degrees
+    double ascendingNode = 0.0;     // degrees
+    double argOfPericentre = 0.0;   // degrees
+    double meanAnomaly = 0.0;       // degrees
+    int catalogNumber = 0;
+    int elementSetNumber = 0;
+    int revolutionAtEpoch = 0;
+    double dragTerm = 0.0;          // BSTAR, per Earth radius
+    double meanMotionRate = 0.0;    // revolutions per day squared
+    double meanMotionSecondRate = 0.0;  // revolutions per day cubed
+    double period = 0.0;            // minutes
+    double apogeeRadius = 0.0;      // km from the Earth's centre
+    double perigeeRadius = 0.0;
+
+    // Catalogue part; the indexes point into the manager's catalogue lists (-1: none).
+    bool catalogEntry = false;
+    std::int16_t objectType = -1;
+    std::int16_t opsStatus = -1;
+    std::int16_t owner = -1;
+    std::int16_t launchSite = -1;
+    std::int16_t group = -1;
+    std::int16_t function = -1;
+    std::int16_t orbitType = -1;
+    std::string launchDateText;
+    double launchTime = 0.0;        // Julian Day of the launch date at 12:00
+    double catalogPeriod = 0.0;     // minutes
+    double catalogApogee = 0.0;     // km
+    double catalogPerigee = 0.0;    // km
+    double radarCrossSection = 0.0;
+    std::string notes;
+
+    // The same elements in the propagator's units.
+    double sgp4MeanMotion = 0.0;            // radians per minute
+    double sgp4MeanMotionRate = 0.0;        // radians per minute squared
+    double sgp4MeanMotionSecondRate = 0.0;  // radians per minute cubed
+    double sgp4Inclination = 0.0;           // radians
+    double sgp4AscendingNode = 0.0;
+    double sgp4ArgOfPericentre = 0.0;
+    double sgp4MeanAnomaly = 0.0;
+
+    // Position of the last update (render thread).
+    bool positionValid = false;
+    bool inShadow = false;
+    bool implausible = false;
+    double position[3] = {0.0, 0.0, 0.0};          // TEME, km
+    double previousPosition[3] = {0.0, 0.0, 0.0};
+    double velocity[3] = {0.0, 0.0, 0.0};          // TEME, km/s
+    double rightAscension = 0.0;    // radians
+    double declination = 0.0;
+    double longitude = 0.0;         // sub-satellite point, radians, (-pi, pi]
+    double latitude = 0.0;
+    double distance = 0.0;          // Earth radii from the centre
+    double validFrom = 0.0;         // Julian Days
+    double validUntil = 0.0;
+
+    // Made on demand by the position update when the circle is drawn.
+    std::unique_ptr<CSatelliteFootprint> footprint;
+
+    // Display.
+    bool shown = false;
+    bool customSettings = false;    // settings were applied through ApplyDisplaySettings
+    bool behindGlobe = false;
+    CSatelliteDisplaySettings settings;
+    PixelPoint markerPoint;         // flat map, or the sub-satellite point on the globe
+    PixelPoint globePoint;          // the satellite at its altitude on the globe
+    float globeDepth = 0.0f;
+    int trackSlot = SatelliteSlot::kNone;
+
+    // Sets the epoch and the propagator's epoch from an EPOCH text such as
+    // "2024-03-05T14:07:09.500".
+    void SetEpochFromText(std::string_view text);
+
+    // Period, apogee and perigee radii from the mean motion and eccentricity.
+    void ComputeDerivedElements();
+
+    // The footprint block, made when missing.
+    CSatelliteFootprint& Footprint();
+};
+
+// A text of the form year-month-dayThour:minute:seconds (decimal seconds) as a Julian
+// Day (UT). Missing or non-numeric parts count as 0; it never fails.
+double ParseIsoDateTimeToJulianDay(std::string_view text);
