@@ -491,6 +491,9 @@ void CKestrineDoc::EndDialogHold(const ClockHold& hold)
 void CKestrineDoc::InitEarthDisplay()
 {
     earthDisplay->Setup(&liveEarthView, &renderEarthView);
+    // The satellites' track points take the Sun's place from the Earth's orbit.
+    if (earthDisplay->SatelliteManager() && bodies && bodies->HasEarth())
+        earthDisplay->SatelliteManager()->SetEarthPlanet(&bodies->Earth());
     // A missing or broken outline file leaves its set empty; the views draw the rest.
     earthDisplay->LoadOutlineSet(Folders::DataFolder() / "Earth");
 }

@@ -95,6 +95,12 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
             BuildTerminatorPolygon();
             DrawGlobe(dc);
         }
+        // The shown satellites at the render time, their tracks and circles placed for
+        // this view; the satellite layer draws from them.
+        if (satelliteManager_) {
+            satelliteManager_->UpdateShownSatellites(mode == 6);
+            satelliteManager_->lastSatelliteFrameTime = g_renderClockState.currentTime.julianDay;
+        }
     }
     dc.SelectClipRgn(nullptr);
     dc.SelectPen(oldPen);
