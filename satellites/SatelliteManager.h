@@ -162,6 +162,22 @@ public:
     // The Earth's radius for distances in Earth radii: the Earth body's, else 6371 km.
     double EarthRadiusKm() const;
 
+    // The satellite layer (render thread), from what UpdateShownSatellites placed: the
+    // map in one call; the globe in two, before the globe is drawn (front false: what
+    // lies behind it) and after (front true).
+    void DrawSatellitesOnMap(CDeviceContext& dc);
+    void DrawSatellitesOnGlobe(CDeviceContext& dc, bool front);
+    void DrawGroundTrackOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawFootprintOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s,
+                               bool front);
+    void DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s,
+                           bool front);
+    void DrawSelectionHighlight(CDeviceContext& dc, bool front);
+
     CSatelliteTrack& TrackSlot(int slot) { return slots_[slot]; }
     const DcFont& LabelFont() const { return labelFont_; }
     PlanetViewParams* ViewParams() const { return viewParams_; }
@@ -187,6 +203,8 @@ private:
     friend class CSatelliteFileLoad;
 
     static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
+    // Whether the layer draws a satellite at this time; settings receives its copy.
+    bool IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings);
     bool AllocateRecords(int capacity);
     void FreeRecords();
 
