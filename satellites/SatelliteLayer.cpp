@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -86,61 +87,53 @@ bool CSatelliteManager::IsDrawn(int satellite, double julianDay, CSatelliteDispl
     return true;
 }
 
-void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
+void CSatelliteManager::DrawPasses(
+    CDeviceContext& dc, const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw)
 {
     const double jd = g_renderClockState.currentTime.julianDay;
     const DcFont oldFont = dc.SelectFont(labelFont_);
     dc.SetTextColor(RGB(255, 255, 255));
     dc.SetBkColor(RGB(0, 0, 0));
     dc.SetBkMode(BkMode::Opaque);
+    // Tracks and circles of all first, so that every marker lies above every track.
     CSatelliteDisplaySettings s;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < count_; ++i) {
-            if (!IsDrawn(i, jd, s))
-                continue;
-            CSatelliteRecord& r = records_[i];
-            if (pass == 0) {
-                DrawGroundTrackOnMap(dc, r, s);
-                DrawFootprintOnMap(dc, r, s);
-            } else {
-                DrawMarkerOnMap(dc, r, s);
-            }
-        }
-    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count_; ++i)
+            if (IsDrawn(i, jd, s))
+                draw(records_[i], s, pass);
     lastSatelliteFrameTime = jd;
-    DrawSelectionHighlight(dc, true);
     dc.SelectFont(oldFont);
+}
+
+void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
+{
+    DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+        if (pass == 0) {
+            DrawGroundTrackOnMap(dc, r, s);
+            DrawFootprintOnMap(dc, r, s);
+        } else {
+            DrawMarkerOnMap(dc, r, s);
+        }
+    });
+    DrawSelectionHighlight(dc, true);
 }
 
 void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
 {
-    const double jd = g_renderClockState.currentTime.julianDay;
     const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
     dc.SelectClipRgn(&projection);
-    const DcFont oldFont = dc.SelectFont(labelFont_);
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetBkColor(RGB(0, 0, 0));
-    dc.SetBkMode(BkMode::Opaque);
-    CSatelliteDisplaySettings s;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < count_; ++i) {
-            if (!IsDrawn(i, jd, s))
-                continue;
-            CSatelliteRecord& r = records_[i];
-            if (pass == 0) {
-                if (front) {
-                    DrawGroundTrackOnGlobe(dc, r, s);
-                    DrawFootprintOnGlobe(dc, r, s);
-                }
-                DrawOrbitTrackOnGlobe(dc, r, s, front);
-            } else {
-                DrawMarkerOnGlobe(dc, r, s, front);
+    DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+        if (pass == 0) {
+            if (front) {
+                DrawGroundTrackOnGlobe(dc, r, s);
+                DrawFootprintOnGlobe(dc, r, s);
             }
+            DrawOrbitTrackOnGlobe(dc, r, s, front);
+        } else {
+            DrawMarkerOnGlobe(dc, r, s, front);
         }
-    }
+    });
     DrawSelectionHighlight(dc, front);
-    lastSatelliteFrameTime = jd;
-    dc.SelectFont(oldFont);
     const DcRegion client = DcRegion::Rect(g_renderViewState.clientRect.Load());
     dc.SelectClipRgn(&client);
 }
@@ -151,11 +144,10 @@ void CSatelliteManager::DrawGroundTrackOnMap(CDeviceContext& dc, const CSatellit
     if (s.showGroundTrack == 0 || !viewParams_)
         return;
     std::scoped_lock lock(satOrbitLock);
-    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
+    CSatelliteTrack* held = HeldSlot(r, 2);
+    if (!held)
         return;
-    CSatelliteTrack& slot = slots_[r.trackSlot];
-    if (slot.count < 2)
-        return;
+    CSatelliteTrack& slot = *held;
     const CSatelliteTrackPoint* points = slot.Points();
     const int width = viewParams_->screenRect.Width();
     COLORREF colour = 0xFFFFFFFF;
@@ -202,11 +194,10 @@ void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatell
     if (s.showGroundTrack == 0)
         return;
     std::scoped_lock lock(satOrbitLock);
-    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
+    CSatelliteTrack* held = HeldSlot(r, 2);
+    if (!held)
         return;
-    CSatelliteTrack& slot = slots_[r.trackSlot];
-    if (slot.count < 2)
-        return;
+    CSatelliteTrack& slot = *held;
     const CSatelliteTrackPoint* points = slot.Points();
     COLORREF colour = 0xFFFFFFFF;
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
@@ -256,11 +247,10 @@ void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelli
     if (s.showOrbitTrack == 0)
         return;
     std::scoped_lock lock(satOrbitLock);
-    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
+    CSatelliteTrack* held = HeldSlot(r, 2);
+    if (!held)
         return;
-    CSatelliteTrack& slot = slots_[r.trackSlot];
-    if (slot.count < 2)
-        return;
+    CSatelliteTrack& slot = *held;
     const CSatelliteTrackPoint* points = slot.Points();
     float dMax = 0.0f, dMin = 0.0f;
     for (int i = 0; i < slot.count; ++i) {

@@ -27,6 +27,7 @@
 struct PlanetViewParams;
 struct PlanetBodyData;
 struct AnglePair;
+struct Sgp4Elements;
 class CPlanet;
 
 // The dialogs the manager opens. The Earth display installs the windowed ones; without
@@ -152,6 +153,8 @@ public:
     // between half and twice the vis-viva speed of its orbit (perigee and apogee radii
     // widened to take it in); false for anything not finite. expectedSpeed (km/s) is the
     // vis-viva speed.
+    // The propagator's elements of a record.
+    static Sgp4Elements Sgp4ElementsOf(const CSatelliteRecord& r);
     static bool IsPlausibleState(const double position[3], const double velocity[3],
                                  double perigeeRadius, double apogeeRadius, double& expectedSpeed);
     static constexpr double kMinPlausibleRadius = 6401.0;    // km
@@ -205,6 +208,13 @@ private:
     static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
     // Whether the layer draws a satellite at this time; settings receives its copy.
     bool IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings);
+    // The slot the record holds with at least minPoints points, or null; the caller
+    // holds satOrbitLock.
+    CSatelliteTrack* HeldSlot(const CSatelliteRecord& r, int minPoints = 0);
+    // The layer's two passes over the satellites it draws, with the label font and
+    // colours selected: draw(record, settings, pass).
+    void DrawPasses(CDeviceContext& dc,
+                    const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw);
     bool AllocateRecords(int capacity);
     void FreeRecords();
 

@@ -81,20 +81,15 @@ void ResetWindow(CSatelliteTrack& slot, double julianDay, bool forward, double r
     slot.count = 0;
 }
 
-Sgp4Elements ElementsOf(const CSatelliteRecord& r)
+// A point on the globe of the frame's view: k Earth radii from the centre.
+void ProjectOnGlobe(const PlanetViewParams& view, double latitude, double longitude, double k, PixelPoint& point,
+                    float& depth)
 {
-    Sgp4Elements e;
-    e.epochDays = r.propagatorEpoch;
-    e.bstar = r.dragTerm;
-    e.ndot = r.sgp4MeanMotionRate;
-    e.nddot = r.sgp4MeanMotionSecondRate;
-    e.ecco = r.eccentricity;
-    e.argpo = r.sgp4ArgOfPericentre;
-    e.inclo = r.sgp4Inclination;
-    e.mo = r.sgp4MeanAnomaly;
-    e.noKozai = r.sgp4MeanMotion;
-    e.nodeo = r.sgp4AscendingNode;
-    return e;
+    double d = 0.0, bearing = 0.0;
+    AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, latitude, longitude,
+                                &d, &bearing);
+    ProjectToGlobe(true, k, d, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
+                   view.globeScale, &point, &depth);
 }
 
 double Length(const double v[3])
@@ -111,6 +106,30 @@ bool InShadow(double separation, double distance)
 }
 
 }  // namespace
+
+Sgp4Elements CSatelliteManager::Sgp4ElementsOf(const CSatelliteRecord& r)
+{
+    Sgp4Elements e;
+    e.epochDays = r.propagatorEpoch;
+    e.bstar = r.dragTerm;
+    e.ndot = r.sgp4MeanMotionRate;
+    e.nddot = r.sgp4MeanMotionSecondRate;
+    e.ecco = r.eccentricity;
+    e.argpo = r.sgp4ArgOfPericentre;
+    e.inclo = r.sgp4Inclination;
+    e.mo = r.sgp4MeanAnomaly;
+    e.noKozai = r.sgp4MeanMotion;
+    e.nodeo = r.sgp4AscendingNode;
+    return e;
+}
+
+CSatelliteTrack* CSatelliteManager::HeldSlot(const CSatelliteRecord& r, int minPoints)
+{
+    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
+        return nullptr;
+    CSatelliteTrack& slot = slots_[r.trackSlot];
+    return slot.count >= minPoints ? &slot : nullptr;
+}
 
 double CSatelliteManager::EarthRadiusKm() const
 {
@@ -235,7 +254,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     const double jd = frameJulianDay_;
 
     Sgp4State propagator;
-    InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, ElementsOf(r), propagator);
+    InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, Sgp4ElementsOf(r), propagator);
 
     std::copy(r.position, r.position + 3, r.previousPosition);
     const Sgp4Result now = propagator.Propagate((jd - r.epoch) * 1440.0);
@@ -285,9 +304,10 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         return true;
 
     std::scoped_lock lock(satOrbitLock);
-    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
+    CSatelliteTrack* held = HeldSlot(r);
+    if (!held)
         return true;
-    CSatelliteTrack& slot = slots_[r.trackSlot];
+    CSatelliteTrack& slot = *held;
     CSatelliteTrackPoint* points = slot.Points();
     const int target = TrackTarget(settings.orbits);
     if (target <= slot.count) {
@@ -422,11 +442,7 @@ void CSatelliteManager::ComputeFootprint(int satellite, bool globe)
         f.longitude[j] = p.first;
         f.latitude[j] = p.second;
         if (globe) {
-            double d = 0.0, bearing = 0.0;
-            AngularSeparationAndBearing(view->earthFixedCentreLatitude, view->earthFixedCentreLongitude, p.second,
-                                        p.first, &d, &bearing);
-            ProjectToGlobe(true, 1.0, d, bearing, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
-                           view->globeScale, &f.screen[j], &f.depth[j]);
+            ProjectOnGlobe(*view, p.second, p.first, 1.0, f.screen[j], f.depth[j]);
         } else {
             f.screen[j] = ProjectToFlatMap(p.second, p.first, mapCentre, view->screenRect);
         }
@@ -448,13 +464,12 @@ void CSatelliteManager::UpdateMapFootprint(int satellite)
         return;
     // Only the ground track is drawn on the map.
     std::scoped_lock lock(satOrbitLock);
-    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
-        return;
-    CSatelliteTrack& slot = slots_[r.trackSlot];
-    CSatelliteTrackPoint* points = slot.Points();
-    for (int i = 0; i < slot.count; ++i) {
-        CSatelliteTrackPoint& p = points[slot.RingIndex(i)];
-        p.groundPoint = ProjectToFlatMap(p.latitude, p.longitude, mapCentre, view->screenRect);
+    if (CSatelliteTrack* slot = HeldSlot(r)) {
+        CSatelliteTrackPoint* points = slot->Points();
+        for (int i = 0; i < slot->count; ++i) {
+            CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+            p.groundPoint = ProjectToFlatMap(p.latitude, p.longitude, mapCentre, view->screenRect);
+        }
     }
 }
 
@@ -465,16 +480,14 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite)
     if (!view)
         return;
     const double theta = GreenwichMeanSiderealTime(frameJulianDay_);
-    const double centreLat = view->earthFixedCentreLatitude;
-    const double centreLon = view->earthFixedCentreLongitude;
     double angle = 0.0, bearing = 0.0;
-    AngularSeparationAndBearing(centreLat, centreLon, r.latitude, r.longitude, &angle, &bearing);
+    AngularSeparationAndBearing(view->earthFixedCentreLatitude, view->earthFixedCentreLongitude, r.latitude,
+                                r.longitude, &angle, &bearing);
     ProjectToGlobeObstructed(true, r.distance, angle, bearing, view->globeCentreX, view->globeCentreY,
                              kProjectionEarthRadiusKm, view->globeScale, &r.globePoint, &r.globeDepth,
                              &r.behindGlobe);
     float groundDepth = 0.0f;
-    ProjectToGlobe(true, 1.0, angle, bearing, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
-                   view->globeScale, &r.markerPoint, &groundDepth);
+    ProjectOnGlobe(*view, r.latitude, r.longitude, 1.0, r.markerPoint, groundDepth);
 
     const TrackSettings settings = ReadTrackSettings(satDispLock, r);
     if (settings.circle)
@@ -482,21 +495,15 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite)
     if (!settings.anyTrack)
         return;
     std::scoped_lock lock(satOrbitLock);
-    if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
+    CSatelliteTrack* slot = HeldSlot(r);
+    if (!slot)
         return;
-    CSatelliteTrack& slot = slots_[r.trackSlot];
-    CSatelliteTrackPoint* points = slot.Points();
-    for (int i = 0; i < slot.count; ++i) {
-        CSatelliteTrackPoint& p = points[slot.RingIndex(i)];
-        double d = 0.0, b = 0.0;
-        AngularSeparationAndBearing(centreLat, centreLon, p.latitude, p.longitude, &d, &b);
-        ProjectToGlobe(true, 1.0, d, b, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
-                       view->globeScale, &p.groundPoint, &p.groundDepth);
+    CSatelliteTrackPoint* points = slot->Points();
+    for (int i = 0; i < slot->count; ++i) {
+        CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+        ProjectOnGlobe(*view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
         // The orbit as it stands in space now: each point's direction turned with the
         // Earth by the sidereal angle of this frame, not of its own time.
-        double longitude = p.rightAscension - theta;
-        AngularSeparationAndBearing(centreLat, centreLon, p.declination, longitude, &d, &b);
-        ProjectToGlobe(true, p.distance, d, b, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
-                       view->globeScale, &p.orbitPoint, &p.orbitDepth);
+        ProjectOnGlobe(*view, p.declination, p.rightAscension - theta, p.distance, p.orbitPoint, p.orbitDepth);
     }
 }

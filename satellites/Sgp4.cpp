@@ -210,33 +210,26 @@ void InitHigherDragTerms(const Sgp4State::EpochConstants& ep, Sgp4State::NearEar
 
 GravityConstants getgravconst(GravityModel model)
 {
+    struct Set {
+        double mu, radiusEarthKm, j2, j3, j4;
+    };
+    // By selector: WGS-72 old, WGS-72, WGS-84.
+    static constexpr Set kSets[3] = {
+        {398600.79964, 6378.135, 0.001082616, -0.00000253881, -0.00000165597},
+        {398600.8, 6378.135, 0.001082616, -0.00000253881, -0.00000165597},
+        {398600.5, 6378.137, 0.00108262998905, -0.00000253215306, -0.00000161098761},
+    };
+    const Set& set = kSets[static_cast<int>(model)];
     GravityConstants g{};
-    switch (model) {
-    case GravityModel::Wgs72Old:
-        g.mu = 398600.79964;
-        g.radiusEarthKm = 6378.135;
-        g.xke = 0.0743669161;
-        g.j2 = 0.001082616;
-        g.j3 = -0.00000253881;
-        g.j4 = -0.00000165597;
-        break;
-    case GravityModel::Wgs72:
-        g.mu = 398600.8;
-        g.radiusEarthKm = 6378.135;
-        g.xke = 60.0 / std::sqrt(g.radiusEarthKm * g.radiusEarthKm * g.radiusEarthKm / g.mu);
-        g.j2 = 0.001082616;
-        g.j3 = -0.00000253881;
-        g.j4 = -0.00000165597;
-        break;
-    case GravityModel::Wgs84:
-        g.mu = 398600.5;
-        g.radiusEarthKm = 6378.137;
-        g.xke = 60.0 / std::sqrt(g.radiusEarthKm * g.radiusEarthKm * g.radiusEarthKm / g.mu);
-        g.j2 = 0.00108262998905;
-        g.j3 = -0.00000253215306;
-        g.j4 = -0.00000161098761;
-        break;
-    }
+    g.mu = set.mu;
+    g.radiusEarthKm = set.radiusEarthKm;
+    g.j2 = set.j2;
+    g.j3 = set.j3;
+    g.j4 = set.j4;
+    // The old WGS-72 set carries the rounded value of the original code.
+    g.xke = model == GravityModel::Wgs72Old
+                ? 0.0743669161
+                : 60.0 / std::sqrt(g.radiusEarthKm * g.radiusEarthKm * g.radiusEarthKm / g.mu);
     g.tumin = 1.0 / g.xke;
     g.j3oj2 = g.j3 / g.j2;
     return g;

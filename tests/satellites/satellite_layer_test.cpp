@@ -12,6 +12,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const std::string kLayerTle = CrLf({
@@ -24,6 +26,7 @@ const std::string kLayerTle = CrLf({
 });
 
 constexpr COLORREF kRed = RGB(255, 25, 25);
+constexpr COLORREF kBackground = RGB(0, 0, 40);
 
 struct Layer : ::testing::Test {
     LoadedManager m{"", CrLf({kCatalogHeader}), kLayerTle};
@@ -60,7 +63,7 @@ struct Layer : ::testing::Test {
         g_renderViewState.displayMode = mode;
         g_renderClockState.currentTime.julianDay = jd;
         CDeviceContext dc(800, 400);
-        dc.FillSolidRect(dc.Bounds(), RGB(0, 0, 40));
+        dc.FillSolidRect(dc.Bounds(), kBackground);
         manager.UpdateShownSatellites(mode == 6);
         if (mode == 5) {
             manager.DrawSatellitesOnMap(dc);
@@ -83,6 +86,21 @@ COLORREF PixelAt(const QImage& image, PixelPoint p)
 {
     const QRgb c = image.pixel(p.x, p.y);
     return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+
+// The longest horizontal run of pixels that are not the background.
+int LongestDrawnRun(const QImage& image)
+{
+    int longest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = PixelAt(image, {x, y}) != kBackground ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
 }
 
 }  // namespace
@@ -112,10 +130,7 @@ TEST_F(Layer, SatelliteNotYetLaunchedOrImplausibleIsNotDrawn)
     const double jd = iss.epoch + 0.05;
     manager.GetSatellite(1)->shown = false;
     iss.launchTime = jd + 1.0;
-    QImage image = DrawFrame(5, jd, "map_unlaunched");
-    for (int y = 0; y < image.height(); y += 1)
-        for (int x = 0; x < image.width(); x += 1)
-            ASSERT_EQ(PixelAt(image, {x, y}), RGB(0, 0, 40)) << x << "," << y;
+    EXPECT_EQ(LongestDrawnRun(DrawFrame(5, jd, "map_unlaunched")), 0);
 }
 
 TEST_F(Layer, MapGroundTrackCrossesTheSideEdgeWithoutALineAcrossTheMap)
@@ -123,19 +138,9 @@ TEST_F(Layer, MapGroundTrackCrossesTheSideEdgeWithoutALineAcrossTheMap)
     CSatelliteRecord& iss = *manager.GetSatellite(0);
     iss.settings.orbitsShown = 3;
     manager.GetSatellite(1)->shown = false;
-    QImage image = DrawFrame(5, iss.epoch + 0.05, "map_track");
     // Three orbits cross the date line several times; a segment drawn across the map
     // would leave a long run of track colour in some row.
-    int longestRun = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const COLORREF c = PixelAt(image, {x, y});
-            run = c != RGB(0, 0, 40) ? run + 1 : 0;
-            longestRun = std::max(longestRun, run);
-        }
-    }
-    EXPECT_LT(longestRun, 150);
+    EXPECT_LT(LongestDrawnRun(DrawFrame(5, iss.epoch + 0.05, "map_track")), 150);
 }
 
 TEST_F(Layer, GlobeHidesTheOrbitBehindTheEarthAndShowsItBeside)

@@ -87,17 +87,12 @@ TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
     ASSERT_TRUE(iss.positionValid);
     ASSERT_FALSE(iss.implausible);
 
-    Sgp4Elements e;
-    e.epochDays = iss.propagatorEpoch;
-    e.bstar = iss.dragTerm;
-    e.ecco = iss.eccentricity;
-    e.argpo = iss.sgp4ArgOfPericentre;
-    e.inclo = iss.sgp4Inclination;
-    e.mo = iss.sgp4MeanAnomaly;
-    e.noKozai = iss.sgp4MeanMotion;
-    e.nodeo = iss.sgp4AscendingNode;
+    // WGS-84, the record's elements, time from its epoch Julian Day.
     Sgp4State state;
-    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, e, state));
+    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss),
+                              state));
+    EXPECT_EQ(state.epoch.elements.noKozai, iss.sgp4MeanMotion);
+    EXPECT_EQ(state.epoch.elements.epochDays, iss.propagatorEpoch);
     const Sgp4Result expected = state.Propagate((jd - iss.epoch) * 1440.0);
     EXPECT_DOUBLE_EQ(iss.position[0], expected.position.x);
     EXPECT_DOUBLE_EQ(iss.position[2], expected.position.z);
