@@ -10,8 +10,11 @@
 #include "platform/MessageSink.h"
 #include "platform/TerminationSignals.h"
 
+#include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 
 #include <clocale>
 
@@ -77,14 +80,7 @@ bool CKestrineApp::InitInstance()
     MessageSink::SetPresenter(PresentMessage);
 
     // A logout or Ctrl+C closes the window like its close button, so nothing is lost.
-    new TerminationSignals(
-        [this] {
-            if (frame_)
-                frame_->close();
-            else
-                quit();
-        },
-        this);
+    new TerminationSignals([this] { CloseOnSignal(); }, this);
 
     frame->resize(1280, 800);
     frame->show();
@@ -92,6 +88,26 @@ bool CKestrineApp::InitInstance()
     document_->EnableSatelliteDialogs(frame);
     view->OnInitialUpdate();
     return true;
+}
+
+void CKestrineApp::CloseOnSignal()
+{
+    // A modal dialog runs an event loop of its own inside a command of the frame: end the
+    // dialog, and close the frame only once that command has returned to the main loop.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(50, this, [this] { CloseOnSignal(); });
+        return;
+    }
+    if (frame_)
+        frame_->close();
+    else
+        quit();
 }
 
 int CKestrineApp::ExitInstance(int exitCode)

@@ -24,6 +24,8 @@ public:
     bool InitInstance();
     // Frees the document after the window has gone; returns the exit code.
     int ExitInstance(int exitCode);
+    // A logout or Ctrl+C: closes the window like its close button, so nothing is lost.
+    void CloseOnSignal();
 
     void OnAppAbout();
 

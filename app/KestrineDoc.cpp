@@ -3,8 +3,6 @@
 #include "app/KestrineView.h"
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
-#include "astro/Moon.h"
-#include "astro/Orbits.h"
 #include "astro/TimeScales.h"
 #include "platform/Folders.h"
 #include "platform/Ticks.h"
@@ -79,6 +77,8 @@ CKestrineDoc::CKestrineDoc()
     SetLiveDefaults();
 
     bodies = std::make_unique<CBodiesModel>();
+    // After "Update Satellite Data..." the Earth display reads the new files.
+    reloadSatelliteData = [this] { bodies->ReloadSatelliteData(); };
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
 
@@ -94,35 +94,10 @@ CKestrineDoc::CKestrineDoc()
             frameLayers.drawStarInfoPanel(dc);
     };
 
-    earthDisplay = std::make_unique<CEarthDisplay>();
-    frameLayers.drawEarthDisplay = [this](CDeviceContext& dc) { DrawEarthDisplay(dc); };
-    // The overlay's Earth values, from the render block of the frame's mode.
-    frameLayers.earthViewCentre = [this](double& first, double& second) {
-        if (g_renderViewState.displayMode == 5) {
-            first = renderEarthView.mapCentralLongitude;
-            second = renderEarthView.mapCentralLatitude;
-        } else if (g_renderViewState.displayMode == 6) {
-            first = renderEarthView.earthFixedCentreLongitude;
-            second = renderEarthView.earthFixedCentreLatitude;
-        }
-    };
-    frameLayers.earthSkyCentre = [this](double& first, double& second) {
-        if (g_renderViewState.displayMode == 5) {
-            first = second = 0.0;
-        } else if (g_renderViewState.displayMode == 6) {
-            first = renderEarthView.skyFixedCentreLongitude;
-            second = renderEarthView.skyFixedCentreLatitude;
-        }
-    };
-    frameLayers.earthViewOffset = [this](double& first, double& second) {
-        if (g_renderViewState.displayMode == 5) {
-            first = renderEarthView.mapOffsetX;
-            second = renderEarthView.mapOffsetY;
-        } else if (g_renderViewState.displayMode == 6) {
-            first = renderEarthView.globeOffsetX;
-            second = renderEarthView.globeOffsetY;
-        }
-    };
+    frameLayers.drawEarthDisplay = [this](CDeviceContext& dc) { bodies->DrawEarthDisplay(dc); };
+    frameLayers.earthViewCentre = [this](double& first, double& second) { bodies->GetEarthViewCentre(first, second); };
+    frameLayers.earthSkyCentre = [this](double& first, double& second) { bodies->GetEarthSkyCentre(first, second); };
+    frameLayers.earthViewOffset = [this](double& first, double& second) { bodies->GetEarthViewOffset(first, second); };
 }
 
 CKestrineDoc::~CKestrineDoc()
@@ -189,7 +164,7 @@ int CKestrineDoc::StartUp(CKestrineView* view)
 
     // The Earth display and the satellite data, then the defaults of the current display
     // mode.
-    InitEarthDisplay();
+    bodies->InitEarthDisplay();
     ApplyModeDefaults();
 
     if (startRenderThread) {
@@ -318,15 +293,14 @@ void CKestrineDoc::SnapshotForRender()
         break;
     case 5:
     case 6:
-        LayoutEarthDisplay();
+        bodies->LayoutEarthDisplay();
         if (g_viewState.layoutChanged)
             g_earthViewState.panChanged = true;
         g_renderViewState = g_viewState;
         g_renderClockState = g_clockState;
         g_renderDisplayState = g_displayState;
         g_renderEarthViewState = g_earthViewState;
-        renderEarthView = liveEarthView;
-        earthDisplay->OnViewStateCopied();
+        bodies->CopyViewStateForRender();
         g_earthViewState.panChanged = false;
         g_earthViewState.rotationChanged = false;
         g_earthViewState.referenceLevelChanged = false;
@@ -488,26 +462,3 @@ void CKestrineDoc::EndDialogHold(const ClockHold& hold)
     g_shared.lastClockTick = Now();
 }
 
-void CKestrineDoc::InitEarthDisplay()
-{
-    earthDisplay->Setup(&liveEarthView, &renderEarthView);
-    // The satellites' track points take the Sun's place from the Earth's orbit.
-    if (earthDisplay->SatelliteManager() && bodies && bodies->HasEarth())
-        earthDisplay->SatelliteManager()->SetEarthPlanet(&bodies->Earth());
-    // A missing or broken outline file leaves its set empty; the views draw the rest.
-    earthDisplay->LoadOutlineSet(Folders::DataFolder() / "Earth");
-}
-
-void CKestrineDoc::LayoutEarthDisplay()
-{
-    // The Sun and the Moon where the last frame put them.
-    earthDisplay->SetSubPoints(g_sunPosition.rightAscension, g_sunPosition.declination,
-                               g_moonPosition.rightAscension, g_moonPosition.declination,
-                               g_renderClockState.siderealAngle);
-    earthDisplay->Layout();
-}
-
-void CKestrineDoc::DrawEarthDisplay(CDeviceContext& dc)
-{
-    earthDisplay->Draw(dc);
-}

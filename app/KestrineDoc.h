@@ -9,8 +9,8 @@
 #include "app/SavedTimes.h"
 #include "state/State.h"
 #include "app/StoredPositions.h"
-#include "earth/EarthDisplay.h"
 #include "sky/MilkyWayDisplay.h"
+#include "satellites/SatFileDownloadDlg.h"
 
 #include <QFont>
 
@@ -174,6 +174,14 @@ public:
     // The display options and Options.txt.
     CDisplayOptionDlg optionsDialog;
 
+    // "Update Satellite Data...": the update dialog while rendering goes on; after OK the
+    // satellites are read again under the drawing lock. Returns the dialog's result.
+    int OnUpdateSatelliteData(QWidget* parent);
+    CSatFileDownloadDlg satFileDownloadDlg;
+    // Reads the satellite files again into the satellite manager (the Earth display's
+    // loading dialog).
+    std::function<void()> reloadSatelliteData;
+
     // Mouse drags (the view's mouse handlers).
     PixelPoint dragAnchor;
     bool dragging = false;
@@ -185,20 +193,9 @@ public:
     // The Milky Way view's pictures, panes and navigation.
     CMilkyWayDisplay milkyWay;
 
-    // The Earth views' latitude/longitude line level, kept until their display takes it.
-    int earthReferenceLevel = 0;
-    // The Sun, the Moon and the planets (AllPlanets.txt and the user's bodies). Megabytes
-    // of element tables, so it is held on the heap.
+    // The Sun, the Moon, the planets and the Earth views (AllPlanets.txt, the user's
+    // bodies, the Earth outlines). Megabytes of element tables, so it is held on the heap.
     std::unique_ptr<CBodiesModel> bodies;
-    // The Earth views: the map and the globe, with the live and render copies of their
-    // parameter block. InitEarthDisplay starts them (StartUp); LayoutEarthDisplay places
-    // them before each snapshot; DrawEarthDisplay is their frame layer.
-    PlanetViewParams liveEarthView;
-    PlanetViewParams renderEarthView;
-    std::unique_ptr<CEarthDisplay> earthDisplay;
-    void InitEarthDisplay();
-    void LayoutEarthDisplay();
-    void DrawEarthDisplay(CDeviceContext& dc);
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;

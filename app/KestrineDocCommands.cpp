@@ -57,7 +57,7 @@ void CKestrineDoc::ApplyModeDefaults()
         break;
     case 5:
     case 6:
-        earthDisplay->ResetView();
+        bodies->ResetEarthView();
         break;
     default:
         break;
@@ -86,8 +86,7 @@ void CKestrineDoc::SetReferenceLevel(int level)
 
 void CKestrineDoc::SetEarthReferenceLevel(int level)
 {
-    liveEarthView.referenceLevel = level;
-    g_earthViewState.referenceLevelChanged = true;
+    bodies->SetEarthReferenceLevel(level);
     InvalidateView();
 }
 
@@ -159,7 +158,7 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    case 5: case 6: earthDisplay->Zoom(+1, 0); break;
+    case 5: case 6: bodies->ZoomEarthDisplay(+1, 0); break;
     default: return;  // the sky views do not zoom
     }
     InvalidateView();
@@ -170,7 +169,7 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
-    case 5: case 6: earthDisplay->Zoom(-1, 0); break;
+    case 5: case 6: bodies->ZoomEarthDisplay(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -187,10 +186,10 @@ void CKestrineDoc::ZoomFull(int step)
         milkyWay.Zoom(0);
         break;
     case 5:
-        earthDisplay->Zoom(0, 0);
+        bodies->ZoomEarthDisplay(0, 0);
         break;
     case 6:
-        earthDisplay->Zoom(0, step);
+        bodies->ZoomEarthDisplay(0, step);
         break;
     default:
         return;
@@ -210,6 +209,21 @@ bool CKestrineDoc::OpenOptionsDialog(QWidget* parent)
     return accepted;
 }
 
+int CKestrineDoc::OnUpdateSatelliteData(QWidget* parent)
+{
+    // The clock is not held: the sky goes on moving while the service is asked.
+    std::unique_lock<std::mutex> globalDrawingProcess(g_shared.drawingLock, std::defer_lock);
+    const int result = satFileDownloadDlg.DoModal(parent);
+    if (result == CSatFileDownloadDlg::IDOK) {
+        globalDrawingProcess.lock();
+        if (reloadSatelliteData)
+            reloadSatelliteData();
+        globalDrawingProcess.unlock();
+        InvalidateView();
+    }
+    return result;
+}
+
 void CKestrineDoc::ComputeViewLayout()
 {
     const ProjectionLayout layout = ::ComputeViewLayout(g_viewState.displayMode, g_viewState.clientRect.Load());
@@ -219,17 +233,17 @@ void CKestrineDoc::ComputeViewLayout()
 
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {
-    earthDisplay->EnableSatelliteDialogs(parent);
+    bodies->EnableSatelliteDialogs(parent);
 }
 
 void CKestrineDoc::EditDefaultSatelliteOptions()
 {
-    earthDisplay->EditDefaultDisplayOptions();
+    bodies->EditDefaultDisplayOptions();
     InvalidateView();
 }
 
 void CKestrineDoc::ShowAllSatellites()
 {
-    earthDisplay->ShowAllSatellites();
+    bodies->ShowAllSatellites();
     InvalidateView();
 }

@@ -7,6 +7,7 @@
 #include "app/UiResources.h"
 #include "app/ViewLayout.h"
 #include "sky/StarCatalog.h"
+#include "solar/BodiesModel.h"
 
 #include <cmath>
 #include <numbers>
@@ -131,7 +132,7 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
         milkyWay.BeginDrag();
         break;
     case 5: case 6:
-        earthDisplay->BeginDrag(flags);
+        bodies->BeginEarthDrag(flags);
         break;
     default:
         break;
@@ -181,7 +182,7 @@ void CKestrineDoc::OnMouseMove(unsigned flags, int x, int y)
         milkyWay.OnMouseDrag(dx, dy);
         break;
     case 5: case 6:
-        earthDisplay->OnMouseMove(dx, dy, dragButton);
+        bodies->OnMouseMove(dx, dy, dragButton);
         break;
     default:
         break;
@@ -247,7 +248,7 @@ void CKestrineDoc::OnMouseWheel(unsigned flags, int delta, PixelPoint point)
         milkyWay.OnMouseWheel(delta);
         break;
     case 5: case 6:
-        earthDisplay->OnMouseWheel(delta);
+        bodies->OnMouseWheel(delta);
         break;
     default:
         break;  // the sky views do not zoom
@@ -289,6 +290,6 @@ void CKestrineDoc::OnSize(int cx, int cy)
     if (g_viewState.displayMode == 4)
         milkyWay.OnSize();
     else if (g_viewState.displayMode == 5 || g_viewState.displayMode == 6)
-        earthDisplay->OnSize();
+        bodies->OnSize();
     InvalidateView();
 }

@@ -195,6 +195,7 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
 
     // Dialogs and the rest.
     on(Cmd::Options, [this] { document_->OpenOptionsDialog(this); });
+    on(Cmd::UpdateSatelliteData, [this] { document_->OnUpdateSatelliteData(this); });
     on(Cmd::DefaultSatelliteOptions, [this] { document_->EditDefaultSatelliteOptions(); });
     on(Cmd::ShowAllSatellites, [this] { document_->ShowAllSatellites(); });
     on(Cmd::UserGuide, [] { OpenUserGuide(Folders::DataFolder()); });

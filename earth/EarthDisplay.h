@@ -147,10 +147,9 @@ public:
     bool dragStarted = false;
     bool panDrag = false;
 
-    // Runs the start-up update dialog (set by the owner of the update dialog).
-    std::function<void(QWidget* parent)> startupSatelliteUpdate;
-
 private:
+    void UseSatelliteWindows();
+
     std::unique_ptr<CSatelliteManager> satelliteManager_;
     std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
     std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;

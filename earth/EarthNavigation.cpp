@@ -86,6 +86,8 @@ int CEarthDisplay::Setup(PlanetViewParams* liveBlock, PlanetViewParams* renderBl
 void CEarthDisplay::SetSubPoints(double sunRightAscension, double sunDeclination, double moonRightAscension,
                                  double moonDeclination, double siderealAngle)
 {
+    if (!live)
+        return;  // not set up yet
     live->subSolarLatitude = sunDeclination;
     live->subSolarLongitude = WrapOnce(sunRightAscension - siderealAngle);
     live->subLunarLatitude = moonDeclination;

@@ -8,18 +8,28 @@
 #include "platform/Folders.h"
 #include "satellites/SatelliteStartupDialogs.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 CEarthDisplay::~CEarthDisplay() = default;
 
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
     satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
-    satelliteDialogs_->startupUpdate = [this](QWidget* window) {
-        if (startupSatelliteUpdate)
-            startupSatelliteUpdate(window);
-    };
     loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
     if (satelliteManager_)
-        satelliteManager_->SetDialogs(satelliteDialogs_.get());
+        UseSatelliteWindows();
+}
+
+void CEarthDisplay::UseSatelliteWindows()
+{
+    satelliteManager_->SetDialogs(satelliteDialogs_.get());
+    // The load's messages appear at once, over the loading dialog, and the load waits
+    // for each, rather than after the dialog has gone.
+    satelliteManager_->SetReporter([](const std::string& text) {
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Varnholt Quenlith"),
+                             QString::fromStdString(text));
+    });
 }
 
 void CEarthDisplay::StartSatellites()
@@ -27,9 +37,9 @@ void CEarthDisplay::StartSatellites()
     // The satellite files live in the program-data folder, made here when missing.
     (void)Folders::SatelliteFolder();
     satelliteManager_ = std::make_unique<CSatelliteManager>();
-    satelliteManager_->SetDialogs(satelliteDialogs_.get());
     if (!satelliteDialogs_)
         return;
+    UseSatelliteWindows();
     satelliteManager_->Initialize(render, nullptr);
     int capacity = 0;
     RunSatelliteLoadingDialog(capacity);

@@ -3,7 +3,10 @@
 #include "earth/SatelliteOptionsDialogs.h"
 #include "satellites/SatelliteStartupDialogs.h"
 
-CSatelliteDialogHost::CSatelliteDialogHost(QWidget* parent) : parent_(parent) {}
+CSatelliteDialogHost::CSatelliteDialogHost(QWidget* parent) : parent_(parent)
+{
+    startupUpdate = [this](QWidget* owner) { updateDialog.DoModal(owner); };
+}
 
 CSatelliteDialogHost::~CSatelliteDialogHost() = default;
 

@@ -4,6 +4,7 @@
 // dialogs of the Earth views, the start-up check and the start-up update. Each window
 // is made on first use and kept, so the options dialog keeps its last values.
 
+#include "satellites/SatFileDownloadDlg.h"
 #include "satellites/SatelliteManager.h"
 
 #include <functional>
@@ -23,8 +24,10 @@ public:
     bool AskStartupFileCheck() override;
     void RunStartupUpdate() override;
 
-    // Runs the update dialog of the start-up check.
+    // Runs the update dialog of the start-up check: updateDialog unless replaced.
     std::function<void(QWidget* parent)> startupUpdate;
+    // The manager's own update dialog (the document has another for the File command).
+    CSatFileDownloadDlg updateDialog;
 
     CSatelliteDisplayOptionsDlg& OptionsDialog();
     CSatelliteShowHideDlg& ShowHideDialog();

@@ -400,18 +400,27 @@ bool CSatelliteFileLoad::ParseCsvHeader(HeaderType type)
 
 bool CSatelliteFileLoad::ParseElementsCsvLine()
 {
+    return ParseCsvLine(HeaderType::Elements);
+}
+
+bool CSatelliteFileLoad::ParseCsvLine(HeaderType type)
+{
+    const bool elements = type == HeaderType::Elements;
     SplitCsvLine();
     if (fieldCount_ <= 1) {
-        Report("Too few fields in Satellite Elements file on line " + LineNumberText() + "\r     " + line_);
+        Report(std::string("Too few fields in Satellite ") + (elements ? "Elements" : "Catalog") + " file on line " +
+               LineNumberText() + "\r     " + line_);
         return false;
     }
     if (!headerSeen_) {
-        if (!ParseCsvHeader(HeaderType::Elements))
+        if (!elements)
+            catalogFieldCount_ = fieldCount_;
+        if (!ParseCsvHeader(type))
             return false;
         headerSeen_ = true;
         return true;
     }
-    return ParseElementsRecord();
+    return elements ? ParseElementsRecord() : ParseCatalogRecord();
 }
 
 bool CSatelliteFileLoad::ParseElementsRecord()
@@ -620,19 +629,7 @@ bool CSatelliteFileLoad::ParseTleLine2()
 
 bool CSatelliteFileLoad::ParseCatalogCsvLine()
 {
-    SplitCsvLine();
-    if (fieldCount_ <= 1) {
-        Report("Too few fields in Satellite Catalog file on line " + LineNumberText() + "\r     " + line_);
-        return false;
-    }
-    if (!headerSeen_) {
-        catalogFieldCount_ = fieldCount_;
-        if (!ParseCsvHeader(HeaderType::Catalog))
-            return false;
-        headerSeen_ = true;
-        return true;
-    }
-    return ParseCatalogRecord();
+    return ParseCsvLine(HeaderType::Catalog);
 }
 
 bool CSatelliteFileLoad::ParseCatalogRecord()

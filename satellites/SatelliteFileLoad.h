@@ -44,6 +44,8 @@ private:
 
     // CSV.
     void SplitCsvLine();
+    // One CSV line of either file: the header first, then records or rows.
+    bool ParseCsvLine(HeaderType type);
     bool ParseElementsCsvLine();
     bool ParseCsvHeader(HeaderType type);
     bool ParseElementsRecord();

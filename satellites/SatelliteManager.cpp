@@ -101,13 +101,17 @@ bool CSatelliteManager::ReleaseTrackSlot(int satellite, int code)
     if (satellite < 0 || satellite >= count_)
         return false;
     std::scoped_lock lock(satOrbitLock);
-    CSatelliteRecord& r = records_[satellite];
-    if (r.trackSlot >= 0) {
-        if (r.trackSlot < kTrackSlotCount)
-            slots_[r.trackSlot].owner = SatelliteSlot::kReleased;
-        r.trackSlot = code;
-    }
+    ReleaseSlotOf(records_[satellite], code);
     return true;
+}
+
+void CSatelliteManager::ReleaseSlotOf(CSatelliteRecord& r, int code)
+{
+    if (r.trackSlot < 0)
+        return;
+    if (r.trackSlot < kTrackSlotCount)
+        slots_[r.trackSlot].owner = SatelliteSlot::kReleased;
+    r.trackSlot = code;
 }
 
 void CSatelliteManager::ApplyDisplaySettings(int satellite, const CSatelliteDisplaySettings& s, bool shown)
@@ -142,11 +146,7 @@ void CSatelliteManager::ApplyDisplaySettings(int satellite, const CSatelliteDisp
 
     if (!shown || (own.showOrbitTrack == 0 && own.showGroundTrack == 0)) {
         std::scoped_lock orbitLock(satOrbitLock);
-        if (r.trackSlot >= 0) {
-            if (r.trackSlot < kTrackSlotCount)
-                slots_[r.trackSlot].owner = SatelliteSlot::kReleased;
-            r.trackSlot = SatelliteSlot::kSettingsReleased;
-        }
+        ReleaseSlotOf(r, SatelliteSlot::kSettingsReleased);
     }
     r.customSettings = true;
 }

@@ -215,6 +215,8 @@ private:
     // colours selected: draw(record, settings, pass).
     void DrawPasses(CDeviceContext& dc,
                     const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw);
+    // Frees the record's slot, if it holds one, and marks it with code; satOrbitLock held.
+    void ReleaseSlotOf(CSatelliteRecord& r, int code);
     bool AllocateRecords(int capacity);
     void FreeRecords();
 

@@ -195,6 +195,7 @@ void CBodiesModel::ComputeOrreryAxisPoints()
 void CBodiesModel::CopyViewStateForRender()
 {
     renderEarthView = liveEarthView;
+    earthDisplay.OnViewStateCopied();
 }
 
 void CBodiesModel::SetEarthReferenceLevel(int level)

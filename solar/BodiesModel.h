@@ -8,6 +8,7 @@
 // and render copies of the Earth views' parameter block and the body buttons' rectangles.
 
 #include "astro/StarDotTable.h"
+#include "earth/EarthDisplay.h"
 #include "platform/Geometry.h"
 #include "solar/Planet.h"
 #include "solar/PlanetViewParams.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
 class CDeviceContext;
 
 // The Moon's and the Sun's values that the bodies model adds to the astronomy core's
@@ -120,6 +122,27 @@ public:
     // draws after it.
     void UpdateEarthViewPositions();
 
+    // The Earth views (user-interface thread): start-up, then the layout before each
+    // snapshot, and the navigation, all handed to the Earth display.
+    void InitEarthDisplay();
+    void LoadEarthOutlines();
+    void LayoutEarthDisplay();
+    bool BeginEarthDrag(unsigned flags);
+    void OnMouseMove(int dx, int dy, int button);
+    void OnMouseWheel(int delta);
+    void OnSize();
+    void ZoomEarthDisplay(int step, int preset);
+    void ResetEarthView();
+    // The satellites of the Earth views: their dialogs get the program's window before
+    // start-up; the Earth menu's satellite commands; the reload after an update.
+    void EnableSatelliteDialogs(QWidget* parent);
+    void EditDefaultDisplayOptions();
+    void ShowAllSatellites();
+    void ReloadSatelliteData();
+    // The frame of the Earth views (render thread): the Earth and the Moon for the render
+    // time, then the Earth display.
+    void DrawEarthDisplay(CDeviceContext& dc);
+
     // The Earth views' parameter blocks.
     void CopyViewStateForRender();
     void SetEarthReferenceLevel(int level);
@@ -131,6 +154,7 @@ public:
     void ShowAllPlanetLocators(bool shown);
     void ShowAllPlanetNames(bool shown);
 
+    CEarthDisplay earthDisplay;
     PlanetViewParams liveEarthView;
     PlanetViewParams renderEarthView;
     OrreryAxisPoint axisPoints[7];

@@ -1,5 +1,6 @@
 #include "app/CommandIds.h"
 #include "app/UiResources.h"
+#include "solar/BodiesModel.h"
 #include "support/ViewFixture.h"
 #include "sky/StarCatalog.h"
 
@@ -149,12 +150,48 @@ TEST_F(ViewCommands, PresetSpeedLockShowsAndUnlocksToTheSavedPlace)
 TEST_F(ViewCommands, LaterIssuesCommandsStayDisabled)
 {
     Run(Cmd::MenuEarthGlobe);
-    for (int id : {Cmd::ShowIss, Cmd::HideAllSatellites, Cmd::MoonDisplay, Cmd::UpdateSatelliteData,
-                   Cmd::UserPlanets, Cmd::PlanetLocators, Cmd::CyclePlanets, Cmd::ZoomIn, Cmd::GlobeLock,
-                   Cmd::ToolbarUnused})
+    for (int id : {Cmd::ShowIss, Cmd::HideAllSatellites, Cmd::MoonDisplay, Cmd::UserPlanets,
+                   Cmd::PlanetLocators, Cmd::CyclePlanets, Cmd::ToolbarUnused})
         EXPECT_FALSE(Ui(id).enabled && Bars().HasHandler(id)) << id;
+    // The Earth views' own commands work.
+    for (int id : {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomFull, Cmd::GlobeLock, Cmd::EarthReferenceLines,
+                   Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites, Cmd::UpdateSatelliteData})
+        EXPECT_TRUE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     EXPECT_TRUE(Bars().HasHandler(Cmd::Options));
     EXPECT_TRUE(Bars().HasHandler(Cmd::UserGuide));
+}
+
+// The Earth views' zoom, fit and lock commands act on the Earth display's live block.
+TEST_F(ViewCommands, EarthZoomFitAndLockCommands)
+{
+    view->resize(1020, 720);
+    doc->OnSize(1020, 720);
+    Run(Cmd::MenuEarthGlobe);
+    const PlanetViewParams& live = doc->bodies->liveEarthView;
+    EXPECT_EQ(g_viewState.projectionRect, (PixelRect{10, 10, 1010, 710}));
+    EXPECT_NEAR(live.globeScale, 6371.0 / 640.0 * 2.0, 1e-9);
+    Run(Cmd::ZoomIn);
+    EXPECT_NEAR(live.globeScale, 6371.0 / 640.0 * 2.0 / 1.15, 1e-9);
+    // The fit cycles through the Earth, the geostationary ring and the Moon's orbit.
+    const double fits[] = {42000.0 / 940.0 * 2.0, 400000.0 / 940.0 * 2.0, 6371.0 / 640.0 * 2.0};
+    for (double fit : fits) {
+        Run(Cmd::ZoomFull);
+        EXPECT_NEAR(live.globeScale, fit, 1e-9);
+    }
+    Run(Cmd::GlobeLock);
+    EXPECT_TRUE(g_earthViewState.globeLocked);
+    EXPECT_TRUE(Ui(Cmd::GlobeLock).checked);
+    Run(Cmd::GlobeLock);
+    EXPECT_FALSE(g_earthViewState.globeLocked);
+
+    Run(Cmd::MenuEarthSurface);
+    EXPECT_NEAR(live.mapScale, 2.0 * std::numbers::pi / 980.0, 1e-12);
+    Run(Cmd::ZoomOut);
+    EXPECT_NEAR(live.mapScale, 2.0 * std::numbers::pi / 980.0 * 1.15, 1e-12);
+    Run(Cmd::ZoomFull);
+    EXPECT_NEAR(live.mapScale, 2.0 * std::numbers::pi / 980.0, 1e-12);
+    Run(Cmd::EarthReferenceLabels);
+    EXPECT_EQ(live.referenceLevel, 2);
 }
 
 TEST_F(ViewCommands, DragTurnsTheSkyAndHoldsTheClockUntilRelease)

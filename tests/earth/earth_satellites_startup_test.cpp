@@ -1,3 +1,4 @@
+#include "solar/BodiesModel.h"
 #include "support/DocFixture.h"
 
 #include <QApplication>
@@ -66,7 +67,7 @@ TEST_F(EarthSatellitesStartup, NotRightNowLoadsTheElementSetsInTheSatelliteFolde
     PressWhenShown("Dialog173", "Button2");  // "Not Right Now"
     doc->StartUp(nullptr);
 
-    CSatelliteManager* manager = doc->earthDisplay->SatelliteManager();
+    CSatelliteManager* manager = doc->bodies->earthDisplay.SatelliteManager();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->GetSatelliteCount(), 2);
     EXPECT_EQ(manager->GetSatellite(0)->objectName, "ISS (ZARYA)");
@@ -82,6 +83,6 @@ TEST_F(EarthSatellitesStartup, WithoutAWindowNoSatellitesStart)
     SatelliteHome home;
     Write(home.SatelliteFolder() / "EarthSatelliteElements_TLE.txt", kIss);
     doc->StartUp(nullptr);
-    ASSERT_NE(doc->earthDisplay->SatelliteManager(), nullptr);
-    EXPECT_EQ(doc->earthDisplay->SatelliteManager()->GetSatelliteCount(), 0);
+    ASSERT_NE(doc->bodies->earthDisplay.SatelliteManager(), nullptr);
+    EXPECT_EQ(doc->bodies->earthDisplay.SatelliteManager()->GetSatelliteCount(), 0);
 }

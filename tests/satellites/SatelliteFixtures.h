@@ -13,7 +13,7 @@
 
 inline const std::filesystem::path& SatelliteTestData()
 {
-    static const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "data";
+    static const std::filesystem::path folder = std::filesystem::path(QUENLITH_TESTS_DIR) / "satellites" / "data";
     return folder;
 }
 

@@ -436,20 +436,19 @@ TEST(SatelliteFiles, CatalogueMerge)
     EXPECT_EQ(mgr.CatalogLists().function.Find("Nothing"), -1);
 
     // Code lists: known codes by the tables, unknown ones marked.
-    EXPECT_TRUE(mgr.GetOwnerName(ten.owner, name));
-    EXPECT_EQ(name, "United States");
-    EXPECT_TRUE(mgr.GetOwnerName(eleven.owner, name));
-    EXPECT_EQ(name, "** XYZ");
-    EXPECT_TRUE(mgr.GetOpsStatusName(eleven.opsStatus, name));
-    EXPECT_EQ(name, "No Status Reported");
-    EXPECT_TRUE(mgr.GetOpsStatusCode(ten.opsStatus, name));
-    EXPECT_EQ(name, "+");
-    EXPECT_TRUE(mgr.GetLaunchSiteName(eleven.launchSite, name));
-    EXPECT_EQ(name, "Tyuratam/Baikanur, Kazakhstan");
-    EXPECT_TRUE(mgr.GetLaunchSiteName(twelve.launchSite, name));
-    EXPECT_EQ(name, "** NOPE");
-    EXPECT_TRUE(mgr.GetOwnerName(twelve.owner, name));
-    EXPECT_EQ(name, "China");
+    using Getter = bool (CSatelliteManager::*)(int, std::string&) const;
+    auto named = [&mgr](Getter get, int index) {
+        std::string text = "<none>";
+        (mgr.*get)(index, text);
+        return text;
+    };
+    EXPECT_EQ(named(&CSatelliteManager::GetOwnerName, ten.owner), "United States");
+    EXPECT_EQ(named(&CSatelliteManager::GetOwnerName, eleven.owner), "** XYZ");
+    EXPECT_EQ(named(&CSatelliteManager::GetOwnerName, twelve.owner), "China");
+    EXPECT_EQ(named(&CSatelliteManager::GetOpsStatusName, eleven.opsStatus), "No Status Reported");
+    EXPECT_EQ(named(&CSatelliteManager::GetOpsStatusCode, ten.opsStatus), "+");
+    EXPECT_EQ(named(&CSatelliteManager::GetLaunchSiteName, eleven.launchSite), "Tyuratam/Baikanur, Kazakhstan");
+    EXPECT_EQ(named(&CSatelliteManager::GetLaunchSiteName, twelve.launchSite), "** NOPE");
 }
 
 TEST(SatelliteFiles, ListsKeepCaseDistinctNamesInTheirOrder)

@@ -1,7 +1,8 @@
 #pragma once
 
 // A fresh folder under the system's temporary folder, removed with its contents at the
-// end of the test; optionally set as $XDG_CONFIG_HOME so per-user files land inside it.
+// end of the test; optionally set as $XDG_CONFIG_HOME and $XDG_DATA_HOME so per-user and
+// satellite files land inside it.
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,11 @@ public:
             if (old)
                 old_ = old;
             setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+            const char* oldData = std::getenv("XDG_DATA_HOME");
+            hadOldData_ = oldData != nullptr;
+            if (oldData)
+                oldData_ = oldData;
+            setenv("XDG_DATA_HOME", path_.c_str(), 1);
             setConfig_ = true;
         }
     }
@@ -32,6 +38,10 @@ public:
                 setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
             else
                 unsetenv("XDG_CONFIG_HOME");
+            if (hadOldData_)
+                setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+            else
+                unsetenv("XDG_DATA_HOME");
         }
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
@@ -47,5 +57,7 @@ private:
     std::filesystem::path path_;
     std::string old_;
     bool hadOld_ = false;
+    std::string oldData_;
+    bool hadOldData_ = false;
     bool setConfig_ = false;
 };

@@ -1,0 +1,471 @@
+#include "satellites/SatFileDownload.h"
+
+#include "astro/Formatting.h"
+#include "platform/Windows1252.h"
+#include "platform/Folders.h"
+#include "platform/Numbers.h"
+#include "satellites/SatDataClient.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDatesObject = "SatelliteData/GetLatestSatFileDates";
+constexpr const char* kElementsObject = "SatelliteData/DownloadElementsFile";
+constexpr const char* kCatalogObject = "SatelliteData/DownloadCatelogFile";
+
+std::optional<SatFileTime> ModificationTime(const fs::path& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    const fs::file_time_type stamp = fs::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::file_clock::to_sys(stamp).time_since_epoch())
+        .count();
+}
+
+bool SetModificationTime(const fs::path& path, SatFileTime time)
+{
+    std::error_code ec;
+    const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(time));
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(sys), ec);
+    return !ec;
+}
+
+std::string SizeText(std::int64_t bytes)
+{
+    constexpr std::int64_t kMegabyte = 1024 * 1024;
+    return bytes >= kMegabyte && bytes % kMegabyte == 0 ? std::to_string(bytes / kMegabyte) + " MB"
+                                                        : std::to_string(bytes) + " bytes";
+}
+
+std::string Describe(const fs::path& path)
+{
+    return path.string();
+}
+
+// A file moved aside to its "_bak" name, put back when the update cannot go on.
+struct MovedFile {
+    fs::path current;
+    fs::path backup;
+};
+
+// Without an announced length a body ends when the connection does, so a cut connection
+// looks like a whole file; the satellite files end with a line end, a cut one rarely does.
+bool EndsWithLineEnd(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char last = 0;
+    return in.seekg(-1, std::ios::end) && in.get(last) && last == '\n';
+}
+
+// Why the satellite file readers would not take the file, or nothing when they would.
+std::string ReadAsSatelliteFile(SatelliteFileType type, const fs::path& file)
+{
+    const SatelliteFileCheck check = CheckSatelliteFileAt(type, file);
+    if (check.ok)
+        return {};
+    if (check.messages.empty())
+        return "it holds no satellite records";
+    std::string reason = check.messages.front();
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
+void PutBack(const std::vector<MovedFile>& moved)
+{
+    for (const MovedFile& m : moved) {
+        std::error_code ec;
+        fs::rename(m.backup, m.current, ec);
+    }
+}
+
+}  // namespace
+
+std::optional<SatFileTime> ParseColonDateTime(const std::string& text)
+{
+    std::string rest = text;
+    int parts[6] = {};
+    for (int i = 0; i < 5; ++i) {
+        std::string head;
+        SplitFirst(":", rest, head);
+        parts[i] = ParseInt(head);
+    }
+    parts[5] = ParseInt(rest);
+    const auto [year, month, day, hour, minute, second] = parts;
+    if (year < 1970 || year > 3000 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;  // the system decides whether daylight saving applies
+    const std::time_t t = std::mktime(&local);
+    if (t == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return static_cast<SatFileTime>(t);
+}
+
+SatFileTime DefaultSatFileTime()
+{
+    std::tm local{};
+    local.tm_year = 90;
+    local.tm_mday = 1;
+    local.tm_hour = 1;
+    local.tm_isdst = 0;
+    return static_cast<SatFileTime>(std::mktime(&local));
+}
+
+std::string FormatSatFileTime(SatFileTime time)
+{
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return {};
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    return FormatC("%s, %s %02d, %d %02d:%02d %s", kDays[local.tm_wday % 7], kMonths[local.tm_mon % 12],
+                   local.tm_mday, local.tm_year + 1900, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+}
+
+fs::path SatBackupPath(const fs::path& file)
+{
+    fs::path backup = file;
+    backup.replace_filename(file.stem().string() + "_bak" + file.extension().string());
+    return backup;
+}
+
+QByteArray SatElementsRequestBody(int fileType)
+{
+    return fileType == 1 ? QByteArrayLiteral(R"({"file":"elements","filetype":"tle_Filetype"})")
+                         : QByteArrayLiteral(R"({"file":"elements","filetype":"csv_Filetype"})");
+}
+
+QByteArray SatCatalogRequestBody()
+{
+    return QByteArrayLiteral(R"({"file":"catalog","filetype":"csv_Filetype"})");
+}
+
+CSatFileDownloadRules::CSatFileDownloadRules() = default;
+CSatFileDownloadRules::~CSatFileDownloadRules() = default;
+
+fs::path CSatFileDownloadRules::Folder() const
+{
+    return folder.empty() ? Folders::SatelliteFolder() : folder;
+}
+
+std::unique_ptr<CSatDataClient> CSatFileDownloadRules::NewClient() const
+{
+    return makeClient ? makeClient() : std::make_unique<CSatDataClient>();
+}
+
+void CSatFileDownloadRules::OnInitDialog()
+{
+    // The file type is learnt afresh in every showing: a type left from an earlier answer
+    // must not decide where a new download goes.
+    serverElementsFileType = -1;
+    downloadEnabled = false;
+    closeEnabled = true;
+    statusText.clear();
+    GetLocalFileDates();
+    GetServerFileDates();
+
+    if (!serverCatalogDateKnown)
+        catalogAvailabilityText = "Could not learn whether a newer Satellite Catalog is available";
+    else if (serverCatalogTime > localCatalogTime + kTimeHysteresis)
+        catalogAvailabilityText = "A newer Satellite Catalog is available from the server";
+    else
+        catalogAvailabilityText = "Satellite Catalog is already up to date";
+
+    if (!serverElementsDateKnown)
+        elementsAvailabilityText = "Could not learn whether a newer Satellite Orbits File is available";
+    else if (serverElementsTime > localElementsTime + kTimeHysteresis)
+        elementsAvailabilityText = "A newer Satellite Orbits File is available from the server";
+    else
+        elementsAvailabilityText = "Satellite Orbits File is already up to date";
+    UpdateDownloadButton();
+}
+
+bool CSatFileDownloadRules::GetLocalFileDates()
+{
+    const fs::path dir = Folder();
+    if (const auto t = ModificationTime(dir / kSatCatalogFile)) {
+        localCatalogTime = *t;
+        localCatalogDateText = FormatSatFileTime(*t);
+    } else {
+        localCatalogTime = DefaultSatFileTime();
+        localCatalogDateText = "No Catalog File Found";
+        return false;
+    }
+    auto t = ModificationTime(dir / kSatElementsCsvFile);
+    if (!t)
+        t = ModificationTime(dir / kSatElementsTleFile);
+    if (!t) {
+        localElementsTime = DefaultSatFileTime();
+        localElementsDateText = "No Element File Found";
+        return false;
+    }
+    localElementsTime = *t;
+    localElementsDateText = FormatSatFileTime(*t);
+    return true;
+}
+
+bool CSatFileDownloadRules::GetServerFileDates()
+{
+    serverCatalogTime = DefaultSatFileTime();
+    serverElementsTime = DefaultSatFileTime();
+    serverCatalogDateText = "No Server Catelog File Found";
+    serverElementsDateText = "No Server Element File Found";
+    serverCatalogDateKnown = false;
+    serverElementsDateKnown = false;
+
+    const std::unique_ptr<CSatDataClient> client = NewClient();
+    const SatServiceReply reply = client->Get(QString::fromLatin1(kDatesObject), kDatesReplyLimit);
+    switch (reply.outcome) {
+    case SatServiceReply::Outcome::ConnectFailed:
+        statusText = FormatC("The computer could not connect to the internet.\r\nHTTP Connection Error Type: %d",
+                             reply.errorCode);
+        return false;
+    case SatServiceReply::Outcome::SendFailed:
+        statusText = FormatC("Failure sending information request to the server.\r\nSendRequest Error Type: %d",
+                             reply.errorCode);
+        return false;
+    case SatServiceReply::Outcome::Answered:
+        break;
+    }
+    if (reply.httpStatus != 200) {
+        statusText =
+            FormatC("Failure receiving information from the server.\r\nResponse Error Type: %d", reply.httpStatus);
+        return false;
+    }
+
+    // The reply is one read, ended at its first zero byte.
+    std::string text(reply.body.constData(), static_cast<size_t>(reply.body.size()));
+    text = text.substr(0, text.find('\0'));
+
+    std::string name, value;
+    int position = ReadNextJsonPair(text, name, value, 0);
+    std::optional<SatFileTime> date;
+    if (position < 0 || name != "satCatelogDate" || !(date = ParseColonDateTime(value))) {
+        statusText = "Data received from the satellite data server was not properly formated(1).";
+        return false;
+    }
+    serverCatalogTime = *date;
+    serverCatalogDateText = FormatSatFileTime(*date);
+    serverCatalogDateKnown = true;
+
+    position = ReadNextJsonPair(text, name, value, position);
+    if (position < 0 || name != "satElementsDate" || !(date = ParseColonDateTime(value))) {
+        statusText = "Data received from the satellite data server was not properly formated(2).";
+        return false;
+    }
+    serverElementsTime = *date;
+    serverElementsDateText = FormatSatFileTime(*date);
+    serverElementsDateKnown = true;
+
+    position = ReadNextJsonPair(text, name, value, position);
+    if (position < 0 || name != "satElementsFiletype") {
+        statusText = "Data received from the satellite data server was not properly formated(3).";
+        return false;
+    }
+    serverElementsFileType = -1;
+    if (value == "csv_Filetype") {
+        serverElementsFileType = 0;
+    } else if (value == "tle_Filetype") {
+        serverElementsFileType = 1;
+    } else {
+        statusText = "The server reported an unrecognized Orbital Elements Filetype: " + value;
+        return false;
+    }
+    statusText = "Latest file dates received from the satellite data server.";
+    return true;
+}
+
+void CSatFileDownloadRules::UpdateDownloadButton()
+{
+    closeEnabled = true;
+    // Only dates the service actually gave can make a file worth fetching.
+    downloadEnabled =
+        (serverCatalogDateKnown && serverCatalogTime > localCatalogTime + kTimeHysteresis) ||
+        (serverElementsDateKnown && serverElementsTime > localElementsTime + kTimeHysteresis);
+}
+
+bool CSatFileDownloadRules::OnDownloadNewFiles()
+{
+    // Each attempt opens its own connection; once DOWNLOAD was pressed every newer file is
+    // fetched, without the margin of the availability test.
+    const std::unique_ptr<CSatDataClient> client = NewClient();
+    if (serverElementsDateKnown && serverElementsTime > localElementsTime &&
+        !DownloadElementsFile(*client, SatElementsRequestBody(serverElementsFileType)))
+        return false;
+    if (serverCatalogDateKnown && serverCatalogTime > localCatalogTime &&
+        !DownloadCatalogFile(*client, SatCatalogRequestBody()))
+        return false;
+    UpdateDownloadButton();
+    return true;
+}
+
+bool CSatFileDownloadRules::DownloadElementsFile(CSatDataClient& client, const QByteArray& requestBody)
+{
+    return DownloadFile(client, requestBody, Kind::Elements);
+}
+
+bool CSatFileDownloadRules::DownloadCatalogFile(CSatDataClient& client, const QByteArray& requestBody)
+{
+    return DownloadFile(client, requestBody, Kind::Catalog);
+}
+
+bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArray& requestBody, Kind kind)
+{
+    const bool elements = kind == Kind::Elements;
+    const char* what = elements ? "Orbital Elements" : "Catalog";
+    const fs::path dir = Folder();
+
+    // Where the file goes and which files of its kind it replaces.
+    fs::path target;
+    SatelliteFileType fileType = SatelliteFileType::Catalog;
+    std::vector<fs::path> replaced;
+    if (elements) {
+        if (serverElementsFileType != 0 && serverElementsFileType != 1) {
+            statusText = FormatC("The server reported an unrecognized Orbital Elements Filetype: %i",
+                                 serverElementsFileType);
+            return false;
+        }
+        const bool tle = serverElementsFileType == 1;
+        target = dir / (tle ? kSatElementsTleFile : kSatElementsCsvFile);
+        fileType = tle ? SatelliteFileType::ElementsTle : SatelliteFileType::ElementsCsv;
+        replaced = {dir / kSatElementsCsvFile, dir / kSatElementsTleFile};
+    } else {
+        target = dir / kSatCatalogFile;
+        replaced = {target};
+    }
+
+    // The body goes into a file of its own beside the target until it has been checked.
+    const fs::path partial = fs::path(target).concat(".download");
+    QFile download(QString::fromStdString(partial.string()));
+    if (!download.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        statusText = std::string(elements ? "Could not open the new Orbital Elements file to store the update: "
+                                          : "Could not open a new Satellite Catalog File to store the update: ") +
+                     Describe(partial) + "\r\n";
+        return false;
+    }
+    auto discard = [&] {
+        download.close();
+        download.remove();
+    };
+
+    const SatServiceReply reply = client.Post(QString::fromLatin1(elements ? kElementsObject : kCatalogObject),
+                                              requestBody, &download, kErrorTextLimit);
+    if (reply.outcome != SatServiceReply::Outcome::Answered) {
+        discard();
+        statusText = FormatC(elements ? "New Orbital Elements File Download Request Failed to Send: %d"
+                                      : "New Catalog File Download Request Failed to Send: %d",
+                             reply.errorCode);
+        return false;
+    }
+    switch (reply.httpStatus) {
+    case 200:
+        break;
+    case 429:
+        discard();
+        statusText = "Too many service requests in too short a time period. Try again later.";
+        return false;
+    case 449: {
+        discard();
+        const std::string body(reply.body.constData(), static_cast<size_t>(reply.body.size()));
+        statusText = Windows1252ToUtf8(body.substr(0, body.find('\0')));
+        downloadEnabled = false;
+        return false;
+    }
+    default:
+        discard();
+        statusText = FormatC(elements ? "The server returned an error while downloading Orbital Elements file: %i"
+                                      : "The server returned an error while downloading Catalog file: %i",
+                             reply.httpStatus);
+        if (!elements)
+            catalogAvailabilityText = "Catalog File NOT Updated";
+        return false;
+    }
+
+    // Nothing replaces the file in use unless it arrived whole and reads as its kind.
+    const bool flushed = download.flush();
+    download.close();
+    std::string fault;
+    if (reply.tooLarge)
+        fault = "it is larger than " + SizeText(client.MaxBodyBytes());
+    else if (reply.sinkFailed || !flushed)
+        fault = "it could not be written to " + Describe(partial);
+    else if (!reply.bodyComplete || (reply.expectedLength < 0 && !EndsWithLineEnd(partial)))
+        fault = reply.expectedLength >= 0
+                    ? "the transfer broke off after " + std::to_string(reply.bodyBytes) + " of " +
+                          std::to_string(reply.expectedLength) + " bytes"
+                    : "the transfer broke off";
+    else
+        fault = fileCheck ? fileCheck(fileType, partial) : ReadAsSatelliteFile(fileType, partial);
+    if (!fault.empty()) {
+        download.remove();
+        statusText = std::string("The new ") + what + " file was not stored: " + fault +
+                     ".\r\nThe current file stays in use.";
+        return false;
+    }
+
+    // Keep the files in use as the "_bak" copies, then move the new file into place.
+    std::vector<MovedFile> moved;
+    for (const fs::path& current : replaced) {
+        std::error_code ec;
+        if (!fs::exists(current, ec))
+            continue;
+        const fs::path backup = SatBackupPath(current);
+        fs::remove(backup, ec);
+        fs::rename(current, backup, ec);
+        if (ec) {
+            PutBack(moved);
+            download.remove();
+            statusText = std::string("Could not keep the current ") + what + " file as " + Describe(backup) +
+                         "; nothing was changed.\r\n";
+            return false;
+        }
+        moved.push_back({current, backup});
+    }
+    std::error_code ec;
+    fs::rename(partial, target, ec);
+    if (ec) {
+        PutBack(moved);
+        download.remove();
+        statusText = std::string(elements ? "Could not open the new Orbital Elements file to store the update: "
+                                          : "Could not open a new Satellite Catalog File to store the update: ") +
+                     Describe(target) + "\r\n";
+        return false;
+    }
+
+    const SatFileTime serverTime = elements ? serverElementsTime : serverCatalogTime;
+    SetModificationTime(target, serverTime);
+    if (elements) {
+        localElementsTime = serverTime;
+        localElementsDateText = FormatSatFileTime(serverTime);
+        elementsAvailabilityText = "Orbit Element File Updated";
+    } else {
+        localCatalogTime = serverTime;
+        localCatalogDateText = FormatSatFileTime(serverTime);
+        catalogAvailabilityText = "Catalog File Updated";
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+// The bodies model's side of the Earth views: it holds the Earth display and hands it
+// the Earth-view commands, and supplies the Sun and the Moon of each frame.
+
+#include "solar/BodiesModel.h"
+
+#include "astro/Moon.h"
+#include "astro/Orbits.h"
+#include "platform/Folders.h"
+#include "state/State.h"
+
+void CBodiesModel::InitEarthDisplay()
+{
+    // The globe is sized by the Earth record's radius, the usual one without it.
+    const double radiusKm = HasEarth() && Earth().GetBodyData()->radius > 0.0 ? Earth().GetBodyData()->radius
+                                                                              : CEarthDisplay::kEarthRadiusKm;
+    earthDisplay.Setup(&liveEarthView, &renderEarthView, radiusKm);
+    // The satellites' track points take the Sun's place from the Earth's orbit.
+    if (HasEarth() && earthDisplay.SatelliteManager())
+        earthDisplay.SatelliteManager()->SetEarthPlanet(&Earth());
+    LoadEarthOutlines();
+}
+
+void CBodiesModel::LoadEarthOutlines()
+{
+    // A missing or broken file leaves its set empty; the views draw the rest.
+    earthDisplay.LoadOutlineSet(Folders::DataFolder() / "Earth");
+}
+
+void CBodiesModel::LayoutEarthDisplay()
+{
+    // The Sun and the Moon where the last frame put them, with that frame's clock.
+    earthDisplay.SetSubPoints(g_sunPosition.rightAscension, g_sunPosition.declination, g_moonPosition.rightAscension,
+                              g_moonPosition.declination, g_renderClockState.siderealAngle);
+    earthDisplay.Layout();
+}
+
+bool CBodiesModel::BeginEarthDrag(unsigned flags) { return earthDisplay.BeginDrag(flags); }
+void CBodiesModel::OnMouseMove(int dx, int dy, int button) { earthDisplay.OnMouseMove(dx, dy, button); }
+void CBodiesModel::OnMouseWheel(int delta) { earthDisplay.OnMouseWheel(delta); }
+void CBodiesModel::OnSize() { earthDisplay.OnSize(); }
+void CBodiesModel::ZoomEarthDisplay(int step, int preset) { earthDisplay.Zoom(step, preset); }
+void CBodiesModel::ResetEarthView() { earthDisplay.ResetView(); }
+void CBodiesModel::EnableSatelliteDialogs(QWidget* parent) { earthDisplay.EnableSatelliteDialogs(parent); }
+void CBodiesModel::EditDefaultDisplayOptions() { earthDisplay.EditDefaultDisplayOptions(); }
+void CBodiesModel::ShowAllSatellites() { earthDisplay.ShowAllSatellites(); }
+void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
+
+void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)
+{
+    UpdateEarthViewPositions();
+    earthDisplay.Draw(dc);
+}

@@ -1,0 +1,165 @@
+// Whole Earth frames through the document, at the June solstice of 2026 (21 June,
+// 08:24 UT), probed at places whose day or night is known. The frames are saved under
+// artifacts/ for a person to look at.
+
+#include "astro/Moon.h"
+#include "astro/Orbits.h"
+#include "astro/Projections.h"
+#include "astro/TimeScales.h"
+#include "platform/DeviceContext.h"
+#include "solar/BodiesModel.h"
+#include "support/DocFixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+class EarthFrame : public DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        double jd = 0.0;
+        CalendarToJulianDay(6, 21, 2026, 8.4, 0.0, jd);
+        g_clockState.currentTime.julianDay = jd;
+        g_clockState.siderealAngle = GreenwichMeanSiderealTime(jd);
+        // The Sun at the solstice: on the ecliptic at 90 degrees.
+        g_sunPosition.rightAscension = kPi / 2.0;
+        g_sunPosition.declination = 23.436 * kDeg;
+        g_viewState.clientRect = PixelRect{0, 0, 1000, 620};
+        doc->bodies->InitEarthDisplay();
+    }
+
+    QImage Frame(int mode, const std::string& name)
+    {
+        if (mode == 5)
+            doc->ShowEarthSurface();
+        else
+            doc->ShowEarthGlobe();
+        g_renderClockState = g_clockState;  // the clock of the frame that placed the Sun
+        doc->SnapshotForRender();
+        QImage whole;
+        doc->DrawEarthFrame([&](QImage frame) { whole = std::move(frame); });
+        whole.save(QString::fromStdString("artifacts/earth_" + name + ".png"));
+        // Probed without the overlay's texts, which lie over the top of the view.
+        const PixelRect client = g_renderViewState.clientRect.Load();
+        CDeviceContext dc(client.Width(), client.Height());
+        doc->frameLayers.drawEarthDisplay(dc);
+        return dc.TakeImage();
+    }
+
+    // The frame's colour at a place on the map.
+    COLORREF MapColour(const QImage& image, double latDeg, double lonDeg)
+    {
+        const PlanetViewParams& v = doc->bodies->renderEarthView;
+        const PixelPoint p = ProjectToFlatMap(latDeg * kDeg, lonDeg * kDeg, {v.mapCentralLongitude, 0.0}, v.screenRect);
+        return FromQRgb(image.pixel(p.x, p.y));
+    }
+
+    COLORREF GlobeColour(const QImage& image, double latDeg, double lonDeg)
+    {
+        const PlanetViewParams& v = doc->bodies->renderEarthView;
+        double s = 0.0, b = 0.0;
+        AngularSeparationAndBearing(v.earthFixedCentreLatitude, v.earthFixedCentreLongitude, latDeg * kDeg,
+                                    lonDeg * kDeg, &s, &b);
+        const GlobeProjection g =
+            ProjectToGlobeCore(false, 1.0, s, b, v.globeCentreX, v.globeCentreY, 6371.0, v.globeScale);
+        return FromQRgb(image.pixel(g.point.x, g.point.y));
+    }
+
+    bool IsLit(COLORREF c) const
+    {
+        const auto& l = doc->bodies->earthDisplay.lit;
+        return c == l.ocean || c == l.land || c == l.water || c == l.polar;
+    }
+    bool IsDark(COLORREF c) const
+    {
+        const auto& d = doc->bodies->earthDisplay.dark;
+        return c == d.ocean || c == d.land || c == d.water || c == d.polar;
+    }
+};
+
+TEST_F(EarthFrame, MapAtTheJuneSolstice)
+{
+    const QImage image = Frame(5, "map_june_solstice");
+    ASSERT_FALSE(image.isNull());
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
+    const auto& lit = doc->bodies->earthDisplay.lit;
+    const auto& dark = doc->bodies->earthDisplay.dark;
+
+    EXPECT_TRUE(IsLit(MapColour(image, 88.0, 0.0)));      // the North Pole has its midnight Sun
+    EXPECT_TRUE(IsLit(MapColour(image, 88.0, 179.0)));
+    EXPECT_EQ(MapColour(image, -85.0, 0.0), dark.polar);  // Antarctica in its polar night
+    EXPECT_TRUE(IsLit(MapColour(image, v.subSolarLatitude / kDeg, v.subSolarLongitude / kDeg)));
+    // The far side of the Earth from the Sun, on the equator.
+    EXPECT_TRUE(IsDark(MapColour(image, 0.0, v.subSolarLongitude / kDeg + 180.0)));
+    // Lake Superior, in the small hours of the night there; the Sahara and Europe in the day.
+    EXPECT_EQ(MapColour(image, 47.7, -87.5), dark.water);
+    EXPECT_EQ(MapColour(image, 23.0, 10.0), lit.land);
+    EXPECT_EQ(MapColour(image, 48.0, 2.0), lit.land);
+    EXPECT_EQ(MapColour(image, 0.0, -30.0), lit.ocean);
+    // Outside the map only the window colours.
+    EXPECT_EQ(FromQRgb(image.pixel(2, 2)), RGB(0, 26, 100));
+}
+
+TEST_F(EarthFrame, GlobeAtTheJuneSolstice)
+{
+    doc->ShowEarthGlobe();
+    doc->bodies->liveEarthView.earthFixedCentreLatitude = 40.0 * kDeg;
+    doc->bodies->liveEarthView.earthFixedCentreLongitude = 10.0 * kDeg;
+    const QImage image = Frame(6, "globe_june_solstice");
+    ASSERT_FALSE(image.isNull());
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
+    EXPECT_TRUE(IsLit(GlobeColour(image, 90.0, 0.0)));
+    EXPECT_TRUE(IsLit(GlobeColour(image, v.subSolarLatitude / kDeg, v.subSolarLongitude / kDeg)));
+    EXPECT_EQ(GlobeColour(image, 23.0, 10.0), doc->bodies->earthDisplay.lit.land);  // the Sahara
+    EXPECT_EQ(GlobeColour(image, 0.0, -60.0), doc->bodies->earthDisplay.dark.land);  // Amazonia before dawn
+    EXPECT_NEAR(v.globeCentreX, 500.0, 1e-9);
+}
+
+// Seen from anywhere, nothing of the land's colours reaches outside the disc.
+TEST_F(EarthFrame, GlobeKeepsTheLandInsideTheDisc)
+{
+    const struct {
+        double lat, lon;
+        const char* name;
+    } centres[] = {{0.0, 0.0, "globe_centre_0_0"}, {45.0, -100.0, "globe_centre_45n_100w"},
+                   {-60.0, 150.0, "globe_centre_60s_150e"}};
+    for (const auto& c : centres) {
+        doc->ShowEarthGlobe();
+        doc->bodies->liveEarthView.earthFixedCentreLatitude = c.lat * kDeg;
+        doc->bodies->liveEarthView.earthFixedCentreLongitude = c.lon * kDeg;
+        doc->bodies->liveEarthView.skyFixedCentreLatitude = PlanetViewParams::kNotSet;
+        const QImage image = Frame(6, c.name);
+        const PlanetViewParams& v = doc->bodies->renderEarthView;
+        const double r = 6371.0 / v.globeScale;
+        int outside = 0;
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const double d = std::hypot(x + 0.5 - v.globeCentreX, y + 0.5 - v.globeCentreY);
+                const COLORREF colour = FromQRgb(image.pixel(x, y));
+                const bool surface = (IsLit(colour) || IsDark(colour));
+                if (d > r + 1.5 && surface)
+                    ++outside;
+                if (d < r - 1.5 && surface)
+                    ++inside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << c.name;
+        EXPECT_GT(inside, 0) << c.name;
+        // The point in the centre of the globe is drawn.
+        EXPECT_TRUE(IsLit(GlobeColour(image, c.lat, c.lon)) || IsDark(GlobeColour(image, c.lat, c.lon)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The update dialog's window: what it shows once on the screen and how its buttons end it.
+
+#include "earth/SatelliteDialogHost.h"
+#include "satellites/SatDataClient.h"
+#include "satellites/SatFileDownloadDlg.h"
+#include "satellites/SatServiceFixture.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace satservice;
+
+namespace {
+
+QString Control(QDialog& dialog, int id)
+{
+    const auto* label = dialog.findChild<QLabel*>(QStringLiteral("control%1").arg(id));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+QPushButton* Button(QDialog& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TEST(SatFileDownloadWindow, AnUnreachableServiceIsShownAndCloseEndsWithCancel)
+{
+    TempFolder temp;
+    CSatFileDownloadDlg dlg;
+    dlg.rules.folder = temp.Path();
+    dlg.rules.makeClient = [] {
+        return std::make_unique<CSatDataClient>(QUrl(QStringLiteral("https://127.0.0.1:1/")));
+    };
+    bool shown = false;
+    dlg.onShown = [&](QDialog& window) {
+        shown = true;
+        EXPECT_EQ(window.windowTitle(), "Update the Satellite Catelog and Orbital Information");
+        EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_STATUS),
+                  "The computer could not connect to the internet.\nHTTP Connection Error Type: 1");
+        EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_LOCAL_CATALOG_DATE), "No Catalog File Found");
+        EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_SERVER_CATALOG_DATE), "No Server Catelog File Found");
+        EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_SERVER_ELEMENTS_DATE), "No Server Element File Found");
+        EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_CATALOG_AVAILABILITY),
+                  "Could not learn whether a newer Satellite Catalog is available");
+        EXPECT_FALSE(Button(window, "IDOK")->isEnabled());
+        EXPECT_EQ(Button(window, "IDOK")->text(), "DOWNLOAD New Files");
+        EXPECT_TRUE(Button(window, "IDCANCEL")->isEnabled());
+        Button(window, "IDCANCEL")->click();
+    };
+    EXPECT_EQ(dlg.DoModal(nullptr), CSatFileDownloadDlg::IDCANCEL);
+    EXPECT_TRUE(shown);
+}
+
+TEST(SatFileDownloadWindow, DownloadEndsWithOkOnceTheFilesAreStored)
+{
+    ASSERT_TRUE(TestCertificates().ok);
+    TempFolder temp;
+    Server server(temp.Path());
+    ASSERT_TRUE(server.Running());
+    const fs::path served = temp.Path() / "served.txt";
+    std::ofstream(served, std::ios::binary)
+        << "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927\r\n"
+           "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\r\n";
+    server.SetScenario({{"GET /api/SatelliteData/GetLatestSatFileDates",
+                         QJsonArray{DatesReply("1990:1:1:0:0:0", "2024:3:5:14:7:9", "tle_Filetype")}},
+                        {"POST /api/SatelliteData/DownloadElementsFile", QJsonArray{FileReply(served)}}});
+
+    CSatFileDownloadDlg dlg;
+    dlg.rules.folder = temp.Path() / "satellites";
+    fs::create_directories(dlg.rules.folder);
+    std::ofstream(dlg.rules.folder / kSatCatalogFile) << "kept";
+    dlg.rules.makeClient = [&] { return std::make_unique<CSatDataClient>(server.BaseUrl(), TestCertificates().authority); };
+    dlg.onShown = [&](QDialog& window) {
+        EXPECT_EQ(Control(window, CSatFileDownloadRules::IDC_ELEMENTS_AVAILABILITY),
+                  "A newer Satellite Orbits File is available from the server");
+        ASSERT_TRUE(Button(window, "IDOK")->isEnabled());
+        Button(window, "IDOK")->click();
+    };
+    EXPECT_EQ(dlg.DoModal(nullptr), CSatFileDownloadDlg::IDOK);
+    EXPECT_TRUE(fs::exists(dlg.rules.folder / kSatElementsTleFile));
+}
+
+TEST(SatFileDownloadWindow, CheckForNewFilesAtStartUpOpensTheSameDialog)
+{
+    TempFolder temp;
+    CSatelliteDialogHost host;
+    host.updateDialog.rules.folder = temp.Path();
+    host.updateDialog.rules.makeClient = [] {
+        return std::make_unique<CSatDataClient>(QUrl(QStringLiteral("https://127.0.0.1:1/")));
+    };
+    QString status;
+    host.updateDialog.onShown = [&](QDialog& window) {
+        status = Control(window, CSatFileDownloadRules::IDC_STATUS);
+        Button(window, "IDCANCEL")->click();
+    };
+    CSatelliteManager manager;
+    manager.SetDialogs(&host);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Dialog173" && w->isVisible())
+                w->findChild<QPushButton*>("Button1255")->click();  // "Check for New Files"
+    });
+    manager.Initialize(nullptr, nullptr);
+    EXPECT_EQ(status, "The computer could not connect to the internet.\nHTTP Connection Error Type: 1");
+}
