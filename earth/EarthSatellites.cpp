@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-CEarthDisplay::~CEarthDisplay() = default;
-
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
     // The host carries the manager's own update dialog for the start-up check.
