@@ -40,6 +40,8 @@ CEarthDisplay::CEarthDisplay()
     limbRuns_.reserve(kMaxLimbRuns);
 }
 
+CEarthDisplay::~CEarthDisplay() = default;
+
 COLORREF CEarthDisplay::KindColour(int kind, int pass) const
 {
     const KindColours& c = pass == 0 ? lit : dark;
