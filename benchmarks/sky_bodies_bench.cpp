@@ -32,6 +32,15 @@ void SetUpView(int mode, double julianDay)
     g_renderSkyViewState.atmosphericLighting = true;
 }
 
+// Building the model reads the shipped AllPlanets.txt (about 3 MB, 12,000 rows).
+void BM_ReadShippedPlanets(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto model = std::make_unique<CBodiesModel>(CBodiesModel::DefaultPlanetsPath(), std::filesystem::path());
+        benchmark::DoNotOptimize(model->planetCount);
+    }
+}
+
 void BM_BodiesModelSkyPositions(benchmark::State& state)
 {
     auto model = std::make_unique<CBodiesModel>(CBodiesModel::DefaultPlanetsPath(), std::filesystem::path());
@@ -63,6 +72,7 @@ void BM_SkyBodyLayerDome(benchmark::State& state) { SkyBodyLayer(state, 2); }
 
 }  // namespace
 
+BENCHMARK(BM_ReadShippedPlanets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BodiesModelSkyPositions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkyBodyLayerFullSky)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkyBodyLayerDome)->Unit(benchmark::kMillisecond);
