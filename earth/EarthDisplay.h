@@ -7,6 +7,7 @@
 
 #include "astro/StarDotTable.h"
 #include "astro/Transforms.h"
+#include "earth/EarthReferenceLines.h"
 #include "earth/ShapePolygonSet.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -109,6 +110,7 @@ public:
 
     CShapePolygonSet outlines[4];
     NightSideRecord nightSide;
+    CEarthReferenceLines referenceLines;
 
     // Colours by kind: ocean, land, water, polar land, outline; lit and dark.
     struct KindColours {

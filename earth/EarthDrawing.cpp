@@ -257,8 +257,8 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         dc.SelectClipRgn(&darkRegion);
         dc.BitBlt(0, 0, dc.Width(), dc.Height(), *darkLayer_, 0, 0);
     }
-    // The latitude and longitude lines are drawn here, clipped to the planet.
     dc.SelectClipRgn(&planet);
+    referenceLines.Draw(dc);
     dc.SelectClipRgn(nullptr);
 }
 
