@@ -108,10 +108,8 @@ void CBodiesModel::UpdateEarthViewPositions()
 {
     if (!HasEarth())
         return;
-    CPlanet& earth = Earth();
-    earth.UpdatePosition(earth);
-    const HelioVector home = earth.GetHelioPosition();
-    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
+    // The Earth, the Moon, the eclipse state and the shadow's ground track.
+    Earth().UpdateEclipseTrack();
 }
 
 void CBodiesModel::ComputeSunScreenPoint()

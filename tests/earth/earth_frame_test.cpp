@@ -2,6 +2,7 @@
 // 08:24 UT), probed at places whose day or night is known. The frames are saved under
 // artifacts/ for a person to look at.
 
+#include "astro/Eclipse.h"
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
 #include "astro/Projections.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -160,6 +162,60 @@ TEST_F(EarthFrame, GlobeKeepsTheLandInsideTheDisc)
         // The point in the centre of the globe is drawn.
         EXPECT_TRUE(IsLit(GlobeColour(image, c.lat, c.lon)) || IsDark(GlobeColour(image, c.lat, c.lon)));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shadow's track round 2024 April 8, 18:18 UT, rebuilt by the Earth frame's update:
+// it covers the frame's time, the frame's own state is back afterwards, and it follows
+// the published central line.
+TEST_F(EarthFrame, EclipseTrackOfApril2024)
+{
+    double jd = 0.0;
+    CalendarToJulianDay(4, 8, 2024, 18.3, 0.0, jd);
+    g_renderClockState.currentTime.julianDay = jd;
+    g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(jd);
+    g_eclipseTrack.trackCount = 0;
+    doc->bodies->Earth().UpdateEclipseTrack();
+
+    EXPECT_EQ(g_renderClockState.currentTime.julianDay, jd);
+    EXPECT_DOUBLE_EQ(g_renderClockState.siderealAngle, GreenwichMeanSiderealTime(jd));
+    ASSERT_TRUE(g_eclipseState.shadowPointValid);
+    EXPECT_TRUE(g_eclipseState.penumbraOnEarth);
+    const EclipseTrack& t = g_eclipseTrack;
+    ASSERT_GT(t.trackCount, 10);
+    EXPECT_LT(t.trackMinJulianDay, jd);
+    EXPECT_GT(t.trackMaxJulianDay, jd);
+    // The shadow point at the frame's time lies on the track, over northern Mexico.
+    EXPECT_NEAR(g_eclipseState.shadowLatitude / kDeg, 26.0, 4.0);
+    EXPECT_NEAR(g_eclipseState.shadowLongitude / kDeg, -104.0, 5.0);
+
+    auto distanceKm = [&](double latDeg, double lonDeg) {
+        double best = 1e9;
+        for (int n = 0; n + 1 < t.trackCount; ++n) {
+            const AnglePair a = t.trackPoints[(t.trackHead + n) % EclipseTrack::kCapacity];
+            const AnglePair b = t.trackPoints[(t.trackHead + n + 1) % EclipseTrack::kCapacity];
+            for (int k = 0; k <= 50; ++k) {
+                const double f = k / 50.0;
+                const double lat = a.second + (b.second - a.second) * f;
+                const double lon = a.first + (b.first - a.first) * f;
+                best = std::min(best, 6371.0 * AngularSeparation(latDeg * kDeg, lonDeg * kDeg, lat, lon));
+            }
+        }
+        return best;
+    };
+    EXPECT_LT(distanceKm(23.2494, -106.4111), 100.0);  // Mazatlán
+    EXPECT_LT(distanceKm(32.7767, -96.7970), 100.0);   // Dallas
+    EXPECT_LT(distanceKm(46.1262, -67.8403), 100.0);   // Houlton
+
+    // A time outside the stored range and back rebuilds it from scratch.
+    g_renderClockState.currentTime.julianDay = jd + 1.0;
+    g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(jd + 1.0);
+    doc->bodies->Earth().UpdateEclipseTrack();
+    EXPECT_EQ(t.trackCount, 0);
+    EXPECT_FALSE(g_eclipseState.shadowPointValid);
 }
 
 }  // namespace
