@@ -86,7 +86,13 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
             DrawFlatMap(dc);
         } else {
             BuildTerminatorPolygon();
+            UpdateMoonTrack();
+            const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
+            dc.SelectClipRgn(&projection);
+            DrawMoonOnGlobe(dc, false, projection);
             DrawGlobe(dc);
+            dc.SelectClipRgn(&projection);
+            DrawMoonOnGlobe(dc, true, projection);
         }
     }
     dc.SelectClipRgn(nullptr);

@@ -68,6 +68,8 @@ void CBodiesModel::InitMoonTables()
     moonNameShown = false;
     moonInfoSelected = false;
     g_bodies.moonTrackCount = 0;
+    earthDisplay.moonTrack.count = 0;
+    earthDisplay.SetMoonDisplay(true);
     g_bodies.moonOrbitsPerDay = kMoonOrbitsPerDay;
     g_bodies.moonTrackStep = 1.0 / (359.0 * kMoonOrbitsPerDay);
 }
@@ -195,6 +197,12 @@ void CBodiesModel::CopyViewStateForRender()
 {
     renderEarthView = liveEarthView;
     earthDisplay.OnViewStateCopied();
+}
+
+void CBodiesModel::SetMoonDisplay(bool on)
+{
+    g_bodies.moonDisplayOn = on ? 1 : 0;
+    earthDisplay.SetMoonDisplay(on);
 }
 
 void CBodiesModel::SetEarthReferenceLevel(int level)

@@ -219,3 +219,59 @@ TEST_F(EarthFrame, EclipseTrackOfApril2024)
 }
 
 }  // namespace
+
+namespace {
+
+// The Moon's ring on the globe through whole frames: filled on the first frame, moved on
+// with the clock, reset by a jump, kept while the Moon is switched off.
+TEST_F(EarthFrame, MoonRingFollowsTheClock)
+{
+    const MoonTrackRing& ring = doc->bodies->earthDisplay.moonTrack;
+    const double jd = g_clockState.currentTime.julianDay;
+    Frame(6, "globe_moon");
+    EXPECT_NEAR(ring.count, 395, 2);
+    EXPECT_NEAR(ring.start, jd - 0.5 * MoonTrackRing::kMonth, MoonTrackRing::kStep);
+    EXPECT_GT(ring.end, jd + 0.6 * MoonTrackRing::kMonth);
+    const int firstCount = ring.count;
+
+    // Three hours on: the points older than half a month go, as many come at the front.
+    const double oldStart = ring.start;
+    const double oldEnd = ring.end;
+    g_clockState.currentTime.julianDay = jd + 3.0 / 24.0;
+    Frame(6, "globe_moon_hours");
+    EXPECT_EQ(ring.count, firstCount);
+    EXPECT_GT(ring.start, oldStart);
+    EXPECT_LT(ring.start - oldStart, 3.0 / 24.0 + MoonTrackRing::kStep);
+    EXPECT_NEAR(ring.end - oldEnd, ring.start - oldStart, 1e-9);
+
+    // Switched off, the ring keeps its points whatever the clock does.
+    doc->bodies->SetMoonDisplay(false);
+    const double keptStart = ring.start;
+    g_clockState.currentTime.julianDay = jd + 365.25;
+    Frame(6, "globe_moon_off");
+    EXPECT_EQ(ring.count, firstCount);
+    EXPECT_EQ(ring.start, keptStart);
+
+    // On again a year later: the window starts over round the new time.
+    doc->bodies->SetMoonDisplay(true);
+    Frame(6, "globe_moon_year");
+    EXPECT_NEAR(ring.count, 395, 2);
+    EXPECT_NEAR(ring.start, jd + 365.25 - 0.5 * MoonTrackRing::kMonth, MoonTrackRing::kStep);
+}
+
+// Zoomed out to the widest preset the whole orbit is on screen, and the Moon's disc lies
+// where the ring puts the Moon, in one of the two disc greys.
+TEST_F(EarthFrame, GlobeShowsTheMoonDisc)
+{
+    doc->ShowEarthGlobe();
+    doc->bodies->liveEarthView.globeScale = -3.0;
+    doc->bodies->LayoutEarthDisplay();
+    const QImage image = Frame(6, "globe_moon_disc");
+    const MoonTrackRing& ring = doc->bodies->earthDisplay.moonTrack;
+    const PixelPoint m = ring.moonScreen;
+    ASSERT_TRUE(image.rect().contains(m.x, m.y));
+    const COLORREF c = FromQRgb(image.pixel(m.x, m.y));
+    EXPECT_TRUE(c == RGB(200, 200, 200) || c == RGB(100, 100, 100)) << std::hex << c;
+}
+
+}  // namespace
