@@ -115,11 +115,6 @@ void CEarthDisplay::ExtendMoonTrack()
             ++m.count;
         }
     }
-    // The first point of an empty ring is also its start and end.
-    if (m.count > 0) {
-        m.start = m.times[m.head];
-        m.end = m.times[Wrap(m.head + m.count - 1)];
-    }
 }
 
 void CEarthDisplay::ProjectMoonTrack()
