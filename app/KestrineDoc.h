@@ -120,6 +120,7 @@ public:
     // Overlays and panels; each level is 0 none, 1 lines, 2 lines and labels.
     void SetReferenceLevel(int level);
     void SetEarthReferenceLevel(int level);
+    void SetMoonDisplay(bool on);
     void SetGalacticLevel(int level);
     void SetCompassLevel(int level);
     void SetConstellationLevel(int level);

@@ -86,6 +86,12 @@ void CKestrineDoc::SetReferenceLevel(int level)
     InvalidateView();
 }
 
+void CKestrineDoc::SetMoonDisplay(bool on)
+{
+    bodies->SetMoonDisplay(on);
+    InvalidateView();
+}
+
 void CKestrineDoc::SetEarthReferenceLevel(int level)
 {
     bodies->SetEarthReferenceLevel(level);

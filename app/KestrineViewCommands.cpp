@@ -147,6 +147,11 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
         });
     }
 
+    on(Cmd::MoonDisplay, [this] {
+        commandState.moonChecked = !commandState.moonChecked;
+        document_->SetMoonDisplay(commandState.moonChecked);
+    });
+
     // Milky Way.
     const std::pair<int, int> starModes[] = {{Cmd::StarModeSelected, 1}, {Cmd::StarModeConstellation, 2},
                                              {Cmd::StarModeConstellationVertex, 3}, {Cmd::StarModeNakedEye, 4},

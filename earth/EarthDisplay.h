@@ -5,8 +5,10 @@
 // thread and write the live parameter block; drawing runs on the render thread and reads
 // the render block that the frame snapshot copied from it.
 
+#include "astro/Moon.h"
 #include "astro/StarDotTable.h"
 #include "astro/Transforms.h"
+#include "earth/EarthReferenceLines.h"
 #include "earth/ShapePolygonSet.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -18,12 +20,32 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class CDeviceContext;
 class DcRegion;
 class QWidget;
+
+// The Moon's orbit on the globe: a ring of positions from half a sidereal month before
+// the render time to 0.6 of a month after it, and their screen points for the frame.
+struct MoonTrackRing {
+    static constexpr int kCapacity = 550;
+    static constexpr int kFullCount = 395;
+    static constexpr double kMonth = 27.322;             // days
+    static constexpr double kStep = kMonth / 359.0;      // days between points
+    int count = 0;
+    double start = 0.0;  // Julian Day of the oldest point
+    double end = 0.0;    // and of the newest
+    int head = 0;        // ring index of the oldest point
+    double times[kCapacity] = {};
+    std::unique_ptr<MoonTrackArrays> positions;
+    PixelPoint screen[kCapacity];
+    float depths[kCapacity] = {};
+    PixelPoint moonScreen;  // the Moon now
+    float moonDepth = 0.0f;
+};
 
 // The terminator and the night side.
 struct NightSideRecord {
@@ -112,6 +134,21 @@ public:
     void OnMouseWheel(int delta);
     void OnViewStateCopied() {}
 
+    // The Moon on the globe. The flag is written on the user-interface thread and read on
+    // the render thread, each under the lock; the ring belongs to the render thread.
+    void SetMoonDisplay(bool on);
+    bool MoonDisplayOn() const;
+    void UpdateMoonTrack();
+    void TrimMoonTrack();
+    void ExtendMoonTrack();
+    void ProjectMoonTrack();
+    void DrawMoonOnGlobe(CDeviceContext& dc, bool front, const DcRegion& restoreClip);
+    void DrawMoonOrbit(CDeviceContext& dc, bool front);
+    void DrawMoonDisc(CDeviceContext& dc, bool front, const DcRegion& restoreClip);
+    void BuildMoonPhasePolygon();
+    MoonTrackRing moonTrack;
+    std::vector<PixelPoint> moonPhasePolygon;
+
     // The frame (render thread).
     void Draw(CDeviceContext& dc);
     void ComputeTerminator();
@@ -127,6 +164,7 @@ public:
 
     CShapePolygonSet outlines[4];
     NightSideRecord nightSide;
+    CEarthReferenceLines referenceLines;
 
     // Colours by kind: ocean, land, water, polar land, outline; lit and dark.
     struct KindColours {
@@ -176,4 +214,7 @@ private:
     double lastLimbBearing_ = 0.0;
 
     std::string lastOutlineError_;
+
+    mutable std::mutex moonDisplayLock_;
+    bool moonDisplayOn_ = true;
 };

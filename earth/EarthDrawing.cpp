@@ -93,9 +93,17 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
                 satellites->DrawSatellitesOnMap(dc);
         } else {
             BuildTerminatorPolygon();
+            UpdateMoonTrack();
+            const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
+            // Far to near: the Moon behind the Earth, the satellites behind it, the globe,
+            // then the Moon and the satellites in front.
+            dc.SelectClipRgn(&projection);
+            DrawMoonOnGlobe(dc, false, projection);
             if (satellites)
                 satellites->DrawSatellitesOnGlobe(dc, false);
             DrawGlobe(dc);
+            dc.SelectClipRgn(&projection);
+            DrawMoonOnGlobe(dc, true, projection);
             if (satellites)
                 satellites->DrawSatellitesOnGlobe(dc, true);
         }
@@ -268,8 +276,8 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         dc.SelectClipRgn(&darkRegion);
         dc.BitBlt(0, 0, dc.Width(), dc.Height(), *darkLayer_, 0, 0);
     }
-    // The latitude and longitude lines are drawn here, clipped to the planet.
     dc.SelectClipRgn(&planet);
+    referenceLines.Draw(dc);
     dc.SelectClipRgn(nullptr);
 }
 

@@ -69,6 +69,7 @@ int CEarthDisplay::Setup(PlanetViewParams* liveBlock, PlanetViewParams* renderBl
     live->globeOffsetX = live->globeOffsetY = 0.0;
     live->mapOffsetX = live->mapOffsetY = 0.0;
     live->referenceLevel = 0;
+    referenceLines.Init(render, nullptr, earthRadiusKm);
 
     StartSatellites();
     return 0;

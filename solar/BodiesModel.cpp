@@ -68,6 +68,8 @@ void CBodiesModel::InitMoonTables()
     moonNameShown = false;
     moonInfoSelected = false;
     g_bodies.moonTrackCount = 0;
+    earthDisplay.moonTrack.count = 0;
+    earthDisplay.SetMoonDisplay(true);
     g_bodies.moonOrbitsPerDay = kMoonOrbitsPerDay;
     g_bodies.moonTrackStep = 1.0 / (359.0 * kMoonOrbitsPerDay);
 }
@@ -108,10 +110,8 @@ void CBodiesModel::UpdateEarthViewPositions()
 {
     if (!HasEarth())
         return;
-    CPlanet& earth = Earth();
-    earth.UpdatePosition(earth);
-    const HelioVector home = earth.GetHelioPosition();
-    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
+    // The Earth, the Moon, the eclipse state and the shadow's ground track.
+    Earth().UpdateEclipseTrack();
 }
 
 void CBodiesModel::ComputeSunScreenPoint()
@@ -197,6 +197,12 @@ void CBodiesModel::CopyViewStateForRender()
 {
     renderEarthView = liveEarthView;
     earthDisplay.OnViewStateCopied();
+}
+
+void CBodiesModel::SetMoonDisplay(bool on)
+{
+    g_bodies.moonDisplayOn = on ? 1 : 0;
+    earthDisplay.SetMoonDisplay(on);
 }
 
 void CBodiesModel::SetEarthReferenceLevel(int level)

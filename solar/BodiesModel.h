@@ -176,6 +176,7 @@ public:
     // The Earth views' parameter blocks.
     void CopyViewStateForRender();
     void SetEarthReferenceLevel(int level);
+    void SetMoonDisplay(bool on);
     void GetEarthSkyCentre(double& first, double& second) const;
     void GetEarthViewCentre(double& first, double& second) const;
     void GetEarthViewOffset(double& first, double& second) const;

@@ -158,6 +158,10 @@ public:
     // Render thread. Callers update the Earth's record first, passing it as its own
     // argument.
     void UpdatePosition(CPlanet& earth);
+    // On the Earth's record: the Sun, the Moon and the eclipse state at the render time,
+    // and the ground track of the Moon's shadow, rebuilt round the render time when the
+    // time has left the stored track. The frame's state is the render time's afterwards.
+    void UpdateEclipseTrack();
     void ComputeApparentMagnitude(CPlanet& earth);
     void ComputeSkyScreenPoint();
     // The body's dot, locator ring and name in the sky views; with update set its position

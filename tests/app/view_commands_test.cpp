@@ -150,12 +150,13 @@ TEST_F(ViewCommands, PresetSpeedLockShowsAndUnlocksToTheSavedPlace)
 TEST_F(ViewCommands, LaterIssuesCommandsStayDisabled)
 {
     Run(Cmd::MenuEarthGlobe);
-    for (int id : {Cmd::ShowIss, Cmd::HideAllSatellites, Cmd::MoonDisplay, Cmd::UserPlanets,
+    for (int id : {Cmd::ShowIss, Cmd::HideAllSatellites, Cmd::UserPlanets,
                    Cmd::PlanetLocators, Cmd::CyclePlanets, Cmd::ToolbarUnused})
         EXPECT_FALSE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     // The Earth views' own commands work.
     for (int id : {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomFull, Cmd::GlobeLock, Cmd::EarthReferenceLines,
-                   Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites, Cmd::UpdateSatelliteData})
+                   Cmd::MoonDisplay, Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites,
+                   Cmd::UpdateSatelliteData})
         EXPECT_TRUE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     EXPECT_TRUE(Bars().HasHandler(Cmd::Options));
     EXPECT_TRUE(Bars().HasHandler(Cmd::UserGuide));
@@ -192,6 +193,16 @@ TEST_F(ViewCommands, EarthZoomFitAndLockCommands)
     EXPECT_NEAR(live.mapScale, 2.0 * std::numbers::pi / 980.0, 1e-12);
     Run(Cmd::EarthReferenceLabels);
     EXPECT_EQ(live.referenceLevel, 2);
+
+    // The Moon on the globe: on from the start, the command turns it off and on.
+    Run(Cmd::MenuEarthGlobe);
+    EXPECT_TRUE(doc->bodies->earthDisplay.MoonDisplayOn());
+    EXPECT_EQ(Ui(Cmd::MoonDisplay), (CommandUi{true, true}));
+    Run(Cmd::MoonDisplay);
+    EXPECT_FALSE(doc->bodies->earthDisplay.MoonDisplayOn());
+    EXPECT_EQ(Ui(Cmd::MoonDisplay), (CommandUi{false, true}));
+    Run(Cmd::MoonDisplay);
+    EXPECT_TRUE(doc->bodies->earthDisplay.MoonDisplayOn());
 }
 
 TEST_F(ViewCommands, DragTurnsTheSkyAndHoldsTheClockUntilRelease)

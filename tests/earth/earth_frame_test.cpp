@@ -2,6 +2,7 @@
 // 08:24 UT), probed at places whose day or night is known. The frames are saved under
 // artifacts/ for a person to look at.
 
+#include "astro/Eclipse.h"
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
 #include "astro/Projections.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -160,6 +162,135 @@ TEST_F(EarthFrame, GlobeKeepsTheLandInsideTheDisc)
         // The point in the centre of the globe is drawn.
         EXPECT_TRUE(IsLit(GlobeColour(image, c.lat, c.lon)) || IsDark(GlobeColour(image, c.lat, c.lon)));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shadow's track round 2024 April 8, 18:18 UT, rebuilt by the Earth frame's update:
+// it covers the frame's time, the frame's own state is back afterwards, and it follows
+// the published central line.
+TEST_F(EarthFrame, EclipseTrackOfApril2024)
+{
+    double jd = 0.0;
+    CalendarToJulianDay(4, 8, 2024, 18.3, 0.0, jd);
+    g_renderClockState.currentTime.julianDay = jd;
+    g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(jd);
+    g_eclipseTrack.trackCount = 0;
+    doc->bodies->Earth().UpdateEclipseTrack();
+
+    EXPECT_EQ(g_renderClockState.currentTime.julianDay, jd);
+    EXPECT_DOUBLE_EQ(g_renderClockState.siderealAngle, GreenwichMeanSiderealTime(jd));
+    ASSERT_TRUE(g_eclipseState.shadowPointValid);
+    EXPECT_TRUE(g_eclipseState.penumbraOnEarth);
+    const EclipseTrack& t = g_eclipseTrack;
+    ASSERT_GT(t.trackCount, 10);
+    EXPECT_LT(t.trackMinJulianDay, jd);
+    EXPECT_GT(t.trackMaxJulianDay, jd);
+    // The shadow point at the frame's time lies on the track, over northern Mexico.
+    EXPECT_NEAR(g_eclipseState.shadowLatitude / kDeg, 26.0, 4.0);
+    EXPECT_NEAR(g_eclipseState.shadowLongitude / kDeg, -104.0, 5.0);
+
+    auto distanceKm = [&](double latDeg, double lonDeg) {
+        double best = 1e9;
+        for (int n = 0; n + 1 < t.trackCount; ++n) {
+            const AnglePair a = t.trackPoints[(t.trackHead + n) % EclipseTrack::kCapacity];
+            const AnglePair b = t.trackPoints[(t.trackHead + n + 1) % EclipseTrack::kCapacity];
+            for (int k = 0; k <= 50; ++k) {
+                const double f = k / 50.0;
+                const double lat = a.second + (b.second - a.second) * f;
+                const double lon = a.first + (b.first - a.first) * f;
+                best = std::min(best, 6371.0 * AngularSeparation(latDeg * kDeg, lonDeg * kDeg, lat, lon));
+            }
+        }
+        return best;
+    };
+    EXPECT_LT(distanceKm(23.2494, -106.4111), 100.0);  // Mazatlán
+    EXPECT_LT(distanceKm(32.7767, -96.7970), 100.0);   // Dallas
+    EXPECT_LT(distanceKm(46.1262, -67.8403), 100.0);   // Houlton
+
+    // Whole frames at that time with lines and labels: the shadow's marker on the map is
+    // the total eclipse's red disc, and the path is drawn in the total track's colour.
+    g_clockState.currentTime.julianDay = jd;
+    g_clockState.siderealAngle = GreenwichMeanSiderealTime(jd);
+    doc->SetEarthReferenceLevel(2);
+    const QImage map = Frame(5, "map_eclipse_2024");
+    const PixelPoint shadow = doc->bodies->earthDisplay.referenceLines.Project(g_eclipseState.shadowLatitude,
+                                                                              g_eclipseState.shadowLongitude);
+    EXPECT_EQ(FromQRgb(map.pixel(shadow.x, shadow.y)), RGB(255, 35, 35));
+    const PixelPoint houlton = doc->bodies->earthDisplay.referenceLines.Project(46.1262 * kDeg, -67.8403 * kDeg);
+    bool pathNearHoulton = false;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            pathNearHoulton |= FromQRgb(map.pixel(houlton.x + dx, houlton.y + dy)) == RGB(150, 150, 0);
+    EXPECT_TRUE(pathNearHoulton);
+    Frame(6, "globe_eclipse_2024");
+    EXPECT_TRUE(g_eclipseState.shadowPointValid);
+
+    // A time outside the stored range and back rebuilds it from scratch.
+    jd = g_renderClockState.currentTime.julianDay;
+    g_renderClockState.currentTime.julianDay = jd + 1.0;
+    g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(jd + 1.0);
+    doc->bodies->Earth().UpdateEclipseTrack();
+    EXPECT_EQ(t.trackCount, 0);
+    EXPECT_FALSE(g_eclipseState.shadowPointValid);
+}
+
+}  // namespace
+
+namespace {
+
+// The Moon's ring on the globe through whole frames: filled on the first frame, moved on
+// with the clock, reset by a jump, kept while the Moon is switched off.
+TEST_F(EarthFrame, MoonRingFollowsTheClock)
+{
+    const MoonTrackRing& ring = doc->bodies->earthDisplay.moonTrack;
+    const double jd = g_clockState.currentTime.julianDay;
+    Frame(6, "globe_moon");
+    EXPECT_NEAR(ring.count, 395, 2);
+    EXPECT_NEAR(ring.start, jd - 0.5 * MoonTrackRing::kMonth, MoonTrackRing::kStep);
+    EXPECT_GT(ring.end, jd + 0.6 * MoonTrackRing::kMonth);
+    const int firstCount = ring.count;
+
+    // Three hours on: the points older than half a month go, as many come at the front.
+    const double oldStart = ring.start;
+    const double oldEnd = ring.end;
+    g_clockState.currentTime.julianDay = jd + 3.0 / 24.0;
+    Frame(6, "globe_moon_hours");
+    EXPECT_EQ(ring.count, firstCount);
+    EXPECT_GT(ring.start, oldStart);
+    EXPECT_LT(ring.start - oldStart, 3.0 / 24.0 + 2.0 * MoonTrackRing::kStep);
+    EXPECT_GT(ring.end, oldEnd);
+
+    // Switched off, the ring keeps its points whatever the clock does.
+    doc->bodies->SetMoonDisplay(false);
+    const double keptStart = ring.start;
+    g_clockState.currentTime.julianDay = jd + 365.25;
+    Frame(6, "globe_moon_off");
+    EXPECT_EQ(ring.count, firstCount);
+    EXPECT_EQ(ring.start, keptStart);
+
+    // On again a year later: the window starts over round the new time.
+    doc->bodies->SetMoonDisplay(true);
+    Frame(6, "globe_moon_year");
+    EXPECT_NEAR(ring.count, 395, 2);
+    EXPECT_NEAR(ring.start, jd + 365.25 - 0.5 * MoonTrackRing::kMonth, MoonTrackRing::kStep);
+}
+
+// Zoomed out to the widest preset the whole orbit is on screen, and the Moon's disc lies
+// where the ring puts the Moon, in one of the two disc greys.
+TEST_F(EarthFrame, GlobeShowsTheMoonDisc)
+{
+    doc->ShowEarthGlobe();
+    doc->bodies->liveEarthView.globeScale = -3.0;
+    doc->bodies->LayoutEarthDisplay();
+    const QImage image = Frame(6, "globe_moon_disc");
+    const MoonTrackRing& ring = doc->bodies->earthDisplay.moonTrack;
+    const PixelPoint m = ring.moonScreen;
+    ASSERT_TRUE(image.rect().contains(m.x, m.y));
+    const COLORREF c = FromQRgb(image.pixel(m.x, m.y));
+    EXPECT_TRUE(c == RGB(200, 200, 200) || c == RGB(100, 100, 100)) << std::hex << c;
 }
 
 }  // namespace
