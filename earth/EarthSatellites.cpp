@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-CEarthDisplay::~CEarthDisplay() = default;
 
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
