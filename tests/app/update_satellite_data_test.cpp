@@ -97,14 +97,7 @@ TEST_F(UpdateSatelliteDataTest, ReloadsUnderTheDrawingLockOnlyAfterOk)
     // Start-up without the check: the old element set is loaded.
     doc->EnableSatelliteDialogs(nullptr);
     QTimer notRightNow;
-    QObject::connect(&notRightNow, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "Dialog173" && w->isVisible()) {
-                notRightNow.stop();
-                w->findChild<QPushButton*>("Button2")->click();  // "Not Right Now"
-            }
-    });
-    notRightNow.start(5);
+    PressWhenShown(notRightNow, "Dialog173", "Button2");  // "Not Right Now"
     doc->StartUp(nullptr);
     CSatelliteManager* manager = doc->bodies->earthDisplay.SatelliteManager();
     ASSERT_NE(manager, nullptr);

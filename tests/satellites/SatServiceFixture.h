@@ -10,7 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QApplication>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
@@ -136,6 +140,21 @@ private:
     QProcess process_;
     int port_ = 0;
 };
+
+// Presses a button of a top-level dialog as soon as that dialog is on the screen, once,
+// while the timer lives.
+inline void PressWhenShown(QTimer& timer, const char* dialog, const char* button)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&timer, dialog, button] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == dialog && w->isVisible())
+                if (auto* b = w->findChild<QPushButton*>(button)) {
+                    timer.stop();
+                    b->click();
+                }
+    });
+    timer.start(5);
+}
 
 // One reply of a scenario.
 inline QJsonObject Reply(int status, const std::string& body = {})

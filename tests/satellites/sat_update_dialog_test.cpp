@@ -111,14 +111,7 @@ TEST(SatFileDownloadWindow, CheckForNewFilesAtStartUpOpensTheSameDialog)
     CSatelliteManager manager;
     manager.SetDialogs(&host);
     QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "Dialog173" && w->isVisible()) {
-                check.stop();
-                w->findChild<QPushButton*>("Button1255")->click();  // "Check for New Files"
-            }
-    });
-    check.start(5);
+    PressWhenShown(check, "Dialog173", "Button1255");  // "Check for New Files"
     manager.Initialize(nullptr, nullptr);
     EXPECT_EQ(status, "The computer could not connect to the internet.\nHTTP Connection Error Type: 1");
 }
