@@ -40,8 +40,6 @@ CEarthDisplay::CEarthDisplay()
     limbRuns_.reserve(kMaxLimbRuns);
 }
 
-CEarthDisplay::~CEarthDisplay() = default;
-
 COLORREF CEarthDisplay::KindColour(int kind, int pass) const
 {
     const KindColours& c = pass == 0 ? lit : dark;
