@@ -155,7 +155,8 @@ TEST_F(ViewCommands, LaterIssuesCommandsStayDisabled)
         EXPECT_FALSE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     // The Earth views' own commands work.
     for (int id : {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomFull, Cmd::GlobeLock, Cmd::EarthReferenceLines,
-                   Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites, Cmd::UpdateSatelliteData})
+                   Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites, Cmd::ChooseSatellites,
+                   Cmd::UpdateSatelliteData})
         EXPECT_TRUE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     EXPECT_TRUE(Bars().HasHandler(Cmd::Options));
     EXPECT_TRUE(Bars().HasHandler(Cmd::UserGuide));
