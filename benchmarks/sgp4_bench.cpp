@@ -1,6 +1,6 @@
 // SGP4/SDP4 throughput on a mix of near-Earth and deep-space element sets: the
-// published verification set and gpredict's element files, each propagated to 97 times
-// over the day after its epoch (every 15 minutes), one core.
+// published verification set and gpredict's element sets (both in tests/satellites/data),
+// each propagated to 97 times over the day after its epoch (every 15 minutes), one core.
 //
 // benchmarks/sgp4/compare runs this beside satellite.js on the same sets and times.
 // It passes the element files in QUENLITH_SGP4_SETS (colon-separated) and
@@ -45,12 +45,12 @@ std::vector<std::string> SetFiles()
         return files;
     }
     files.push_back((SourceFolder() / "tests/satellites/data/SGP4-VER.TLE").string());
-    files.push_back("/usr/share/gpredict/data/satdata/satellites.dat");
+    files.push_back((SourceFolder() / "tests/satellites/data/gpredict_satellites.3le").string());
     return files;
 }
 
-// Element sets from two-line files and from gpredict's "TLE1=" / "TLE2=" entries, in
-// file order; the same rule as benchmarks/sgp4/satellitejs_bench.mjs.
+// Element sets of two- and three-line files in file order: a "1 " line followed by a
+// "2 " line; the same rule as benchmarks/sgp4/satellitejs_bench.mjs.
 std::vector<TleElements> LoadSets()
 {
     std::vector<TleElements> sets;
@@ -58,8 +58,6 @@ std::vector<TleElements> LoadSets()
         std::ifstream in(file);
         std::string line, line1;
         while (std::getline(in, line)) {
-            if (line.rfind("TLE1=", 0) == 0 || line.rfind("TLE2=", 0) == 0)
-                line.erase(0, 5);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             if (line.rfind("1 ", 0) == 0) {

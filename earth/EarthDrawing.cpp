@@ -80,11 +80,22 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
     const bool ready = mode == 5 ? render->mapScale > 0.0 : render->globeScale > 0.0;
     if (ready && (mode == 5 || mode == 6)) {
         ComputeTerminator();
+        // The shown satellites at the render time, their tracks and circles placed for
+        // this view, then drawn: on the globe what lies behind it first, covered by it.
+        CSatelliteManager* satellites = satelliteManager_.get();
+        if (satellites)
+            satellites->UpdateShownSatellites(mode == 6);
         if (mode == 5) {
             DrawFlatMap(dc);
+            if (satellites)
+                satellites->DrawSatellitesOnMap(dc);
         } else {
             BuildTerminatorPolygon();
+            if (satellites)
+                satellites->DrawSatellitesOnGlobe(dc, false);
             DrawGlobe(dc);
+            if (satellites)
+                satellites->DrawSatellitesOnGlobe(dc, true);
         }
     }
     dc.SelectClipRgn(nullptr);

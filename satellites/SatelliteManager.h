@@ -26,6 +26,9 @@
 
 struct PlanetViewParams;
 struct PlanetBodyData;
+struct AnglePair;
+struct Sgp4Elements;
+class CPlanet;
 
 // The dialogs the manager opens. The Earth display installs the windowed ones; without
 // them the commands that need a dialog do nothing and the start-up check is skipped.
@@ -123,6 +126,61 @@ public:
     void EditDefaultDisplayOptions();
     void ShowAllSatellites();
 
+    // Positions (render thread, every Earth frame): for every shown satellite whose
+    // validity window holds the render time, propagate it, test the result, place its
+    // sub-satellite point, shadow, visibility circle and track ring, and project them
+    // for the map or the globe. The first form takes the time and direction of the
+    // render clock.
+    void UpdateShownSatellites(bool globe);
+    void UpdateShownSatellites(bool globe, double julianDay, bool forward);
+    // The steps of one satellite, for the frame time of the last UpdateShownSatellites.
+    bool PrepareTrackSlot(int satellite);
+    bool UpdateSatellitePosition(int satellite);
+    bool IsInEarthShadow(int satellite) const;
+    void ComputeFootprint(int satellite, bool globe);
+    void UpdateMapFootprint(int satellite);
+    void UpdateGlobeFootprint(int satellite);
+    // A TEME position (km) at a Julian Day as sub-satellite {longitude, latitude} on a
+    // spherical Earth, {right ascension, declination} and distance in Earth radii.
+    void TemeToLonLat(const double position[3], double julianDay, AnglePair& lonLat, AnglePair& raDec,
+                      double& distance) const;
+    // 0: in the Earth's shadow, or the whole circle from which the satellite stands 10 deg
+    // or more above the horizon is in daylight; 1 to 4: the Sun lies that many steps of
+    // 6 deg below the horizon at the circle's far edge (4: more).
+    static int GetIlluminationClass(double longitude, double latitude, double sunLongitude,
+                                    double sunLatitude, double distance);
+    // Whether a state lies between 6401 and 380400 km from the centre with a speed
+    // between half and twice the vis-viva speed of its orbit (perigee and apogee radii
+    // widened to take it in); false for anything not finite. expectedSpeed (km/s) is the
+    // vis-viva speed.
+    // The propagator's elements of a record.
+    static Sgp4Elements Sgp4ElementsOf(const CSatelliteRecord& r);
+    static bool IsPlausibleState(const double position[3], const double velocity[3],
+                                 double perigeeRadius, double apogeeRadius, double& expectedSpeed);
+    static constexpr double kMinPlausibleRadius = 6401.0;    // km
+    static constexpr double kMaxPlausibleRadius = 380400.0;  // km
+    // The Earth whose orbit places the Sun for the illumination of track points; without
+    // it the sub-solar point of the frame serves every point.
+    void SetEarthPlanet(const CPlanet* earth) { earthPlanet_ = earth; }
+    // The Earth's radius for distances in Earth radii: the Earth body's, else 6371 km.
+    double EarthRadiusKm() const;
+
+    // The satellite layer (render thread), from what UpdateShownSatellites placed: the
+    // map in one call; the globe in two, before the globe is drawn (front false: what
+    // lies behind it) and after (front true).
+    void DrawSatellitesOnMap(CDeviceContext& dc);
+    void DrawSatellitesOnGlobe(CDeviceContext& dc, bool front);
+    void DrawGroundTrackOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawFootprintOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
+    void DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s,
+                               bool front);
+    void DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s,
+                           bool front);
+    void DrawSelectionHighlight(CDeviceContext& dc, bool front);
+
     CSatelliteTrack& TrackSlot(int slot) { return slots_[slot]; }
     const DcFont& LabelFont() const { return labelFont_; }
     PlanetViewParams* ViewParams() const { return viewParams_; }
@@ -148,6 +206,15 @@ private:
     friend class CSatelliteFileLoad;
 
     static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
+    // Whether the layer draws a satellite at this time; settings receives its copy.
+    bool IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings);
+    // The slot the record holds with at least minPoints points, or null; the caller
+    // holds satOrbitLock.
+    CSatelliteTrack* HeldSlot(const CSatelliteRecord& r, int minPoints = 0);
+    // The layer's two passes over the satellites it draws, with the label font and
+    // colours selected: draw(record, settings, pass).
+    void DrawPasses(CDeviceContext& dc,
+                    const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw);
     // Frees the record's slot, if it holds one, and marks it with code; satOrbitLock held.
     void ReleaseSlotOf(CSatelliteRecord& r, int code);
     bool AllocateRecords(int capacity);
@@ -166,4 +233,10 @@ private:
     std::function<void(const std::string&)> report_;
     int allocationLimit_ = 0;
     bool checkUnmatchedRows_ = false;
+
+    // The frame that UpdateShownSatellites works on.
+    const CPlanet* earthPlanet_ = nullptr;
+    double frameJulianDay_ = 0.0;
+    bool frameForward_ = true;
+    std::vector<int> shownThisFrame_;
 };

@@ -210,33 +210,26 @@ void InitHigherDragTerms(const Sgp4State::EpochConstants& ep, Sgp4State::NearEar
 
 GravityConstants getgravconst(GravityModel model)
 {
+    struct Set {
+        double mu, radiusEarthKm, j2, j3, j4;
+    };
+    // By selector: WGS-72 old, WGS-72, WGS-84.
+    static constexpr Set kSets[3] = {
+        {398600.79964, 6378.135, 0.001082616, -0.00000253881, -0.00000165597},
+        {398600.8, 6378.135, 0.001082616, -0.00000253881, -0.00000165597},
+        {398600.5, 6378.137, 0.00108262998905, -0.00000253215306, -0.00000161098761},
+    };
+    const Set& set = kSets[static_cast<int>(model)];
     GravityConstants g{};
-    switch (model) {
-    case GravityModel::Wgs72Old:
-        g.mu = 398600.79964;
-        g.radiusEarthKm = 6378.135;
-        g.xke = 0.0743669161;
-        g.j2 = 0.001082616;
-        g.j3 = -0.00000253881;
-        g.j4 = -0.00000165597;
-        break;
-    case GravityModel::Wgs72:
-        g.mu = 398600.8;
-        g.radiusEarthKm = 6378.135;
-        g.xke = 60.0 / std::sqrt(g.radiusEarthKm * g.radiusEarthKm * g.radiusEarthKm / g.mu);
-        g.j2 = 0.001082616;
-        g.j3 = -0.00000253881;
-        g.j4 = -0.00000165597;
-        break;
-    case GravityModel::Wgs84:
-        g.mu = 398600.5;
-        g.radiusEarthKm = 6378.137;
-        g.xke = 60.0 / std::sqrt(g.radiusEarthKm * g.radiusEarthKm * g.radiusEarthKm / g.mu);
-        g.j2 = 0.00108262998905;
-        g.j3 = -0.00000253215306;
-        g.j4 = -0.00000161098761;
-        break;
-    }
+    g.mu = set.mu;
+    g.radiusEarthKm = set.radiusEarthKm;
+    g.j2 = set.j2;
+    g.j3 = set.j3;
+    g.j4 = set.j4;
+    // The old WGS-72 set carries the rounded value of the original code.
+    g.xke = model == GravityModel::Wgs72Old
+                ? 0.0743669161
+                : 60.0 / std::sqrt(g.radiusEarthKm * g.radiusEarthKm * g.radiusEarthKm / g.mu);
     g.tumin = 1.0 / g.xke;
     g.j3oj2 = g.j3 / g.j2;
     return g;
@@ -451,6 +444,13 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
         eo1 = eo1 + tem5;
         if (std::fabs(tem5) < 1.0e-12)
             break;
+        // After a step this small the error left is of the order of its square,
+        // far below the 1e-12 the search asks for: take the step and stop, instead of
+        // one more evaluation to see the next step fall below 1e-12.
+        if (std::fabs(tem5) < 1.0e-8) {
+            RotateBySmallAngle(sineo1, coseo1, tem5);
+            break;
+        }
     }
 
     // Short-period periodics.
@@ -487,9 +487,11 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     // Orientation vectors. The argument of latitude and the inclination get small
     // short-period corrections, applied by rotation to their known sines and cosines.
     double sinsu, cossu;
-    const double unitNorm = std::sqrt(sinu * sinu + cosu * cosu);
-    if (std::fabs(dsu) < kSmallStep && unitNorm > 0.0) {
-        const double invNorm = 1.0 / unitNorm;
+    // (sinu, cosu) lies on the unit circle but for rounding; one Newton step of the
+    // inverse square root about 1 brings it back.
+    const double normSquared = sinu * sinu + cosu * cosu;
+    if (std::fabs(dsu) < kSmallStep && std::fabs(normSquared - 1.0) < 1.0e-6) {
+        const double invNorm = 1.5 - 0.5 * normSquared;
         sinsu = sinu * invNorm;
         cossu = cosu * invNorm;
         RotateBySmallAngle(sinsu, cossu, dsu);

@@ -122,15 +122,18 @@ struct Sgp4State {
         double xlcof = 0, aycof = 0;
     };
 
-    // Lunar-solar perturbations: the long-period periodic coefficients of the Sun
-    // (s...) and the Moon (the rest), their mean anomalies at epoch, and the secular
-    // rates that both add to the elements.
+    // The long-period periodic coefficients of one perturbing body, in eccentricity
+    // (e), inclination (i), mean longitude (l), perigee (gh) and node (h).
+    struct PeriodicCoefficients {
+        double e2 = 0, e3 = 0, i2 = 0, i3 = 0, l2 = 0, l3 = 0, l4 = 0;
+        double gh2 = 0, gh3 = 0, gh4 = 0, h2 = 0, h3 = 0;
+    };
+
+    // Lunar-solar perturbations: the periodic coefficients of the Sun and the Moon,
+    // their mean anomalies at epoch, and the secular rates that both add to the
+    // elements.
     struct LunarSolarTerms {
-        double e3 = 0, ee2 = 0, se2 = 0, se3 = 0;
-        double sgh2 = 0, sgh3 = 0, sgh4 = 0, sh2 = 0, sh3 = 0;
-        double si2 = 0, si3 = 0, sl2 = 0, sl3 = 0, sl4 = 0;
-        double xgh2 = 0, xgh3 = 0, xgh4 = 0, xh2 = 0, xh3 = 0;
-        double xi2 = 0, xi3 = 0, xl2 = 0, xl3 = 0, xl4 = 0;
+        PeriodicCoefficients sun, moon;
         double zmol = 0, zmos = 0;
         double dedt = 0, didt = 0, dmdt = 0, dnodt = 0, domdt = 0;
     };

@@ -93,6 +93,43 @@ ThirdBodyTerms ComputeThirdBodyTerms(const CommonTerms& c, double em, double xno
     return b;
 }
 
+// The long-period coefficients of one body of eccentricity zeBody.
+Sgp4State::PeriodicCoefficients PeriodicCoefficientsOf(const ThirdBodyTerms& b, double emsq, double zeBody)
+{
+    Sgp4State::PeriodicCoefficients p;
+    p.e2 = 2.0 * b.s1 * b.s6;
+    p.e3 = 2.0 * b.s1 * b.s7;
+    p.i2 = 2.0 * b.s2 * b.z12;
+    p.i3 = 2.0 * b.s2 * (b.z13 - b.z11);
+    p.l2 = -2.0 * b.s3 * b.z2;
+    p.l3 = -2.0 * b.s3 * (b.z3 - b.z1);
+    p.l4 = -2.0 * b.s3 * (-21.0 - 9.0 * emsq) * zeBody;
+    p.gh2 = 2.0 * b.s4 * b.z32;
+    p.gh3 = 2.0 * b.s4 * (b.z33 - b.z31);
+    p.gh4 = -18.0 * b.s4 * zeBody;
+    p.h2 = -2.0 * b.s2 * b.z22;
+    p.h3 = -2.0 * b.s2 * (b.z23 - b.z21);
+    return p;
+}
+
+// One body's periodic perturbations at t minutes from the epoch: its mean anomaly at
+// epoch zmo, mean motion zn (radians per minute) and eccentricity ze.
+struct Periodics {
+    double e, i, l, gh, h;
+};
+Periodics PeriodicsAt(const Sgp4State::PeriodicCoefficients& c, double zmo, double zn, double ze, double t)
+{
+    double sinzm, coszm, sinzf, coszf;
+    const double zm = zmo + zn * t;
+    sgp4math::SinCos(zm, sinzm, coszm);
+    const double zf = zm + 2.0 * ze * sinzm;
+    sgp4math::SinCos(zf, sinzf, coszf);
+    const double f2 = 0.5 * sinzf * sinzf - 0.25;
+    const double f3 = -0.5 * sinzf * coszf;
+    return {c.e2 * f2 + c.e3 * f3, c.i2 * f2 + c.i3 * f3, c.l2 * f2 + c.l3 * f3 + c.l4 * sinzf,
+            c.gh2 * f2 + c.gh3 * f3 + c.gh4 * sinzf, c.h2 * f2 + c.h3 * f3};
+}
+
 // The lunar-solar geometry at the epoch and the periodic coefficients (dscom).
 CommonTerms InitLunarSolar(const Sgp4State::EpochConstants& ep,
                            Sgp4State::LunarSolarTerms& ls)
@@ -142,33 +179,8 @@ CommonTerms InitLunarSolar(const Sgp4State::EpochConstants& ep,
     ls.zmol = std::fmod(4.7199672 + 0.22997150 * c.day - gam, kTwoPi);
     ls.zmos = std::fmod(6.2565837 + 0.017201977 * c.day, kTwoPi);
 
-    const ThirdBodyTerms& s = c.sun;
-    ls.se2 = 2.0 * s.s1 * s.s6;
-    ls.se3 = 2.0 * s.s1 * s.s7;
-    ls.si2 = 2.0 * s.s2 * s.z12;
-    ls.si3 = 2.0 * s.s2 * (s.z13 - s.z11);
-    ls.sl2 = -2.0 * s.s3 * s.z2;
-    ls.sl3 = -2.0 * s.s3 * (s.z3 - s.z1);
-    ls.sl4 = -2.0 * s.s3 * (-21.0 - 9.0 * c.emsq) * kZes;
-    ls.sgh2 = 2.0 * s.s4 * s.z32;
-    ls.sgh3 = 2.0 * s.s4 * (s.z33 - s.z31);
-    ls.sgh4 = -18.0 * s.s4 * kZes;
-    ls.sh2 = -2.0 * s.s2 * s.z22;
-    ls.sh3 = -2.0 * s.s2 * (s.z23 - s.z21);
-
-    const ThirdBodyTerms& m = c.moon;
-    ls.ee2 = 2.0 * m.s1 * m.s6;
-    ls.e3 = 2.0 * m.s1 * m.s7;
-    ls.xi2 = 2.0 * m.s2 * m.z12;
-    ls.xi3 = 2.0 * m.s2 * (m.z13 - m.z11);
-    ls.xl2 = -2.0 * m.s3 * m.z2;
-    ls.xl3 = -2.0 * m.s3 * (m.z3 - m.z1);
-    ls.xl4 = -2.0 * m.s3 * (-21.0 - 9.0 * c.emsq) * kZel;
-    ls.xgh2 = 2.0 * m.s4 * m.z32;
-    ls.xgh3 = 2.0 * m.s4 * (m.z33 - m.z31);
-    ls.xgh4 = -18.0 * m.s4 * kZel;
-    ls.xh2 = -2.0 * m.s2 * m.z22;
-    ls.xh3 = -2.0 * m.s2 * (m.z23 - m.z21);
+    ls.sun = PeriodicCoefficientsOf(c.sun, c.emsq, kZes);
+    ls.moon = PeriodicCoefficientsOf(c.moon, c.emsq, kZel);
     return c;
 }
 
@@ -456,44 +468,18 @@ void DeepSpacePeriodics(const Sgp4State& s, double t, double& ep, double& inclp,
 {
     const Sgp4State::LunarSolarTerms& ls = s.deepSpace.lunarSolar;
 
-    // Solar terms.
-    using sgp4math::SinCos;
-    double sinzm, coszm, sinzf, coszf;
-    double zm = ls.zmos + kZns * t;
-    SinCos(zm, sinzm, coszm);
-    double zf = zm + 2.0 * kZes * sinzm;
-    SinCos(zf, sinzf, coszf);
-    double f2 = 0.5 * sinzf * sinzf - 0.25;
-    double f3 = -0.5 * sinzf * coszf;
-    const double ses = ls.se2 * f2 + ls.se3 * f3;
-    const double sis = ls.si2 * f2 + ls.si3 * f3;
-    const double sls = ls.sl2 * f2 + ls.sl3 * f3 + ls.sl4 * sinzf;
-    const double sghs = ls.sgh2 * f2 + ls.sgh3 * f3 + ls.sgh4 * sinzf;
-    const double shs = ls.sh2 * f2 + ls.sh3 * f3;
-
-    // Lunar terms.
-    zm = ls.zmol + kZnl * t;
-    SinCos(zm, sinzm, coszm);
-    zf = zm + 2.0 * kZel * sinzm;
-    SinCos(zf, sinzf, coszf);
-    f2 = 0.5 * sinzf * sinzf - 0.25;
-    f3 = -0.5 * sinzf * coszf;
-    const double sel = ls.ee2 * f2 + ls.e3 * f3;
-    const double sil = ls.xi2 * f2 + ls.xi3 * f3;
-    const double sll = ls.xl2 * f2 + ls.xl3 * f3 + ls.xl4 * sinzf;
-    const double sghl = ls.xgh2 * f2 + ls.xgh3 * f3 + ls.xgh4 * sinzf;
-    const double shll = ls.xh2 * f2 + ls.xh3 * f3;
-
-    const double pe = ses + sel;
-    const double pinc = sis + sil;
-    const double pl = sls + sll;
-    double pgh = sghs + sghl;
-    double ph = shs + shll;
+    const Periodics sun = PeriodicsAt(ls.sun, ls.zmos, kZns, kZes, t);
+    const Periodics moon = PeriodicsAt(ls.moon, ls.zmol, kZnl, kZel, t);
+    const double pe = sun.e + moon.e;
+    const double pinc = sun.i + moon.i;
+    const double pl = sun.l + moon.l;
+    double pgh = sun.gh + moon.gh;
+    double ph = sun.h + moon.h;
 
     inclp = inclp + pinc;
     ep = ep + pe;
     double sinip, cosip;
-    SinCos(inclp, sinip, cosip);
+    sgp4math::SinCos(inclp, sinip, cosip);
 
     if (inclp >= 0.2) {
         ph = ph / sinip;
@@ -508,7 +494,7 @@ void DeepSpacePeriodics(const Sgp4State& s, double t, double& ep, double& inclp,
     // inclination vector (Lyddane), which stay regular as the inclination goes to 0.
     const bool afspc = s.epoch.mode == Sgp4Mode::Afspc;
     double sinop, cosop;
-    SinCos(nodep, sinop, cosop);
+    sgp4math::SinCos(nodep, sinop, cosop);
     double alfdp = sinip * sinop;
     double betdp = sinip * cosop;
     const double dalf = ph * cosop + pinc * cosip * sinop;

@@ -14,6 +14,9 @@ void CBodiesModel::InitEarthDisplay()
     const double radiusKm = HasEarth() && Earth().GetBodyData()->radius > 0.0 ? Earth().GetBodyData()->radius
                                                                               : CEarthDisplay::kEarthRadiusKm;
     earthDisplay.Setup(&liveEarthView, &renderEarthView, radiusKm);
+    // The satellites' track points take the Sun's place from the Earth's orbit.
+    if (HasEarth() && earthDisplay.SatelliteManager())
+        earthDisplay.SatelliteManager()->SetEarthPlanet(&Earth());
     LoadEarthOutlines();
 }
 

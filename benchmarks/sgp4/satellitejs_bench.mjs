@@ -14,13 +14,12 @@ const RUNS = 15;
 
 const [output, ...files] = process.argv.slice(2);
 
-// The C++ benchmark's reading rule: "TLE1=" / "TLE2=" prefixes dropped, a "1 " line
-// followed by a "2 " line is a set, line 2 cut to 69 columns.
+// The C++ benchmark's reading rule: a "1 " line followed by a "2 " line is a set, line 2
+// cut to 69 columns.
 const sets = [];
 for (const file of files) {
   let line1 = null;
   for (let line of readFileSync(file, 'latin1').split('\n')) {
-    if (line.startsWith('TLE1=') || line.startsWith('TLE2=')) line = line.slice(5);
     line = line.replace(/\r$/, '');
     if (line.startsWith('1 ')) line1 = line;
     else if (line.startsWith('2 ') && line1 !== null) {

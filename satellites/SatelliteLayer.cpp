@@ -1,0 +1,324 @@
+// The satellite layer of the Earth views: markers, name labels, ground tracks,
+// visibility circles and, on the globe, orbit tracks and ground crosses, drawn from what
+// the position update placed for this frame. Render thread only.
+
+#include "satellites/SatelliteManager.h"
+
+#include "astro/Transforms.h"
+#include "solar/PlanetViewParams.h"
+#include "state/State.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using astro::kPi;
+using astro::kTwoPi;
+
+// Ground-track colours by illumination class (entry 0 without visibility colouring).
+constexpr COLORREF kTrackPalette[5] = {RGB(105, 90, 90), RGB(50, 170, 170), RGB(70, 200, 200), RGB(90, 240, 240),
+                                       RGB(110, 255, 255)};
+constexpr COLORREF kFootprintColour = RGB(220, 220, 220);
+constexpr COLORREF kHighlightColour = RGB(220, 220, 220);
+
+COLORREF MarkerColour(const CSatelliteRecord& r, const CSatelliteDisplaySettings& s)
+{
+    int red = ArgbRed(s.markerColor), green = ArgbGreen(s.markerColor), blue = ArgbBlue(s.markerColor);
+    if (r.inShadow) {
+        red /= 2;
+        green /= 2;
+        blue /= 2;
+    }
+    return RGB(red, green, blue);
+}
+
+int MarkerInflation(int markerSize, bool front)
+{
+    static constexpr int kFront[4] = {1, 2, 4, 6};
+    static constexpr int kBack[4] = {1, 2, 3, 5};
+    const int size = std::clamp(markerSize, 0, 3);
+    return front ? kFront[size] : kBack[size];
+}
+
+void DrawMarkerEllipse(CDeviceContext& dc, PixelPoint p, int inflation, COLORREF colour)
+{
+    dc.SelectPen(DcPen::Solid(1, colour));
+    dc.SelectBrush(DcBrush::Solid(colour));
+    dc.Ellipse(p.x - inflation, p.y - inflation, p.x + 1 + inflation, p.y + 1 + inflation);
+}
+
+double WrapToPi(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    if (a > kPi)
+        a -= kTwoPi;
+    if (a <= -kPi)
+        a += kTwoPi;
+    return a;
+}
+
+// A map segment from a to b whose longitudes (less the central one) lie on opposite
+// far sides crosses the map's side edge: drawn off the edge on one side and in from
+// the other, never as a line across the whole map.
+void MapSegment(CDeviceContext& dc, PixelPoint a, double aLongitude, PixelPoint b, double bLongitude,
+                double centralLongitude, int width)
+{
+    const double da = WrapToPi(aLongitude - centralLongitude);
+    const double db = WrapToPi(bLongitude - centralLongitude);
+    if (da * db < 0.0 && std::fabs(da) > kPi / 2 && std::fabs(db) > kPi / 2) {
+        const int shift = da > 0.0 ? width : -width;
+        dc.LineTo(b.x + shift, b.y);
+        dc.MoveTo(a.x - shift, a.y);
+    }
+    dc.LineTo(b.x, b.y);
+}
+
+}  // namespace
+
+bool CSatelliteManager::IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings)
+{
+    const CSatelliteRecord& r = records_[satellite];
+    std::scoped_lock lock(satDispLock);
+    if (!r.shown || r.implausible || !r.positionValid || !(r.launchTime < julianDay))
+        return false;
+    settings = r.settings;
+    return true;
+}
+
+void CSatelliteManager::DrawPasses(
+    CDeviceContext& dc, const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw)
+{
+    const double jd = g_renderClockState.currentTime.julianDay;
+    const DcFont oldFont = dc.SelectFont(labelFont_);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkColor(RGB(0, 0, 0));
+    dc.SetBkMode(BkMode::Opaque);
+    // Tracks and circles of all first, so that every marker lies above every track.
+    CSatelliteDisplaySettings s;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count_; ++i)
+            if (IsDrawn(i, jd, s))
+                draw(records_[i], s, pass);
+    lastSatelliteFrameTime = jd;
+    dc.SelectFont(oldFont);
+}
+
+void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
+{
+    DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+        if (pass == 0) {
+            DrawGroundTrackOnMap(dc, r, s);
+            DrawFootprintOnMap(dc, r, s);
+        } else {
+            DrawMarkerOnMap(dc, r, s);
+        }
+    });
+    DrawSelectionHighlight(dc, true);
+}
+
+void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
+{
+    const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
+    dc.SelectClipRgn(&projection);
+    DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+        if (pass == 0) {
+            if (front) {
+                DrawGroundTrackOnGlobe(dc, r, s);
+                DrawFootprintOnGlobe(dc, r, s);
+            }
+            DrawOrbitTrackOnGlobe(dc, r, s, front);
+        } else {
+            DrawMarkerOnGlobe(dc, r, s, front);
+        }
+    });
+    DrawSelectionHighlight(dc, front);
+    const DcRegion client = DcRegion::Rect(g_renderViewState.clientRect.Load());
+    dc.SelectClipRgn(&client);
+}
+
+void CSatelliteManager::DrawGroundTrackOnMap(CDeviceContext& dc, const CSatelliteRecord& r,
+                                             const CSatelliteDisplaySettings& s)
+{
+    if (s.showGroundTrack == 0 || !viewParams_)
+        return;
+    std::scoped_lock lock(satOrbitLock);
+    CSatelliteTrack* held = HeldSlot(r, 2);
+    if (!held)
+        return;
+    CSatelliteTrack& slot = *held;
+    const CSatelliteTrackPoint* points = slot.Points();
+    const int width = viewParams_->screenRect.Width();
+    COLORREF colour = 0xFFFFFFFF;
+    const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
+    dc.MoveTo(a->groundPoint.x, a->groundPoint.y);
+    for (int i = 1; i < slot.count; ++i) {
+        const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
+        const COLORREF c = kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0];
+        if (c != colour) {
+            colour = c;
+            dc.SelectPen(DcPen::Solid(2, colour));
+        }
+        MapSegment(dc, a->groundPoint, a->longitude, b->groundPoint, b->longitude, viewParams_->mapCentralLongitude,
+                   width);
+        a = b;
+    }
+}
+
+void CSatelliteManager::DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteRecord& r,
+                                           const CSatelliteDisplaySettings& s)
+{
+    if (s.showVisibilityCircle != 1 || !r.footprint || !viewParams_)
+        return;
+    const CSatelliteFootprint& f = *r.footprint;
+    const int width = viewParams_->screenRect.Width();
+    dc.SelectPen(DcPen::Solid(1, kFootprintColour));
+    dc.MoveTo(f.screen[0].x, f.screen[0].y);
+    for (int j = 1; j < CSatelliteFootprint::kPoints; ++j)
+        MapSegment(dc, f.screen[j - 1], f.longitude[j - 1], f.screen[j], f.longitude[j],
+                   viewParams_->mapCentralLongitude, width);
+}
+
+void CSatelliteManager::DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteRecord& r,
+                                        const CSatelliteDisplaySettings& s)
+{
+    DrawMarkerEllipse(dc, r.markerPoint, MarkerInflation(s.markerSize, true), MarkerColour(r, s));
+    if (s.showNameLabel != 0)
+        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName);
+}
+
+void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
+                                               const CSatelliteDisplaySettings& s)
+{
+    if (s.showGroundTrack == 0)
+        return;
+    std::scoped_lock lock(satOrbitLock);
+    CSatelliteTrack* held = HeldSlot(r, 2);
+    if (!held)
+        return;
+    CSatelliteTrack& slot = *held;
+    const CSatelliteTrackPoint* points = slot.Points();
+    COLORREF colour = 0xFFFFFFFF;
+    const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
+    bool drawing = false;
+    for (int i = 1; i < slot.count; ++i) {
+        const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
+        if (a->groundDepth >= 0.0f || b->groundDepth >= 0.0f) {
+            const COLORREF c = kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0];
+            if (c != colour) {
+                colour = c;
+                dc.SelectPen(DcPen::Solid(2, colour));
+            }
+            if (!drawing)
+                dc.MoveTo(a->groundPoint.x, a->groundPoint.y);
+            dc.LineTo(b->groundPoint.x, b->groundPoint.y);
+            drawing = true;
+        } else {
+            drawing = false;
+        }
+        a = b;
+    }
+}
+
+void CSatelliteManager::DrawFootprintOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
+                                             const CSatelliteDisplaySettings& s)
+{
+    if (s.showVisibilityCircle != 1 || !r.footprint)
+        return;
+    const CSatelliteFootprint& f = *r.footprint;
+    dc.SelectPen(DcPen::Solid(1, kFootprintColour));
+    bool drawing = false;
+    for (int j = 1; j < CSatelliteFootprint::kPoints; ++j) {
+        if (f.depth[j - 1] >= 0.0f || f.depth[j] >= 0.0f) {
+            if (!drawing)
+                dc.MoveTo(f.screen[j - 1].x, f.screen[j - 1].y);
+            dc.LineTo(f.screen[j].x, f.screen[j].y);
+            drawing = true;
+        } else {
+            drawing = false;
+        }
+    }
+}
+
+void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
+                                              const CSatelliteDisplaySettings& s, bool front)
+{
+    if (s.showOrbitTrack == 0)
+        return;
+    std::scoped_lock lock(satOrbitLock);
+    CSatelliteTrack* held = HeldSlot(r, 2);
+    if (!held)
+        return;
+    CSatelliteTrack& slot = *held;
+    const CSatelliteTrackPoint* points = slot.Points();
+    float dMax = 0.0f, dMin = 0.0f;
+    for (int i = 0; i < slot.count; ++i) {
+        const float d = points[slot.RingIndex(i)].orbitDepth;
+        dMax = std::max(dMax, d);
+        dMin = std::min(dMin, d);
+    }
+    const double range = dMax - dMin;
+    for (int i = 0; i + 1 < slot.count; ++i) {
+        const CSatelliteTrackPoint& a = points[slot.RingIndex(i)];
+        const CSatelliteTrackPoint& b = points[slot.RingIndex(i + 1)];
+        const bool draw = front ? (a.orbitDepth >= 0.0f || b.orbitDepth >= 0.0f)
+                                : (a.orbitDepth < 0.0f || b.orbitDepth < 0.0f);
+        if (!draw)
+            continue;
+        // The far side of the orbit darker, down to a third of the colour.
+        const double shade = range > 0.0 ? 0.33 + 0.67 * (b.orbitDepth - dMin) / range : 1.0;
+        dc.SelectPen(DcPen::Solid(1, RGB(static_cast<int>(ArgbRed(s.trackColor) * shade),
+                                         static_cast<int>(ArgbGreen(s.trackColor) * shade),
+                                         static_cast<int>(ArgbBlue(s.trackColor) * shade))));
+        dc.MoveTo(a.orbitPoint.x, a.orbitPoint.y);
+        dc.LineTo(b.orbitPoint.x, b.orbitPoint.y);
+    }
+}
+
+void CSatelliteManager::DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
+                                          const CSatelliteDisplaySettings& s, bool front)
+{
+    if ((r.globeDepth >= 0.0f) != front)
+        return;
+    const COLORREF colour = MarkerColour(r, s);
+    const PixelPoint ground = r.markerPoint;
+    const PixelPoint at = r.globePoint;
+    if (front && s.showGroundPosition != 0) {
+        dc.SelectPen(DcPen::Solid(1, colour));
+        dc.MoveTo(static_cast<int>(ground.x - 6.25), static_cast<int>(ground.y - 6.25));
+        dc.LineTo(static_cast<int>(ground.x + 6.25), static_cast<int>(ground.y + 6.25));
+        dc.MoveTo(static_cast<int>(ground.x + 6.25), static_cast<int>(ground.y - 6.25));
+        dc.LineTo(static_cast<int>(ground.x - 6.25), static_cast<int>(ground.y + 6.25));
+    }
+    DrawMarkerEllipse(dc, at, MarkerInflation(s.markerSize, front), colour);
+    if (s.showGroundLine != 0) {
+        dc.SelectPen(DcPen::Solid(1, colour));
+        dc.MoveTo(ground.x, ground.y);
+        dc.LineTo(at.x, at.y);
+    }
+    if (s.showNameLabel != 0)
+        dc.TextOut(at.x + 8, at.y, r.objectName);
+}
+
+void CSatelliteManager::DrawSelectionHighlight(CDeviceContext& dc, bool front)
+{
+    const int selected = g_renderDisplayState.selectedSatellite;
+    if (selected < 0 || selected >= count_)
+        return;
+    const CSatelliteRecord& r = records_[selected];
+    const bool map = g_renderViewState.displayMode == 5;
+    if (!map && (r.globeDepth >= 0.0f) != front)
+        return;
+    const PixelPoint p = map ? r.markerPoint : r.globePoint;
+    dc.SelectPen(DcPen::Solid(2, kHighlightColour));
+    const int x = p.x, y = p.y;
+    dc.MoveTo(x - 20, y - 1);
+    dc.LineTo(x - 8, y - 1);
+    dc.MoveTo(x + 20, y - 1);
+    dc.LineTo(x + 8, y - 1);
+    dc.MoveTo(x - 1, y - 20);
+    dc.LineTo(x - 1, y - 8);
+    dc.MoveTo(x - 1, y + 20);
+    dc.LineTo(x - 1, y + 8);
+}
