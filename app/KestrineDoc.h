@@ -147,6 +147,7 @@ public:
     void EnableSatelliteDialogs(QWidget* parent);
     void EditDefaultSatelliteOptions();
     void ShowAllSatellites();
+    void ChooseSatellites();
 
     // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
     // keys down; kind is 0 for the left and 2 for the right button.

@@ -260,3 +260,12 @@ void CKestrineDoc::ShowAllSatellites()
     bodies->ShowAllSatellites();
     InvalidateView();
 }
+
+void CKestrineDoc::ChooseSatellites()
+{
+    {
+        CDialogClockHold hold(*this);
+        bodies->ChooseSatellites();
+    }
+    InvalidateView();
+}

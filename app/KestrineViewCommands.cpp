@@ -210,6 +210,7 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
     on(Cmd::UpdateSatelliteData, [this] { document_->OnUpdateSatelliteData(this); });
     on(Cmd::DefaultSatelliteOptions, [this] { document_->EditDefaultSatelliteOptions(); });
     on(Cmd::ShowAllSatellites, [this] { document_->ShowAllSatellites(); });
+    on(Cmd::ChooseSatellites, [this] { document_->ChooseSatellites(); });
     on(Cmd::UserGuide, [] { OpenUserGuide(Folders::DataFolder()); });
     on(Cmd::ReleaseNotes, [] { OpenReleaseNotes(Folders::DataFolder()); });
     on(Cmd::PrivacyPolicy, [] { OpenVendorPage("documents/privacypolicy"); });

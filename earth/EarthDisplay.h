@@ -14,6 +14,7 @@
 #include "platform/Geometry.h"
 #include "earth/SatelliteDialogHost.h"
 #include "satellites/SatelliteManager.h"
+#include "satellites/SatelliteSelectionRules.h"
 #include "satellites/SatelliteStartupDialogs.h"
 #include "solar/PlanetViewParams.h"
 
@@ -110,6 +111,12 @@ public:
     // Earth menu commands of the satellite manager.
     void EditDefaultDisplayOptions();
     void ShowAllSatellites();
+    // "Choose Satellites to Show/Hide...": the selection window, modal; its changes
+    // show from the next frame.
+    void ChooseSatellites();
+    // The selection window's filters and chosen set; they outlive the window and are
+    // reset by every satellite load.
+    CSatelliteSelectionRules& SatelliteSelection() { return satelliteSelection_; }
     CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
     // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
     // true when all four loaded.
@@ -191,6 +198,8 @@ private:
     std::unique_ptr<CSatelliteManager> satelliteManager_;
     std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
     std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;
+    CSatelliteSelectionRules satelliteSelection_;
+    QWidget* satelliteParent_ = nullptr;
 
     COLORREF KindColour(int kind, int pass) const;
     void DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);

@@ -5,6 +5,7 @@
 #include "earth/EarthDisplay.h"
 
 #include "earth/SatelliteDialogHost.h"
+#include "earth/SatelliteSelectionDlg.h"
 #include "platform/Folders.h"
 #include "satellites/SatelliteStartupDialogs.h"
 
@@ -14,6 +15,7 @@
 void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
 {
     // The host carries the manager's own update dialog for the start-up check.
+    satelliteParent_ = parent;
     satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
     loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
     if (satelliteManager_)
@@ -53,6 +55,9 @@ bool CEarthDisplay::RunSatelliteLoadingDialog(int& capacity)
     loadingDialog_->SetSatelliteManager(satelliteManager_.get());
     const bool loaded = loadingDialog_->exec() == QDialog::Accepted;
     capacity = satelliteManager_->GetCapacity();
+    // Every load starts the selection afresh: all filters open, nothing chosen.
+    satelliteSelection_.ResetFilterState(capacity);
+    satelliteSelection_.AttachSatellites(satelliteManager_.get());
     return loaded;
 }
 
@@ -72,4 +77,12 @@ void CEarthDisplay::ShowAllSatellites()
 {
     if (satelliteManager_)
         satelliteManager_->ShowAllSatellites();
+}
+
+void CEarthDisplay::ChooseSatellites()
+{
+    if (!satelliteManager_ || !satelliteDialogs_)
+        return;
+    CSatelliteSelectionDlg dialog(satelliteSelection_, satelliteDialogs_.get(), satelliteParent_);
+    dialog.exec();
 }

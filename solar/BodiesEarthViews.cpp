@@ -43,6 +43,7 @@ void CBodiesModel::ResetEarthView() { earthDisplay.ResetView(); }
 void CBodiesModel::EnableSatelliteDialogs(QWidget* parent) { earthDisplay.EnableSatelliteDialogs(parent); }
 void CBodiesModel::EditDefaultDisplayOptions() { earthDisplay.EditDefaultDisplayOptions(); }
 void CBodiesModel::ShowAllSatellites() { earthDisplay.ShowAllSatellites(); }
+void CBodiesModel::ChooseSatellites() { earthDisplay.ChooseSatellites(); }
 void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
 
 void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)

@@ -156,6 +156,7 @@ TEST_F(ViewCommands, LaterIssuesCommandsStayDisabled)
     // The Earth views' own commands work.
     for (int id : {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomFull, Cmd::GlobeLock, Cmd::EarthReferenceLines,
                    Cmd::MoonDisplay, Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites,
+                   Cmd::ChooseSatellites,
                    Cmd::UpdateSatelliteData})
         EXPECT_TRUE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     EXPECT_TRUE(Bars().HasHandler(Cmd::Options));

@@ -1,0 +1,99 @@
+#pragma once
+
+// The satellite selection window of the Earth views: the filter tree, launch dates and
+// text filter on the left, the matching and chosen satellites on the right in two
+// paged lists, and the commands that show or hide the chosen satellites. The lists are
+// item views over a small table model, so a page of 1,250 rows costs no widgets.
+
+#include "satellites/SatelliteSelectionRules.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include <map>
+#include <vector>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QItemSelection;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CSatelliteDialogs;
+
+// One page of satellites as rows of the 16 columns.
+class CSatelliteListModel : public QAbstractTableModel {
+public:
+    CSatelliteListModel(const CSatelliteSelectionRules& rules, QObject* parent);
+    void SetRows(std::vector<int> rows);
+    int SatelliteAt(int row) const;
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // Repaints every row (the chosen colours changed).
+    void Repaint();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const CSatelliteSelectionRules& rules_;
+    std::vector<int> rows_;
+};
+
+class CSatelliteSelectionDlg : public QDialog {
+public:
+    static constexpr int kDialogId = 170;
+
+    // dialogs runs the group options window for "SHOW Chosen  (Custom Options)".
+    CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, CSatelliteDialogs* dialogs, QWidget* parent = nullptr);
+
+    QWidget* Control(int id) const;
+    QTreeWidget* Tree() const { return tree_; }
+    QTableView* MatchingView() const { return matchingView_; }
+    QTableView* ChosenView() const { return chosenView_; }
+    CSatelliteListModel* MatchingModel() const { return matchingModel_; }
+    CSatelliteListModel* ChosenModel() const { return chosenModel_; }
+    // The tree item of a filter node (nullptr when it has none).
+    QTreeWidgetItem* TreeItem(int node) const;
+
+    // The actions behind the controls, for the controls and for tests.
+    void ApplyTextFilter();
+    void ClearTextFilter();
+    void HideChosen();
+    void ShowChosenDefault();
+    void ShowChosenCustom();
+
+private:
+    void BuildTree();
+    void SyncTree();
+    void OnTreeItemChanged(QTreeWidgetItem* item);
+    void RefreshAfterFilterChange();
+    void FillMatchingList();
+    void FillChosenList();
+    void UpdateTextButtons();
+    void OnMatchesSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void SelectChosenRows();
+
+    CSatelliteSelectionRules& rules_;
+    CSatelliteDialogs* dialogs_;
+    std::map<int, QWidget*> controls_;
+    std::vector<QTreeWidgetItem*> items_;
+    QTreeWidget* tree_ = nullptr;
+    QCheckBox* fromEarliest_ = nullptr;
+    QDateEdit* from_ = nullptr;
+    QDateEdit* to_ = nullptr;
+    QLineEdit* text_ = nullptr;
+    QGroupBox* textGroup_ = nullptr;
+    QTableView* matchingView_ = nullptr;
+    QTableView* chosenView_ = nullptr;
+    CSatelliteListModel* matchingModel_ = nullptr;
+    CSatelliteListModel* chosenModel_ = nullptr;
+    // Set while the program itself changes the lists' selection, so that those changes
+    // are not taken for the user's choosing.
+    bool syncing_ = false;
+};
