@@ -12,6 +12,7 @@
 #include "earth/ShapePolygonSet.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/OwnedWidget.h"
 #include "earth/SatelliteDialogHost.h"
 #include "satellites/SatelliteManager.h"
 #include "satellites/SatelliteSelectionRules.h"
@@ -197,7 +198,7 @@ private:
 
     std::unique_ptr<CSatelliteManager> satelliteManager_;
     std::unique_ptr<CSatelliteDialogHost> satelliteDialogs_;
-    std::unique_ptr<CSatelliteFilesLoadingDlg> loadingDialog_;
+    OwnedWidget<CSatelliteFilesLoadingDlg> loadingDialog_;
     CSatelliteSelectionRules satelliteSelection_;
     QWidget* satelliteParent_ = nullptr;
 

@@ -17,7 +17,7 @@ void CEarthDisplay::EnableSatelliteDialogs(QWidget* parent)
     // The host carries the manager's own update dialog for the start-up check.
     satelliteParent_ = parent;
     satelliteDialogs_ = std::make_unique<CSatelliteDialogHost>(parent);
-    loadingDialog_ = std::make_unique<CSatelliteFilesLoadingDlg>(parent);
+    loadingDialog_.reset(new CSatelliteFilesLoadingDlg(parent));
     if (satelliteManager_)
         UseSatelliteWindows();
 }

@@ -13,14 +13,14 @@ CSatelliteDialogHost::~CSatelliteDialogHost() = default;
 CSatelliteDisplayOptionsDlg& CSatelliteDialogHost::OptionsDialog()
 {
     if (!options_)
-        options_ = std::make_unique<CSatelliteDisplayOptionsDlg>(parent_);
+        options_.reset(new CSatelliteDisplayOptionsDlg(parent_));
     return *options_;
 }
 
 CSatelliteShowHideDlg& CSatelliteDialogHost::ShowHideDialog()
 {
     if (!showHide_)
-        showHide_ = std::make_unique<CSatelliteShowHideDlg>(parent_);
+        showHide_.reset(new CSatelliteShowHideDlg(parent_));
     return *showHide_;
 }
 

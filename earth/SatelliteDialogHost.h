@@ -4,6 +4,7 @@
 // dialogs of the Earth views, the start-up check and the start-up update. Each window
 // is made on first use and kept, so the options dialog keeps its last values.
 
+#include "platform/OwnedWidget.h"
 #include "satellites/SatFileDownloadDlg.h"
 #include "satellites/SatelliteManager.h"
 
@@ -34,6 +35,6 @@ public:
 
 private:
     QWidget* parent_;
-    std::unique_ptr<CSatelliteDisplayOptionsDlg> options_;
-    std::unique_ptr<CSatelliteShowHideDlg> showHide_;
+    OwnedWidget<CSatelliteDisplayOptionsDlg> options_;
+    OwnedWidget<CSatelliteShowHideDlg> showHide_;
 };
