@@ -254,3 +254,15 @@ void CKestrineDoc::ShowAllSatellites()
     bodies->ShowAllSatellites();
     InvalidateView();
 }
+
+void CKestrineDoc::HideAllSatellites()
+{
+    bodies->HideAllSatellites();
+    InvalidateView();
+}
+
+void CKestrineDoc::ShowPredefinedSatellites(int index)
+{
+    bodies->ShowPredefinedSatellites(index);
+    InvalidateView();
+}

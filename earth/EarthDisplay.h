@@ -88,6 +88,8 @@ public:
     // Earth menu commands of the satellite manager.
     void EditDefaultDisplayOptions();
     void ShowAllSatellites();
+    void HideAllSatellites();
+    void ShowPredefinedSatellites(int index);
     CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
     // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
     // true when all four loaded.

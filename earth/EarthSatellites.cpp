@@ -73,3 +73,15 @@ void CEarthDisplay::ShowAllSatellites()
     if (satelliteManager_)
         satelliteManager_->ShowAllSatellites();
 }
+
+void CEarthDisplay::HideAllSatellites()
+{
+    if (satelliteManager_)
+        satelliteManager_->HideAllSatellites();
+}
+
+void CEarthDisplay::ShowPredefinedSatellites(int index)
+{
+    if (satelliteManager_)
+        satelliteManager_->ShowPredefinedDisplay(index);
+}

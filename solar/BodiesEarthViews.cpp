@@ -43,6 +43,8 @@ void CBodiesModel::ResetEarthView() { earthDisplay.ResetView(); }
 void CBodiesModel::EnableSatelliteDialogs(QWidget* parent) { earthDisplay.EnableSatelliteDialogs(parent); }
 void CBodiesModel::EditDefaultDisplayOptions() { earthDisplay.EditDefaultDisplayOptions(); }
 void CBodiesModel::ShowAllSatellites() { earthDisplay.ShowAllSatellites(); }
+void CBodiesModel::HideAllSatellites() { earthDisplay.HideAllSatellites(); }
+void CBodiesModel::ShowPredefinedSatellites(int index) { earthDisplay.ShowPredefinedSatellites(index); }
 void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
 
 void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)

@@ -168,6 +168,8 @@ public:
     void EnableSatelliteDialogs(QWidget* parent);
     void EditDefaultDisplayOptions();
     void ShowAllSatellites();
+    void HideAllSatellites();
+    void ShowPredefinedSatellites(int index);
     void ReloadSatelliteData();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
     // time, then the Earth display.
