@@ -148,6 +148,9 @@ public:
     void EditDefaultSatelliteOptions();
     void ShowAllSatellites();
     void ChooseSatellites();
+    void HideAllSatellites();
+    // A ready-made selection of the Earth menu, by its position in the menu.
+    void ShowPredefinedSatellites(int index);
 
     // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
     // keys down; kind is 0 for the left and 2 for the right button.

@@ -269,3 +269,15 @@ void CKestrineDoc::ChooseSatellites()
     }
     InvalidateView();
 }
+
+void CKestrineDoc::HideAllSatellites()
+{
+    bodies->HideAllSatellites();
+    InvalidateView();
+}
+
+void CKestrineDoc::ShowPredefinedSatellites(int index)
+{
+    bodies->ShowPredefinedSatellites(index);
+    InvalidateView();
+}

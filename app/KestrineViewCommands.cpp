@@ -18,6 +18,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <iterator>
+
 namespace {
 
 int ButtonKind(Qt::MouseButton button)
@@ -211,6 +213,16 @@ void CKestrineView::RegisterCommands(CommandBars& bars)
     on(Cmd::DefaultSatelliteOptions, [this] { document_->EditDefaultSatelliteOptions(); });
     on(Cmd::ShowAllSatellites, [this] { document_->ShowAllSatellites(); });
     on(Cmd::ChooseSatellites, [this] { document_->ChooseSatellites(); });
+    on(Cmd::HideAllSatellites, [this] { document_->HideAllSatellites(); });
+    // The ready-made selections, in the order of the menu.
+    const int predefined[] = {Cmd::ShowIss,      Cmd::ShowTiangong, Cmd::ShowGps,
+                              Cmd::ShowGlonass,  Cmd::ShowGalileo,  Cmd::ShowBeidou,
+                              Cmd::ShowStarlink, Cmd::ShowSpaceBee, Cmd::ShowOneWeb,
+                              Cmd::ShowDebris,   Cmd::ShowChineseAsatDebris, Cmd::ShowRussianAsatDebris,
+                              Cmd::ShowGoes,     Cmd::ShowDirecTV,  Cmd::ShowTdrs,
+                              Cmd::ShowMeridian, Cmd::ShowIridium};
+    for (int index = 0; index < static_cast<int>(std::size(predefined)); ++index)
+        on(predefined[index], [this, index] { document_->ShowPredefinedSatellites(index); });
     on(Cmd::UserGuide, [] { OpenUserGuide(Folders::DataFolder()); });
     on(Cmd::ReleaseNotes, [] { OpenReleaseNotes(Folders::DataFolder()); });
     on(Cmd::PrivacyPolicy, [] { OpenVendorPage("documents/privacypolicy"); });

@@ -118,6 +118,8 @@ public:
     // The selection window's filters and chosen set; they outlive the window and are
     // reset by every satellite load.
     CSatelliteSelectionRules& SatelliteSelection() { return satelliteSelection_; }
+    void HideAllSatellites();
+    void ShowPredefinedSatellites(int index);
     CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
     // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
     // true when all four loaded.

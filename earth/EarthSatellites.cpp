@@ -86,3 +86,15 @@ void CEarthDisplay::ChooseSatellites()
     CSatelliteSelectionDlg dialog(satelliteSelection_, satelliteDialogs_.get(), satelliteParent_);
     dialog.exec();
 }
+
+void CEarthDisplay::HideAllSatellites()
+{
+    if (satelliteManager_)
+        satelliteManager_->HideAllSatellites();
+}
+
+void CEarthDisplay::ShowPredefinedSatellites(int index)
+{
+    if (satelliteManager_)
+        satelliteManager_->ShowPredefinedDisplay(index);
+}

@@ -126,6 +126,33 @@ public:
     void EditDefaultDisplayOptions();
     void ShowAllSatellites();
 
+    // The ready-made selections of the Earth menu: each shows the satellites it matches
+    // with settings of its own and hides nothing.
+    void ShowIss();
+    void ShowTiangong();
+    void ShowGps();
+    void ShowGlonass();
+    void ShowGalileo();
+    void ShowBeidou();
+    void ShowStarlink();
+    void ShowSpaceBee();
+    void ShowOneWeb();
+    void ShowDebris();
+    void ShowChineseAsatDebris();
+    void ShowRussianAsatDebris();
+    void ShowGoes();
+    void ShowDirecTV();
+    void ShowTdrs();
+    void ShowMeridian();
+    void ShowIridium();
+    // The same by position in the menu (0: the space station .. 16: the polar
+    // constellation); false for any other index.
+    static constexpr int kPredefinedDisplayCount = 17;
+    bool ShowPredefinedDisplay(int index);
+    // Hides every satellite and clears the selection; satellites with settings of their
+    // own give back their track slots.
+    void HideAllSatellites();
+
     // Positions (render thread, every Earth frame): for every shown satellite whose
     // validity window holds the render time, propagate it, test the result, place its
     // sub-satellite point, shadow, visibility circle and track ring, and project them
@@ -218,6 +245,13 @@ private:
     // Frees the record's slot, if it holds one, and marks it with code; satOrbitLock held.
     void ReleaseSlotOf(CSatelliteRecord& r, int code);
     bool AllocateRecords(int capacity);
+    // Ready-made selections: show and copy settings into matching records (satDispLock
+    // held, or taken by the unlocked forms).
+    void ShowMatching(const std::function<bool(const CSatelliteRecord&)>& match,
+                      const CSatelliteDisplaySettings& settings, bool firstOnly);
+    void ShowCatalogNumber(int catalogNumber, const CSatelliteDisplaySettings& settings);
+    void ShowGroup(const char* group, const char* status, const CSatelliteDisplaySettings& settings);
+    void ShowGroupLocked(const char* group, const char* status, const CSatelliteDisplaySettings& settings);
     void FreeRecords();
 
     CSatelliteDialogs* dialogs_ = nullptr;

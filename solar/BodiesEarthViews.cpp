@@ -44,6 +44,8 @@ void CBodiesModel::EnableSatelliteDialogs(QWidget* parent) { earthDisplay.Enable
 void CBodiesModel::EditDefaultDisplayOptions() { earthDisplay.EditDefaultDisplayOptions(); }
 void CBodiesModel::ShowAllSatellites() { earthDisplay.ShowAllSatellites(); }
 void CBodiesModel::ChooseSatellites() { earthDisplay.ChooseSatellites(); }
+void CBodiesModel::HideAllSatellites() { earthDisplay.HideAllSatellites(); }
+void CBodiesModel::ShowPredefinedSatellites(int index) { earthDisplay.ShowPredefinedSatellites(index); }
 void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
 
 void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)

@@ -169,6 +169,8 @@ public:
     void EditDefaultDisplayOptions();
     void ShowAllSatellites();
     void ChooseSatellites();
+    void HideAllSatellites();
+    void ShowPredefinedSatellites(int index);
     void ReloadSatelliteData();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
     // time, then the Earth display.

@@ -150,14 +150,14 @@ TEST_F(ViewCommands, PresetSpeedLockShowsAndUnlocksToTheSavedPlace)
 TEST_F(ViewCommands, LaterIssuesCommandsStayDisabled)
 {
     Run(Cmd::MenuEarthGlobe);
-    for (int id : {Cmd::ShowIss, Cmd::HideAllSatellites, Cmd::UserPlanets,
+    for (int id : {Cmd::UserPlanets,
                    Cmd::PlanetLocators, Cmd::CyclePlanets, Cmd::ToolbarUnused})
         EXPECT_FALSE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     // The Earth views' own commands work.
     for (int id : {Cmd::ZoomIn, Cmd::ZoomOut, Cmd::ZoomFull, Cmd::GlobeLock, Cmd::EarthReferenceLines,
                    Cmd::MoonDisplay, Cmd::DefaultSatelliteOptions, Cmd::ShowAllSatellites,
-                   Cmd::ChooseSatellites,
-                   Cmd::UpdateSatelliteData})
+                   Cmd::ChooseSatellites, Cmd::UpdateSatelliteData,
+                   Cmd::ShowIss, Cmd::ShowIridium, Cmd::HideAllSatellites})
         EXPECT_TRUE(Ui(id).enabled && Bars().HasHandler(id)) << id;
     EXPECT_TRUE(Bars().HasHandler(Cmd::Options));
     EXPECT_TRUE(Bars().HasHandler(Cmd::UserGuide));
