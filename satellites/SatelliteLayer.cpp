@@ -75,6 +75,28 @@ void MapSegment(CDeviceContext& dc, PixelPoint a, double aLongitude, PixelPoint 
     dc.LineTo(b.x, b.y);
 }
 
+// A polyline on the globe of which only the segments with an end on the near side are
+// drawn; consecutive drawn segments stay joined.
+class NearSidePolyline {
+public:
+    explicit NearSidePolyline(CDeviceContext& dc) : dc_(dc) {}
+    void Segment(float depthA, float depthB, PixelPoint a, PixelPoint b)
+    {
+        if (depthA < 0.0f && depthB < 0.0f) {
+            drawing_ = false;
+            return;
+        }
+        if (!drawing_)
+            dc_.MoveTo(a.x, a.y);
+        dc_.LineTo(b.x, b.y);
+        drawing_ = true;
+    }
+
+private:
+    CDeviceContext& dc_;
+    bool drawing_ = false;
+};
+
 }  // namespace
 
 bool CSatelliteManager::IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings)
@@ -201,7 +223,7 @@ void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatell
     const CSatelliteTrackPoint* points = slot.Points();
     COLORREF colour = 0xFFFFFFFF;
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
-    bool drawing = false;
+    NearSidePolyline line(dc);
     for (int i = 1; i < slot.count; ++i) {
         const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
         if (a->groundDepth >= 0.0f || b->groundDepth >= 0.0f) {
@@ -210,13 +232,8 @@ void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatell
                 colour = c;
                 dc.SelectPen(DcPen::Solid(2, colour));
             }
-            if (!drawing)
-                dc.MoveTo(a->groundPoint.x, a->groundPoint.y);
-            dc.LineTo(b->groundPoint.x, b->groundPoint.y);
-            drawing = true;
-        } else {
-            drawing = false;
         }
+        line.Segment(a->groundDepth, b->groundDepth, a->groundPoint, b->groundPoint);
         a = b;
     }
 }
@@ -228,17 +245,9 @@ void CSatelliteManager::DrawFootprintOnGlobe(CDeviceContext& dc, const CSatellit
         return;
     const CSatelliteFootprint& f = *r.footprint;
     dc.SelectPen(DcPen::Solid(1, kFootprintColour));
-    bool drawing = false;
-    for (int j = 1; j < CSatelliteFootprint::kPoints; ++j) {
-        if (f.depth[j - 1] >= 0.0f || f.depth[j] >= 0.0f) {
-            if (!drawing)
-                dc.MoveTo(f.screen[j - 1].x, f.screen[j - 1].y);
-            dc.LineTo(f.screen[j].x, f.screen[j].y);
-            drawing = true;
-        } else {
-            drawing = false;
-        }
-    }
+    NearSidePolyline line(dc);
+    for (int j = 1; j < CSatelliteFootprint::kPoints; ++j)
+        line.Segment(f.depth[j - 1], f.depth[j], f.screen[j - 1], f.screen[j]);
 }
 
 void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
