@@ -68,7 +68,7 @@ CTimeDlg::CTimeDlg(CSavedTimes& times, std::function<void()> rebuildTimeMenu, QW
     for (auto [radio, id, byDate] : {std::tuple{byDate_, Id::kByDate, true}, std::tuple{byJulianDay_, Id::kByJulianDay, false}}) {
         radio->setAutoExclusive(false);  // the rules decide which one is checked
         controls_[id] = radio;
-        connect(radio, &QRadioButton::clicked, this, [this, byDate] { Act(rules_.OnEntryMode(byDate)); });
+        connect(radio, &QRadioButton::clicked, this, [this, byDate = byDate] { Act(rules_.OnEntryMode(byDate)); });
     }
 
     zones_ = new QComboBox;
