@@ -51,17 +51,14 @@ ScriptedReply ReadReply(std::string_view part)
     const size_t end = part.find('\n');
     std::string line(part.substr(0, end));
     reply.body = end == std::string_view::npos ? std::string() : std::string(part.substr(end + 1));
-    size_t used = 0;
     reply.status = ParseInt(line);
     const size_t second = line.find(' ');
     if (second != std::string::npos) {
-        reply.length = static_cast<long long>(ParseDouble(line.substr(second + 1), &used));
+        reply.length = std::max(-1, ParseInt(line.substr(second + 1)));
         const size_t third = line.find(' ', second + 1);
         if (third != std::string::npos)
             reply.flags = ParseInt(line.substr(third + 1));
     }
-    if (!used)
-        reply.length = -1;
     return reply;
 }
 
