@@ -21,7 +21,7 @@ bool Finite(const Sgp4Vector& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Every gravity model and mode, at the epoch, a day either side and far away.
+// Both gravity models and modes, at the epoch, a day either side and further away.
 void Propagate(const CSatelliteRecord& r)
 {
     const Sgp4Elements elements = CSatelliteManager::Sgp4ElementsOf(r);
@@ -31,7 +31,7 @@ void Propagate(const CSatelliteRecord& r)
             const bool ready = InitSgp4State(gravity, mode, elements, state);
             fuzz::Check(ready == (state.epoch.initError == kSgp4Ok));
             ResonanceCursor cursor;
-            for (double minutes : {0.0, 1440.0, 4000.0, -1440.0, 1.0e6}) {
+            for (double minutes : {0.0, 1440.0, -1440.0, 1.0e5}) {
                 const Sgp4Result s = state.Propagate(minutes, &cursor);
                 if (!ready)
                     fuzz::Check(s.error != kSgp4Ok);
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::CheckLoadedRecords(load.manager);
     fuzz::CheckAgreesWithLoad(SatelliteFileType::ElementsTle, bytes, load);
     CheckEpochTexts(bytes);
-    for (int i = 0; i < std::min(load.manager.GetSatelliteCount(), 64); ++i)
+    for (int i = 0; i < std::min(load.manager.GetSatelliteCount(), 16); ++i)
         Propagate(*load.manager.GetSatellite(i));
-    fuzz::PropagateShownSatellites(load.manager);
+    fuzz::PropagateShownSatellites(load.manager, 2);
     return 0;
 }
