@@ -92,6 +92,14 @@ struct LoadedSatellites {
     }
 };
 
+// The catalogue the element-file targets load beside their file: two satellites whose
+// numbers the seeds use.
+inline constexpr std::string_view kSmallCatalog =
+    "OBJECT_NAME,OBJECT_ID,NORAD_CAT_ID,OBJECT_TYPE,OPS_STATUS_CODE,OWNER,LAUNCH_DATE,LAUNCH_SITE,DECAY_DATE,"
+    "PERIOD,INCLINATION,APOGEE,PERIGEE,RCS,DATA_STATUS_CODE,ORBIT_CENTER,ORBIT_TYPE,FUNCTION,GROUP,NOTES\r\n"
+    "ISS (ZARYA),1998-067A,25544,PAY,+,ISS,11/20/1998,TYMSC,,92.9,51.6,420,410,399.05,,EA,ORB,Crewed,Stations,\r\n"
+    "VANGUARD 1,1958-002B,5,PAY,-,US,3/17/1958,AFETR,,132.7,34.2,3834,650,0.1,,EA,ORB,Science,Old,\r\n";
+
 // What every load leaves, whatever the files held: records within the array, element
 // values the propagator can take as numbers, texts that are UTF-8, and list indexes that
 // name entries of their lists.
@@ -136,6 +144,21 @@ inline void CheckAgreesWithLoad(SatelliteFileType type, std::string_view bytes, 
         Check(load.loaded);
 }
 
+// Writes an element file beside the small catalogue, loads the folder as the program
+// does and checks what every such load must give.
+inline std::unique_ptr<LoadedSatellites> LoadElementFile(SatelliteFileType type, std::string_view bytes)
+{
+    const auto folder = FreshSatelliteFolder();
+    WriteFile(folder / (type == SatelliteFileType::ElementsTle ? CSatelliteManager::kElementsTleFile
+                                                               : CSatelliteManager::kElementsCsvFile),
+              bytes);
+    WriteFile(folder / CSatelliteManager::kCatalogFile, kSmallCatalog);
+    auto load = std::make_unique<LoadedSatellites>(folder);
+    CheckLoadedRecords(load->manager);
+    CheckAgreesWithLoad(type, bytes, *load);
+    return load;
+}
+
 // The frame's position update on the first satellites read, shown with a track of one
 // orbit and a visibility circle, at times around their epochs on the map and the globe:
 // nothing the propagator returns may reach a position, a track point or a circle as
@@ -147,8 +170,6 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
     view.globeCentreX = 400;
     view.globeCentreY = 200;
     view.globeScale = 40.0;
-    view.subSolarLongitude = 0.3;
-    view.subSolarLatitude = -0.35;
     manager.Initialize(&view, nullptr);
 
     // One satellite at a time, so that each is propagated near its own epoch.
