@@ -128,11 +128,12 @@ CSatelliteSelectionDlg::CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, 
     : QDialog(parent), rules_(rules), dialogs_(dialogs)
 {
     setWindowTitle(QStringLiteral("Satellite Selection Dialog"));
-    setObjectName(QStringLiteral("dialog170"));
+    setObjectName(QStringLiteral("Dialog170"));
     setSizeGripEnabled(true);
 
     auto button = [this](int id, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QStringLiteral("Button%1").arg(id));
         b->setAutoDefault(false);
         controls_[id] = b;
         return b;
