@@ -453,15 +453,15 @@ void CSatelliteSelectionDlg::OnMatchesSelectionChanged(const QItemSelection& sel
         return;
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier) ||
                       QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    bool changed = false;
-    std::vector<int> rows;
-    for (const QModelIndex& index : deselected.indexes())
-        if (index.column() == 0)
-            changed |= rules_.MatchSelectionChanged(matchingModel_->SatelliteAt(index.row()), false, ctrl);
-    for (const QModelIndex& index : selected.indexes())
-        if (index.column() == 0)
-            changed |= rules_.MatchSelectionChanged(matchingModel_->SatelliteAt(index.row()), true, ctrl);
-    if (changed) {
+    std::vector<std::pair<int, bool>> changes;
+    auto collect = [&](const QItemSelection& ranges, bool nowSelected) {
+        for (const QItemSelectionRange& range : ranges)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                changes.emplace_back(matchingModel_->SatelliteAt(row), nowSelected);
+    };
+    collect(deselected, false);
+    collect(selected, true);
+    if (rules_.MatchSelectionChanged(changes, ctrl)) {
         FillChosenList();
         matchingModel_->Repaint();
     }

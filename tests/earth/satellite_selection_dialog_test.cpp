@@ -134,6 +134,11 @@ TEST_F(SelectionDialog, SelectingRowsChooses)
     // Choosing and unchoosing all reselect the matching rows to agree.
     ClickButton(dlg->Control(1214));  // CHOOSE All
     EXPECT_EQ(Label(1240), "12");
+    // A plain click then leaves only the clicked row chosen.
+    SelectRow(4, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(Label(1240), "1");
+    EXPECT_TRUE(rules.IsChosen(dlg->MatchingModel()->SatelliteAt(4)));
+    ClickButton(dlg->Control(1214));
     ClickButton(dlg->Control(1210));  // UNCHOOSE All
     EXPECT_EQ(Label(1240), "0");
     EXPECT_TRUE(dlg->MatchingView()->selectionModel()->selectedRows().isEmpty());
