@@ -48,6 +48,17 @@ bool Ready(benchmark::State& state)
     return false;
 }
 
+// The window open on the loaded satellites, laid out and painted.
+struct OpenWindow {
+    CSatelliteSelectionRules& rules = LoadedSelection::Get().rules;
+    CSatelliteSelectionDlg dialog{rules, nullptr};
+    OpenWindow()
+    {
+        dialog.show();
+        QApplication::processEvents();
+    }
+};
+
 void BM_SelectionDialogOpen(benchmark::State& state)
 {
     if (!Ready(state))
@@ -75,10 +86,8 @@ void BM_SelectionApplyTextFilter(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    CSatelliteSelectionRules& rules = LoadedSelection::Get().rules;
-    CSatelliteSelectionDlg dialog(rules, nullptr);
-    dialog.show();
-    QApplication::processEvents();
+    OpenWindow open;
+    CSatelliteSelectionDlg& dialog = open.dialog;
     auto* edit = static_cast<QLineEdit*>(dialog.Control(1209));
     const QString text = QString::fromLatin1(kFilterTexts[state.range(0)]);
     int matches = 0;
@@ -90,7 +99,7 @@ void BM_SelectionApplyTextFilter(benchmark::State& state)
         dialog.ApplyTextFilter();
         QApplication::processEvents();
         state.PauseTiming();
-        matches = rules.MatchCount();
+        matches = open.rules.MatchCount();
         dialog.ClearTextFilter();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -105,23 +114,20 @@ void BM_SelectionPlainClickAfterChooseAll(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    CSatelliteSelectionRules& rules = LoadedSelection::Get().rules;
-    CSatelliteSelectionDlg dialog(rules, nullptr);
-    dialog.show();
-    QApplication::processEvents();
-    QTableView* view = dialog.MatchingView();
+    OpenWindow open;
+    QTableView* view = open.dialog.MatchingView();
     int chosen = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        static_cast<QPushButton*>(dialog.Control(1214))->click();  // CHOOSE All
+        static_cast<QPushButton*>(open.dialog.Control(1214))->click();  // CHOOSE All
         QApplication::processEvents();
         state.ResumeTiming();
         view->selectionModel()->select(view->model()->index(3, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QApplication::processEvents();
         state.PauseTiming();
-        chosen = rules.ChosenCount();
-        rules.UnchooseAll();
+        chosen = open.rules.ChosenCount();
+        open.rules.UnchooseAll();
         state.ResumeTiming();
     }
     state.counters["chosen"] = chosen;
