@@ -91,6 +91,7 @@ bool CKestrineApp::InitInstance()
     // The satellites' start-up check and loading dialog open over the window.
     document_->EnableSatelliteDialogs(frame);
     view->OnInitialUpdate();
+    started_ = true;
     return true;
 }
 
@@ -104,7 +105,9 @@ void CKestrineApp::CloseOnSignal()
         else
             modal->close();
     }
-    if (QThread::currentThread()->loopLevel() > 1) {
+    // The start-up's own dialogs run before the main loop, inside InitInstance, which
+    // goes on with the window once they end: wait for it as for a command.
+    if (!started_ || QThread::currentThread()->loopLevel() > 1) {
         QTimer::singleShot(50, this, [this] { CloseOnSignal(); });
         return;
     }

@@ -38,4 +38,6 @@ private:
     std::unique_ptr<ProcessObjects> processObjects_;
     std::unique_ptr<CKestrineDoc> document_;
     QPointer<CMainFrame> frame_;
+    // Set once the start-up (and its dialogs) is over: the window may close only then.
+    bool started_ = false;
 };
