@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 // Shows each message as a message box on the user-interface thread, whatever thread
@@ -38,6 +39,26 @@ void PresentMessage(const std::string& text)
         },
         Qt::QueuedConnection);
 }
+// When the display server goes away, Qt's connection to it reports it with this warning
+// on the user-interface thread and ends the process with exit() right after: the
+// process-wide objects are then destroyed while the render thread may still be drawing.
+// The warning is the last moment to save the files and end the render thread.
+CKestrineApp* g_appWatchingDisplay = nullptr;
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    if (type == QtWarningMsg && g_appWatchingDisplay && text.contains(QLatin1String("connection broke")) &&
+        QThread::currentThread() == g_appWatchingDisplay->thread()) {
+        CKestrineApp* app = g_appWatchingDisplay;
+        g_appWatchingDisplay = nullptr;
+        app->OnDisplayLost();
+    }
+}
 }  // namespace
 
 CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -55,6 +76,7 @@ CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
 
 CKestrineApp::~CKestrineApp()
 {
+    StopWatchingDisplay();
     MessageSink::SetPresenter({});
     delete frame_.data();
     document_.reset();
@@ -85,6 +107,8 @@ bool CKestrineApp::InitInstance()
 
     // A logout or Ctrl+C closes the window like its close button, so nothing is lost.
     new TerminationSignals([this] { CloseOnSignal(); }, this);
+    g_appWatchingDisplay = this;
+    g_previousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
 
     frame->resize(1280, 800);
     frame->show();
@@ -117,8 +141,26 @@ void CKestrineApp::CloseOnSignal()
         quit();
 }
 
+void CKestrineApp::StopWatchingDisplay()
+{
+    if (g_appWatchingDisplay != this)
+        return;
+    g_appWatchingDisplay = nullptr;
+    qInstallMessageHandler(g_previousMessageHandler);
+    g_previousMessageHandler = nullptr;
+}
+
+void CKestrineApp::OnDisplayLost()
+{
+    // No window can be closed any more; what closing would have saved is saved, and the
+    // render thread has ended before the process goes.
+    if (document_)
+        document_->Shutdown();
+}
+
 int CKestrineApp::ExitInstance(int exitCode)
 {
+    StopWatchingDisplay();
     MessageSink::SetPresenter({});
     delete frame_.data();
     document_.reset();
