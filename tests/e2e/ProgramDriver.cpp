@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,6 +241,19 @@ public:
         Run(Cmd::Exit);
     }
 
+    // The display server goes away while the globe turns at speed: Qt warns and calls
+    // exit() at once, on the user-interface thread, as it does when its connection breaks.
+    void LoseDisplay()
+    {
+        Wait(1000);
+        Run(Cmd::MenuEarthGlobe);
+        Run(Cmd::OuterPlanetSpeed);
+        Wait(1000);
+        report_.Line("display-lost");
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        std::exit(1);
+    }
+
 private:
     void RunMode(const ModeRun& run)
     {
@@ -437,6 +451,8 @@ int RunDrivenProgram(int argc, char** argv, const std::string& script, const std
     QTimer::singleShot(0, &app, [&] {
         if (script == "exercise")
             driver.Exercise();
+        else if (script == "display-lost")
+            driver.LoseDisplay();
         else
             driver.Restart();
     });

@@ -8,5 +8,6 @@
 
 // Scripts: "exercise" (every display mode at high speed both ways, with mouse input,
 // every dialog opened and closed, a few settings changed, then File > Exit) and
-// "restart" (start, look at what was read back, then File > Exit).
+// "restart" (start, look at what was read back, then File > Exit) and "display-lost"
+// (the display server goes away while frames are drawn).
 int RunDrivenProgram(int argc, char** argv, const std::string& script, const std::string& reportPath);

@@ -270,4 +270,25 @@ TEST_F(ProgramEndToEnd, TheProgramStoppedBySignalClosesNormallyAndKeepsItsFiles)
     }
 }
 
+// The display server going away ends the process at once; the files are saved first and
+// the render thread is not left drawing while the process takes itself apart.
+TEST_F(ProgramEndToEnd, LosingTheDisplaySavesTheFilesAndEndsCleanly)
+{
+    const fs::path reportPath = home.Path() / "display-lost.report";
+    const ChildResult run =
+        RunChild(ThisProgram(), {"--drive", "display-lost", reportPath.string()}, Environment(), 120s);
+    const RunReport report = RunReport::Read(reportPath);
+    EXPECT_EQ(report.One("display-lost"), "");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+    MessageSink::Capture messages;
+    CDisplayOptionDlg options;
+    EXPECT_TRUE(options.ReadOptionsFile());
+    EXPECT_EQ(options.displayMode, 6);
+    EXPECT_TRUE(fs::exists(userFolder / "Times.txt"));
+    EXPECT_TRUE(fs::exists(userFolder / "Locations_V2.txt"));
+}
+
 }  // namespace
