@@ -92,6 +92,14 @@ void Click(QWidget* widget)
         button->click();
 }
 
+// Types a name into a list dialog, saves the entry and closes the dialog.
+void SaveAsNew(const std::function<QWidget*(int)>& control, int nameId, int saveId, int closeId, const QString& name)
+{
+    TypeText(control(nameId), name);
+    Click(control(saveId));
+    Click(control(closeId));
+}
+
 QWidget* VisibleTopLevel(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -351,19 +359,17 @@ private:
         });
         Run(Cmd::Options);
 
+        // A new stored position and a new saved time, each at the current place and moment.
         modals_.Expect("Dialog132", [](QWidget* widget) {
             auto* dialog = static_cast<CLocationInitDlg*>(widget);
-            TypeText(dialog->Control(LocationDlgId::kName), "E2E Hilltop");
-            Click(dialog->Control(LocationDlgId::kSave));
-            Click(dialog->Control(LocationDlgId::kClose));
+            SaveAsNew([dialog](int id) { return dialog->Control(id); }, LocationDlgId::kName,
+                      LocationDlgId::kSave, LocationDlgId::kClose, "E2E Hilltop");
         });
         Run(Cmd::PositionsDialog);
-
         modals_.Expect("Dialog143", [](QWidget* widget) {
             auto* dialog = static_cast<CTimeDlg*>(widget);
-            TypeText(dialog->Control(TimeDlgId::kName), "E2E Moment");
-            Click(dialog->Control(TimeDlgId::kSave));
-            Click(dialog->Control(TimeDlgId::kClose));
+            SaveAsNew([dialog](int id) { return dialog->Control(id); }, TimeDlgId::kName, TimeDlgId::kSave,
+                      TimeDlgId::kClose, "E2E Moment");
         });
         Run(Cmd::SavedTimesDialog);
 

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -68,6 +69,14 @@ std::string WithoutCurrentTime(const std::string& bytes)
     const std::string lineEnd = EncodeUtf16Le("\r\n");
     const auto end = bytes.find(lineEnd);
     return end == std::string::npos ? std::string() : bytes.substr(end + lineEnd.size());
+}
+
+std::vector<std::string> Names(int count, const std::function<std::string(int)>& name)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(name(i));
+    return names;
 }
 
 fs::path ThisProgram()
@@ -200,17 +209,11 @@ TEST_F(ProgramEndToEnd, EveryModeAndDialogThenTheFilesReadBackAndASecondStartIsQ
 
         CStoredPositions positions;
         positions.Load(Folders::DataFolder(), Folders::UserFolder());
-        std::vector<std::string> positionNames;
-        for (int i = 0; i < positions.PositionCount(); ++i)
-            positionNames.push_back(positions.Position(i).name);
-        EXPECT_THAT(positionNames, Contains("E2E Hilltop"));
-
+        EXPECT_THAT(Names(positions.PositionCount(), [&](int i) { return positions.Position(i).name; }),
+                    Contains("E2E Hilltop"));
         CSavedTimes times;
         times.Load(Folders::DataFolder(), Folders::UserFolder());
-        std::vector<std::string> timeNames;
-        for (int i = 0; i < times.TimeCount(); ++i)
-            timeNames.push_back(times.Time(i).name);
-        EXPECT_THAT(timeNames, Contains("E2E Moment"));
+        EXPECT_THAT(Names(times.TimeCount(), [&](int i) { return times.Time(i).name; }), Contains("E2E Moment"));
 
         auto bodies = std::make_unique<CBodiesModel>();  // too large for the stack
         EXPECT_TRUE(bodies->ReadUserPlanetsFile(userFolder / "UserDefinedPlanets.txt"));
