@@ -66,6 +66,10 @@ CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
     // Qt takes the user's locale for everything when it starts; numbers in files and on
     // screen keep the "C" form.
     std::setlocale(LC_NUMERIC, "C");
+    // A logout or Ctrl+C closes the window like its close button, so nothing is lost; one
+    // that comes while the program still starts (reading the star catalogue takes a
+    // moment) waits for the start-up to end.
+    new TerminationSignals([this] { CloseOnSignal(); }, this);
     // The process-wide objects come after the application object; whatever the star
     // catalogue reports waits in the message sink until the window shows it.
     processObjects_ = std::make_unique<ProcessObjects>();
@@ -105,8 +109,6 @@ bool CKestrineApp::InitInstance()
     // Messages raised so far wait in the sink; from now on they appear as message boxes.
     MessageSink::SetPresenter(PresentMessage);
 
-    // A logout or Ctrl+C closes the window like its close button, so nothing is lost.
-    new TerminationSignals([this] { CloseOnSignal(); }, this);
     g_appWatchingDisplay = this;
     g_previousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
 

@@ -8,8 +8,27 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 extern char** environ;
+
+namespace {
+// Whether the process has a handler of its own for SIGTERM yet (the SigCgt mask of
+// /proc/PID/status), so a signal sent now reaches the program rather than killing it.
+bool CatchesSigterm(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (SIGTERM - 1)) & 1u;
+        }
+    }
+    return false;
+}
+}  // namespace
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, std::chrono::milliseconds limit,
@@ -85,7 +104,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         if (done == pid)
             break;
         const auto elapsed = Clock::now() - start;
-        if (stopAfter.count() > 0 && !termSent && elapsed >= stopAfter) {
+        if (stopAfter.count() >= 0 && !termSent && elapsed >= stopAfter && CatchesSigterm(pid)) {
             kill(pid, SIGTERM);
             termSent = true;
         }

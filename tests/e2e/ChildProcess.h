@@ -18,8 +18,8 @@ struct ChildResult {
 };
 
 // Starts program with args and env added to this process's environment. When
-// stopAfter is set, the child gets SIGTERM once that time has passed (as a logout
-// would send it); after limit it is killed.
+// stopAfter is zero or more, the child gets SIGTERM (as a logout would send it) once that
+// time has passed and it has its own handler for the signal; after limit it is killed.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, std::chrono::milliseconds limit,
-                     std::chrono::milliseconds stopAfter = std::chrono::milliseconds::zero());
+                     std::chrono::milliseconds stopAfter = std::chrono::milliseconds(-1));

@@ -245,8 +245,9 @@ TEST_F(ProgramEndToEnd, EveryModeAndDialogThenTheFilesReadBackAndASecondStartIsQ
         EXPECT_EQ(WithoutCurrentTime(Bytes(userFolder / name)), written[name]) << name;
 }
 
-// The program itself, told to stop by the system (a logout, Ctrl+C) while it still asks
-// its start-up question: it closes like its close button and saves its files.
+// The program itself, told to stop by the system (a logout, Ctrl+C) while it still starts
+// and while it asks its start-up question: it closes like its close button and saves its
+// files.
 TEST_F(ProgramEndToEnd, TheProgramStoppedBySignalClosesNormallyAndKeepsItsFiles)
 {
     const fs::path program = ThisProgram().parent_path() / "VarnholtQuenlith";
@@ -261,8 +262,11 @@ TEST_F(ProgramEndToEnd, TheProgramStoppedBySignalClosesNormallyAndKeepsItsFiles)
     }
     const std::string optionsBefore = Bytes(userFolder / "Options.txt");
 
-    {
-        const ChildResult run = RunChild(program, {}, Environment(), 120s, 5000ms);
+    for (auto stopAfter : {0ms, 5000ms}) {  // as soon as it can take the signal; at the question
+        SCOPED_TRACE(stopAfter.count());
+        fs::remove(userFolder / "Times.txt");
+        fs::remove(userFolder / "Locations_V2.txt");
+        const ChildResult run = RunChild(program, {}, Environment(), 120s, stopAfter);
         EXPECT_FALSE(run.timedOut);
         EXPECT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
