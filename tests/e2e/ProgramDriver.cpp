@@ -387,11 +387,11 @@ private:
         Wait(300);
 
         Run(Cmd::MenuEarthGlobe);
-        for (const char* name : {"dialog170", "Dialog171", "Dialog168"})
+        for (const char* name : {"Dialog170", "Dialog171", "Dialog168"})
             modals_.Expect(name, [](QWidget* dialog) { CloseSoon(dialog); });
         Run(Cmd::ChooseSatellites);
-        if (QWidget* selection = VisibleTopLevel("dialog170")) {  // shown without blocking
-            report_.Line("dialog", "dialog170");
+        if (QWidget* selection = VisibleTopLevel("Dialog170")) {  // shown without blocking
+            report_.Line("dialog", "Dialog170");
             Wait(300);
             selection->close();
         }

@@ -190,7 +190,7 @@ TEST_F(ProgramEndToEnd, EveryModeAndDialogThenTheFilesReadBackAndASecondStartIsQ
     EXPECT_EQ(first.One("eclipse").substr(0, 11), "2024 Apr 08");
 
     const auto dialogs = first.All("dialog");
-    for (const char* name : {"Dialog173", "Dialog177", "Dialog132", "Dialog143", "Dialog130", "dialog170",
+    for (const char* name : {"Dialog173", "Dialog177", "Dialog132", "Dialog143", "Dialog130", "Dialog170",
                              "Dialog172", "About Kestrine"})
         EXPECT_THAT(dialogs, Contains(name));
     EXPECT_TRUE(std::count(dialogs.begin(), dialogs.end(), "Dialog171") +
