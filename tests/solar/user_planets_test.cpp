@@ -6,6 +6,7 @@
 #include "platform/Utf16Text.h"
 #include "solar/OrbitPlaneOverlay.h"
 #include "solar/SolarOrbitDlg.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QLineEdit>
@@ -146,10 +147,12 @@ TEST_F(UserPlanets, FailedWriteKeepsTheFile)
 {
     Open(2);
     const std::string before = FileText();
-    std::filesystem::create_directory(file.string() + ".tmp");  // the temporary cannot be opened
     Type(OrbitField::Name, "Hygiea");
     MessageSink::Capture capture;
-    Rules().OnSave();
+    {
+        FileSizeLimit full(64);  // the disk fills up during the write
+        Rules().OnSave();
+    }
     EXPECT_EQ(capture.Messages().size(), 1u);
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(model->userPlanetCount, 3);  // the model keeps the change
