@@ -114,6 +114,8 @@ void CKestrineView::OnRefreshDue()
 
 bool CKestrineView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event passes here first, the render thread's frame requests included.
+    EventHandOff::Received();
     bool changes = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -148,7 +150,11 @@ void CKestrineView::PresentFrame(const QImage& frame)
         lastFrame_ = frame;
     }
     // Cancelled by Qt if the view is gone by then.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    EventHandOff::Posted();
+    QMetaObject::invokeMethod(this, [this] {
+        EventHandOff::Received();
+        update();
+    }, Qt::QueuedConnection);
 }
 
 QImage CKestrineView::LastFrame() const
