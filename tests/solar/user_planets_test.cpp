@@ -100,7 +100,7 @@ TEST_F(UserPlanets, StoreNewAfterThreeSelectsSlotThree)
     EXPECT_EQ(Rules().Text(OrbitField::Name), "Vesta");
     EXPECT_FALSE(Rules().IsModified());
     EXPECT_NE(FileText().find("Vesta, 200, 255, 200"), std::string::npos) << FileText();
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no temporary left
 }
 
 // Deleting moves the later bodies down and selects what is now at the index, the one
