@@ -149,12 +149,9 @@ void CKestrineView::PresentFrame(const QImage& frame)
         std::scoped_lock lock(frameLock_);
         lastFrame_ = frame;
     }
-    // Cancelled by Qt if the view is gone by then.
-    EventHandOff::Posted();
-    QMetaObject::invokeMethod(this, [this] {
-        EventHandOff::Received();
-        update();
-    }, Qt::QueuedConnection);
+    // Cancelled by Qt if the view is gone by then. The call is made by name so that nothing
+    // but Qt's own queued call crosses to the user-interface thread.
+    QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
 }
 
 QImage CKestrineView::LastFrame() const
