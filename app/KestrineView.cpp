@@ -115,7 +115,7 @@ void CKestrineView::OnRefreshDue()
 bool CKestrineView::eventFilter(QObject* watched, QEvent* event)
 {
     // Every event passes here first, the render thread's frame requests included.
-    EventHandOff::Received();
+    EventHandOff::Received(event);
     bool changes = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

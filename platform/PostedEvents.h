@@ -15,17 +15,16 @@
 
 // Events cross from the render thread to the user-interface thread through Qt's event
 // queue, whose lock the thread sanitizer cannot see (Qt is not built with it). The poster
-// releases and the receiving side acquires one address, which tells the sanitizer the order
-// that the queue's lock already guarantees: what was done before the post is seen by the
-// receiver. Both do nothing in other builds.
+// releases the event and the receiving side acquires it before it reads it, which tells
+// the sanitizer the order that the queue's lock already guarantees: what was done before
+// the post is seen by the receiver of that event. Both do nothing in other builds.
 namespace EventHandOff {
 #if defined(__SANITIZE_THREAD__)
-inline char queue;
-inline void Posted() { __tsan_release(&queue); }
-inline void Received() { __tsan_acquire(&queue); }
+inline void Posted(const void* event) { __tsan_release(const_cast<void*>(event)); }
+inline void Received(const void* event) { __tsan_acquire(const_cast<void*>(event)); }
 #else
-inline void Posted() {}
-inline void Received() {}
+inline void Posted(const void*) {}
+inline void Received(const void*) {}
 #endif
 }  // namespace EventHandOff
 
@@ -49,7 +48,7 @@ public:
     {
     }
     // Run by the queue on the receiving thread, also for an event never delivered.
-    ~PostedEvent() override { EventHandOff::Received(); }
+    ~PostedEvent() override { EventHandOff::Received(this); }
     PostedMessage Message() const { return message_; }
     std::intptr_t WParam() const { return wParam_; }
     std::intptr_t LParam() const { return lParam_; }
@@ -57,7 +56,7 @@ public:
     // True when event is one of ours carrying message.
     static bool Is(const QEvent* event, PostedMessage message)
     {
-        EventHandOff::Received();
+        EventHandOff::Received(event);
         return event && event->type() == PostedEventType(message);
     }
 
@@ -74,6 +73,6 @@ inline void PostMessageTo(QObject* receiver, PostedMessage message, std::intptr_
     if (!receiver)
         return;
     auto* event = new PostedEvent(message, wParam, lParam);
-    EventHandOff::Posted();
+    EventHandOff::Posted(event);
     QCoreApplication::postEvent(receiver, event);
 }
