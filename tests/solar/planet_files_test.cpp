@@ -2,7 +2,6 @@
 
 #include "platform/MessageSink.h"
 #include "platform/Utf16Text.h"
-#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -241,33 +240,6 @@ TEST(UserPlanetsFile, WritesAndReadsBackEveryField)
     EXPECT_DOUBLE_EQ(back.epochJulianDay, want.epochJulianDay);
     EXPECT_TRUE(again.userPlanets[0].IsLocatorShown());
     EXPECT_FALSE(again.userPlanets[0].IsNameShown());
-}
-
-// A disk that fills up while the bodies are written leaves the file as it was.
-TEST(UserPlanetsFile, AFullDiskKeepsTheBodiesStoredBefore)
-{
-    TempFolder folder;
-    const auto path = folder.Path() / "UserDefinedPlanets.txt";
-    MessageSink::Capture capture;
-    auto modelOwner = std::make_unique<CBodiesModel>(folder.Path() / "none.txt", std::filesystem::path());
-    CBodiesModel& model = *modelOwner;
-    model.userPlanets[0].SetUserValues(UserRecord("Ceres"));
-    model.userPlanetCount = 1;
-    ASSERT_TRUE(model.WriteUserPlanetsFile(path));
-    const std::string before = EncodeUtf16Le(UserLine("Ceres"));
-
-    model.userPlanets[1].SetUserValues(UserRecord("Vesta"));
-    model.userPlanetCount = 2;
-    capture.Clear();
-    {
-        FileSizeLimit full(100);
-        EXPECT_FALSE(model.WriteUserPlanetsFile(path));
-    }
-    EXPECT_EQ(capture.Messages(),
-              std::vector<std::string>{"Could not write User-Defined Planet Data file: " + path.string() + "\r\n"});
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 struct UserCase {

@@ -153,7 +153,8 @@ TEST_F(UserPlanets, FailedWriteKeepsTheFile)
         FileSizeLimit full(64);  // the disk fills up during the write
         Rules().OnSave();
     }
-    EXPECT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"Could not write User-Defined Planet Data file: " + file.string() + "\r\n"});
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(model->userPlanetCount, 3);  // the model keeps the change
 }
