@@ -281,3 +281,12 @@ void CKestrineDoc::ShowPredefinedSatellites(int index)
     bodies->ShowPredefinedSatellites(index);
     InvalidateView();
 }
+
+void CKestrineDoc::EditSelectedSatelliteOptions()
+{
+    {
+        CDialogClockHold hold(*this);
+        bodies->EditSelectedSatelliteOptions();
+    }
+    InvalidateView();
+}

@@ -69,6 +69,7 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
         return;
     const int mode = g_renderViewState.displayMode;
     const PixelRect client = g_renderViewState.clientRect.Load();
+    const DcFont documentFont = dc.Font();  // the frame's font, which lays out the panel
     const DcRegion clientRegion = DcRegion::Rect(client);
     dc.SelectClipRgn(&clientRegion);
     const DcPen oldPen = dc.SelectPen(DcPen::Solid(1, kWindowColour));
@@ -108,6 +109,9 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
                 satellites->DrawSatellitesOnGlobe(dc, true);
         }
     }
+    // Over everything else, in both views.
+    if (satelliteManager_)
+        satelliteManager_->DrawSelectedSatelliteDescription(dc, documentFont);
     dc.SelectClipRgn(nullptr);
     dc.SelectPen(oldPen);
     dc.SelectBrush(oldBrush);
