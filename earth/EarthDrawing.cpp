@@ -90,8 +90,13 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
             satellites->UpdateShownSatellites(mode == 6);
         if (mode == 5) {
             DrawFlatMap(dc);
-            if (satellites)
+            if (satellites) {
+                // Markers and names near the edge stay on the map.
+                const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
+                dc.SelectClipRgn(&projection);
                 satellites->DrawSatellitesOnMap(dc);
+                dc.SelectClipRgn(&clientRegion);
+            }
         } else {
             BuildTerminatorPolygon();
             UpdateMoonTrack();
