@@ -258,8 +258,6 @@ private:
     friend class CSatelliteFileLoad;
 
     static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
-    // Whether the layer draws a satellite at this time; settings receives its copy.
-    bool IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings);
     // The slot the record holds with at least minPoints points, or null; the caller
     // holds satOrbitLock.
     CSatelliteTrack* HeldSlot(const CSatelliteRecord& r, int minPoints = 0);
@@ -298,5 +296,12 @@ private:
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
     std::vector<int> shownThisFrame_;
+    // The layer's satellites of this frame with their settings, and the laid-out names.
+    struct DrawnSatellite {
+        int index;
+        CSatelliteDisplaySettings settings;
+    };
+    std::vector<DrawnSatellite> drawnThisFrame_;
+    DcTextCache labelLayouts_;
     std::string decimalPoint_;
 };
