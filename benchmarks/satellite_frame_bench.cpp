@@ -72,6 +72,15 @@ void ShowSatellites(CSatelliteManager& manager, int count)
         manager.ApplyDisplaySettings(i, i < kWithTracks ? tracked : named, i < count);
 }
 
+// Satellites with a position this frame.
+int DrawnCount(CSatelliteManager& manager)
+{
+    int drawn = 0;
+    for (int i = 0; i < manager.GetSatelliteCount(); ++i)
+        drawn += manager.GetSatellite(i)->positionValid && !manager.GetSatellite(i)->implausible;
+    return drawn;
+}
+
 void Prepare(SatelliteFrameBench& b, int mode)
 {
     g_viewState.displayMode = mode;
@@ -118,14 +127,43 @@ void BM_SatelliteFrame(benchmark::State& state)
         b.display.Draw(dc);
         benchmark::DoNotOptimize(dc.Image().constBits());
     }
-    int drawn = 0;
-    for (int i = 0; i < b.manager->GetSatelliteCount(); ++i)
-        drawn += b.manager->GetSatellite(i)->positionValid && !b.manager->GetSatellite(i)->implausible;
-    state.counters["drawn"] = drawn;
+    state.counters["drawn"] = DrawnCount(*b.manager);
+    g_renderDisplayState.selectedSatellite = -1;
+}
+
+// The position update alone (propagation, tests, projection, tracks) of the same frames.
+void BM_SatellitePositions(benchmark::State& state)
+{
+    SatelliteFrameBench& b = Bench();
+    if (!b.ok) {
+        state.SkipWithError("the generator or the load failed");
+        return;
+    }
+    const int mode = static_cast<int>(state.range(0));
+    state.SetLabel(mode == 5 ? "map" : "globe");
+    ShowSatellites(*b.manager, static_cast<int>(state.range(1)));
+    Prepare(b, mode);
+    double jd = kStartJd;
+    b.manager->UpdateShownSatellites(mode == 6, jd, true);
+    // As the layer does after every frame: the displacement test measures from here.
+    b.manager->lastSatelliteFrameTime = jd;
+    for (auto _ : state) {
+        jd += kFrameStep;
+        b.manager->UpdateShownSatellites(mode == 6, jd, true);
+        b.manager->lastSatelliteFrameTime = jd;
+    }
+    state.counters["drawn"] = DrawnCount(*b.manager);
     g_renderDisplayState.selectedSatellite = -1;
 }
 
 }  // namespace
+
+BENCHMARK(BM_SatellitePositions)
+    ->ArgNames({"mode", "shown"})
+    ->ArgsProduct({{5, 6}, {1000, 10000, 30000}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK(BM_SatelliteFrame)
     ->ArgNames({"mode", "shown"})
