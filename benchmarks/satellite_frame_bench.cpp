@@ -81,8 +81,9 @@ int DrawnCount(CSatelliteManager& manager)
     return drawn;
 }
 
-void Prepare(SatelliteFrameBench& b, int mode)
+void Prepare(SatelliteFrameBench& b, int mode, int count)
 {
+    ShowSatellites(*b.manager, count);
     g_viewState.displayMode = mode;
     g_viewState.clientRect = {0, 0, 1920, 1080};
     b.live.mapScale = -1.0;
@@ -100,18 +101,27 @@ void Prepare(SatelliteFrameBench& b, int mode)
     b.render = b.live;
 }
 
-void BM_SatelliteFrame(benchmark::State& state)
+// The benchmark's satellites and view by its arguments (mode, shown); null when the
+// element sets could not be made or loaded.
+SatelliteFrameBench* Start(benchmark::State& state)
 {
     SatelliteFrameBench& b = Bench();
     if (!b.ok) {
         state.SkipWithError("the generator or the load failed");
-        return;
+        return nullptr;
     }
     const int mode = static_cast<int>(state.range(0));
-    const int count = static_cast<int>(state.range(1));
     state.SetLabel(mode == 5 ? "map" : "globe");
-    ShowSatellites(*b.manager, count);
-    Prepare(b, mode);
+    Prepare(b, mode, static_cast<int>(state.range(1)));
+    return &b;
+}
+
+void BM_SatelliteFrame(benchmark::State& state)
+{
+    SatelliteFrameBench* started = Start(state);
+    if (!started)
+        return;
+    SatelliteFrameBench& b = *started;
     g_renderEarthViewState.panChanged = true;
     {
         // The outlines projected, the tracks filled.
@@ -134,15 +144,11 @@ void BM_SatelliteFrame(benchmark::State& state)
 // The position update alone (propagation, tests, projection, tracks) of the same frames.
 void BM_SatellitePositions(benchmark::State& state)
 {
-    SatelliteFrameBench& b = Bench();
-    if (!b.ok) {
-        state.SkipWithError("the generator or the load failed");
+    SatelliteFrameBench* started = Start(state);
+    if (!started)
         return;
-    }
+    SatelliteFrameBench& b = *started;
     const int mode = static_cast<int>(state.range(0));
-    state.SetLabel(mode == 5 ? "map" : "globe");
-    ShowSatellites(*b.manager, static_cast<int>(state.range(1)));
-    Prepare(b, mode);
     double jd = kStartJd;
     b.manager->UpdateShownSatellites(mode == 6, jd, true);
     // As the layer does after every frame: the displacement test measures from here.

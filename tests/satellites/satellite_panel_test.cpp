@@ -7,6 +7,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/Numbers.h"
 #include "state/State.h"
+#include "support/GermanLocale.h"
 
 #include <QDir>
 #include <QImage>
@@ -216,22 +217,22 @@ TEST_F(Panel, DrawnAtTheBottomRightWithItsButtonOnlyWhileSomethingIsSelected)
     }
 }
 
-// A user whose locale writes a decimal comma (German), for as long as it lives: the
-// environment names it, compiled into the working folder when the system lacks it.
+// A user whose locale writes a decimal comma (German), for as long as it lives.
 class CommaUser {
 public:
     CommaUser()
     {
-        if (Use())
-            return;
-        const std::filesystem::path folder = std::filesystem::absolute("test_locales");
-        std::filesystem::create_directories(folder);
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) == -1)
-            return;
-        setenv("LOCPATH", folder.c_str(), 1);
-        Use();
+        const std::string name = FindGermanLocale([](const char* candidate) {
+            try {
+                (void)std::locale(candidate);
+                return true;
+            } catch (const std::runtime_error&) {
+                return false;
+            }
+        });
+        active_ = !name.empty();
+        if (active_)
+            setenv("LC_ALL", name.c_str(), 1);
     }
     ~CommaUser()
     {
@@ -241,20 +242,6 @@ public:
     bool Active() const { return active_; }
 
 private:
-    bool Use()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
-            try {
-                (void)std::locale(name);
-            } catch (const std::runtime_error&) {
-                continue;
-            }
-            setenv("LC_ALL", name, 1);
-            active_ = true;
-            return true;
-        }
-        return false;
-    }
     bool active_ = false;
 };
 
