@@ -253,6 +253,7 @@ TEST(SatellitePanelLocale, UsersSeparatorWithoutChangingTheProcessLocale)
     const std::string globalBefore = std::locale().name();
     std::unique_ptr<LoadedManager> m;
     {
+        const LocaleLoadLeaks glibcKeepsLocalePaths;
         CommaUser user;
         if (!user.Active())
             GTEST_SKIP() << "no German locale data and no localedef";

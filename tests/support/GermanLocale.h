@@ -9,6 +9,25 @@
 #include <functional>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// The C library keeps a few bytes for every locale object it loads through LOCPATH and
+// never frees them; the leak checker is told to pass over what is allocated while this
+// lives.
+class LocaleLoadLeaks {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    LocaleLoadLeaks() { __lsan_disable(); }
+    ~LocaleLoadLeaks() { __lsan_enable(); }
+#else
+    LocaleLoadLeaks() = default;
+#endif
+    LocaleLoadLeaks(const LocaleLoadLeaks&) = delete;
+    LocaleLoadLeaks& operator=(const LocaleLoadLeaks&) = delete;
+};
+
 // The first German locale name that usable accepts; empty when there is none.
 inline std::string FindGermanLocale(const std::function<bool(const char*)>& usable)
 {
