@@ -29,13 +29,21 @@ public:
     void CloseOnSignal();
 
     void OnAppAbout();
+    // The display server went away and the process is about to end: saves the per-user
+    // files and ends the render thread.
+    void OnDisplayLost();
 
     CKestrineDoc* Document() const { return document_.get(); }
     CMainFrame* MainFrame() const;
 
 private:
+    void StopWatchingDisplay();
+
     // Declared first so that it is destroyed last, after the document.
     std::unique_ptr<ProcessObjects> processObjects_;
     std::unique_ptr<CKestrineDoc> document_;
     QPointer<CMainFrame> frame_;
+    // Set once the main event loop runs: before that, InitInstance is still using the
+    // window (its start-up dialogs run loops of their own), so it must not be closed.
+    bool mainLoopRunning_ = false;
 };

@@ -6,7 +6,9 @@
 #include "platform/Numbers.h"
 #include "satellites/SatDataClient.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <ctime>
@@ -22,25 +24,25 @@ constexpr const char* kDatesObject = "SatelliteData/GetLatestSatFileDates";
 constexpr const char* kElementsObject = "SatelliteData/DownloadElementsFile";
 constexpr const char* kCatalogObject = "SatelliteData/DownloadCatelogFile";
 
+// File times in whole seconds through Qt: std::filesystem keeps them in nanoseconds,
+// which end in April 2262, and the service's dates run to the year 3000.
 std::optional<SatFileTime> ModificationTime(const fs::path& path)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    const QFileInfo info(QString::fromStdString(path.string()));
+    if (!info.isFile())
         return std::nullopt;
-    const fs::file_time_type stamp = fs::last_write_time(path, ec);
-    if (ec)
+    const QDateTime stamp = info.lastModified();
+    if (!stamp.isValid())
         return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::file_clock::to_sys(stamp).time_since_epoch())
-        .count();
+    return stamp.toSecsSinceEpoch();
 }
 
 bool SetModificationTime(const fs::path& path, SatFileTime time)
 {
-    std::error_code ec;
-    const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(time));
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(sys), ec);
-    return !ec;
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.setFileTime(QDateTime::fromSecsSinceEpoch(time, Qt::UTC), QFileDevice::FileModificationTime);
 }
 
 std::string SizeText(std::int64_t bytes)
