@@ -151,6 +151,9 @@ public:
     void HideAllSatellites();
     // A ready-made selection of the Earth menu, by its position in the menu.
     void ShowPredefinedSatellites(int index);
+    // The selected satellite's "Display Options" (the button of its panel), under the
+    // clock hold.
+    void EditSelectedSatelliteOptions();
 
     // Mouse, keyboard and size (the view's input handlers). flags hold the buttons and
     // keys down; kind is 0 for the left and 2 for the right button.

@@ -287,3 +287,12 @@ void CKestrineDoc::ShowPredefinedSatellites(int index)
     bodies->ShowPredefinedSatellites(index);
     InvalidateView();
 }
+
+void CKestrineDoc::EditSelectedSatelliteOptions()
+{
+    {
+        CDialogClockHold hold(*this);
+        bodies->EditSelectedSatelliteOptions();
+    }
+    InvalidateView();
+}

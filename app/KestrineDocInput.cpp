@@ -113,8 +113,10 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
                 else
                     g_skyViewState.selectedConstellation = -1;
             } else if ((mode == 5 || mode == 6) && g_renderDisplayState.satelliteDescriptionShown) {
-                if (PointInRect(g_shared.satellitePanelRect, x, y))
+                if (PointInRect(g_shared.satellitePanelRect, x, y)) {
                     g_shared.satellitePanelClickPending = true;
+                    InvalidateView();  // the button is drawn held down
+                }
             }
         }
     }
@@ -208,6 +210,7 @@ void CKestrineDoc::OnButtonUp(unsigned flags, int x, int y, int kind)
     (void)kind;
     g_shared.mouseButtonDown = false;
     g_clockState.held = false;
+    bool panelClicked = false;
 
     switch (g_viewState.displayMode) {
     case 1: case 2:
@@ -226,14 +229,27 @@ void CKestrineDoc::OnButtonUp(unsigned flags, int x, int y, int kind)
             milkyWay.PickStar(x, y);
         }
         break;
+    case 5: case 6:
+        if (g_shared.satellitePickPending) {
+            g_shared.satellitePickPending = false;
+            // The satellites' screen points belong to the frame being drawn.
+            std::scoped_lock lock(g_shared.drawingLock);
+            bodies->SelectSatelliteAt(x, y);
+        }
+        if (g_shared.satellitePanelClickPending) {
+            g_shared.satellitePanelClickPending = false;
+            panelClicked = g_renderDisplayState.satelliteDescriptionShown;
+        }
+        break;
     default:
-        // The Earth views resolve satellite picks and panel clicks here.
-        g_shared.satellitePickPending = false;
-        g_shared.satellitePanelClickPending = false;
+        ClearPendingPicks();
         break;
     }
     dragging = false;
     InvalidateView();
+    // The options window is modal: it opens once the release is done with.
+    if (panelClicked)
+        EditSelectedSatelliteOptions();
 }
 
 void CKestrineDoc::CancelDrag()

@@ -321,9 +321,11 @@ void CKestrineView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const QPoint p = event->position().toPoint();
-    document_->OnButtonUp(MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y(), kind);
+    // Let go of the mouse first: the release may open a modal window (the satellite
+    // panel's options), which gets no clicks while this view holds the mouse.
     if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton)))
         releaseMouse();
+    document_->OnButtonUp(MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y(), kind);
 }
 
 void CKestrineView::mouseMoveEvent(QMouseEvent* event)
@@ -334,8 +336,8 @@ void CKestrineView::mouseMoveEvent(QMouseEvent* event)
     const bool buttonDown = event->buttons() & (Qt::LeftButton | Qt::RightButton);
     if (document_->dragging && !buttonDown) {
         // The release went somewhere else: end the drag here.
-        document_->OnButtonUp(MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y(), document_->dragButton);
         releaseMouse();
+        document_->OnButtonUp(MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y(), document_->dragButton);
     }
     document_->OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y());
     if (!document_->dragging)

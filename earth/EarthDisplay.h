@@ -120,6 +120,10 @@ public:
     CSatelliteSelectionRules& SatelliteSelection() { return satelliteSelection_; }
     void HideAllSatellites();
     void ShowPredefinedSatellites(int index);
+    // The mouse on the satellites (user-interface thread): the shown satellite nearest
+    // the click becomes the selected one; the panel's button opens its display options.
+    void SelectSatelliteAt(int x, int y);
+    void EditSelectedSatelliteOptions();
     CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
     // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
     // true when all four loaded.

@@ -69,6 +69,7 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
         return;
     const int mode = g_renderViewState.displayMode;
     const PixelRect client = g_renderViewState.clientRect.Load();
+    const DcFont documentFont = dc.Font();  // the frame's font, which lays out the panel
     const DcRegion clientRegion = DcRegion::Rect(client);
     dc.SelectClipRgn(&clientRegion);
     const DcPen oldPen = dc.SelectPen(DcPen::Solid(1, kWindowColour));
@@ -89,8 +90,13 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
             satellites->UpdateShownSatellites(mode == 6);
         if (mode == 5) {
             DrawFlatMap(dc);
-            if (satellites)
+            if (satellites) {
+                // Markers and names near the edge stay on the map.
+                const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
+                dc.SelectClipRgn(&projection);
                 satellites->DrawSatellitesOnMap(dc);
+                dc.SelectClipRgn(&clientRegion);
+            }
         } else {
             BuildTerminatorPolygon();
             UpdateMoonTrack();
@@ -108,6 +114,9 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
                 satellites->DrawSatellitesOnGlobe(dc, true);
         }
     }
+    // Over everything else, in both views.
+    if (satelliteManager_)
+        satelliteManager_->DrawSelectedSatelliteDescription(dc, documentFont);
     dc.SelectClipRgn(nullptr);
     dc.SelectPen(oldPen);
     dc.SelectBrush(oldBrush);

@@ -8,6 +8,7 @@
 #include "earth/SatelliteSelectionDlg.h"
 #include "platform/Folders.h"
 #include "satellites/SatelliteStartupDialogs.h"
+#include "state/State.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -63,6 +64,10 @@ bool CEarthDisplay::RunSatelliteLoadingDialog(int& capacity)
 
 void CEarthDisplay::ReloadSatelliteData()
 {
+    // A selection would name a record of the old array, in the next frame too: the
+    // render copy is cleared as well, which the drawing lock held by the caller allows.
+    g_displayState.selectedSatellite = -1;
+    g_renderDisplayState.selectedSatellite = -1;
     int capacity = 0;
     RunSatelliteLoadingDialog(capacity);
 }
@@ -97,4 +102,16 @@ void CEarthDisplay::ShowPredefinedSatellites(int index)
 {
     if (satelliteManager_)
         satelliteManager_->ShowPredefinedDisplay(index);
+}
+
+void CEarthDisplay::SelectSatelliteAt(int x, int y)
+{
+    if (satelliteManager_)
+        satelliteManager_->FindNearestSatellite(x, y);
+}
+
+void CEarthDisplay::EditSelectedSatelliteOptions()
+{
+    if (satelliteManager_)
+        satelliteManager_->EditSelectedSatelliteOptions();
 }

@@ -1077,21 +1077,71 @@ PixelSize CDeviceContext::GetTextExtent(const std::string& utf8) const
     return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
 }
 
-int CDeviceContext::TextOut(int x, int y, const std::string& utf8)
+DcTextCache::Entry& DcTextCache::Find(const std::string& utf8, const QFont& font, const QFontMetrics& metrics,
+                                      COLORREF text, COLORREF background)
+{
+    if (!hasFont_ || font_ != font || text_ != text || background_ != background || entries_.size() >= capacity_) {
+        entries_.clear();
+        pictureBytes_ = 0;
+        font_ = font;
+        text_ = text;
+        background_ = background;
+        hasFont_ = true;
+    }
+    auto found = entries_.find(utf8);
+    if (found != entries_.end())
+        return found->second;
+    const QString qtext = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    Entry entry;
+    entry.layout.setText(qtext);
+    entry.layout.setTextFormat(Qt::PlainText);
+    entry.layout.setPerformanceHint(QStaticText::AggressiveCaching);
+    entry.layout.prepare(QTransform(), font);
+    entry.advance = metrics.horizontalAdvance(qtext);
+    return entries_.emplace(utf8, std::move(entry)).first->second;
+}
+
+int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcTextCache& cache)
 {
     if (textRecords_)
         textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
     if (utf8.empty())
         return 0;
+    DcTextCache::Entry& entry = cache.Find(utf8, font_.Font(), Metrics(), textColour_, bkColour_);
+    QRect box;
+    if (!Ready() || !TextBox(x, y, entry.advance, box))
+        return entry.advance;
+    if (bkMode_ == BkMode::Opaque) {
+        if (entry.picture.isNull() && cache.pictureBytes_ < cache.pictureLimit_) {
+            // The box drawn once as it is drawn here: the background, then the glyphs.
+            QImage picture(box.size(), QImage::Format_RGB32);
+            picture.fill(ToQColor(bkColour_));
+            QPainter painter(&picture);
+            painter.setRenderHints(painter_.renderHints());
+            painter.setFont(font_.Font());
+            painter.setPen(ToQColor(textColour_));
+            painter.drawStaticText(QPointF(0.0, 0.0), entry.layout);
+            painter.end();
+            cache.pictureBytes_ += static_cast<std::size_t>(picture.sizeInBytes());
+            entry.picture = std::move(picture);
+        }
+        if (!entry.picture.isNull()) {
+            painter_.drawImage(box.topLeft(), entry.picture);
+            return entry.advance;
+        }
+    }
+    PrepareText(box);
+    // The layout's line starts at the font's ascent above the baseline, as drawText's.
+    painter_.drawStaticText(QPointF(box.left(), box.top()), entry.layout);
+    return entry.advance;
+}
+
+bool CDeviceContext::TextBox(int x, int y, int advance, QRect& box) const
+{
     const QFontMetrics& fm = Metrics();
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const int advance = fm.horizontalAdvance(text);
-    if (!Ready())
-        return advance;
     const long long width = advance;
     const long long ascent = fm.ascent();
     const long long height = ascent + fm.descent();
-
     long long left = x;
     switch (textAlign_ & TextAlign::Center) {
     case TextAlign::Right: left = x - width; break;
@@ -1105,13 +1155,32 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8)
     default: break;
     }
     if (left >= Width() || top >= Height() || left + width <= 0 || top + height <= 0)
-        return advance;
+        return false;
+    box = QRect(int(left), int(top), int(width), int(height));
+    return true;
+}
 
+void CDeviceContext::PrepareText(const QRect& box)
+{
     if (bkMode_ == BkMode::Opaque)
-        painter_.fillRect(QRect(int(left), int(top), int(width), int(height)), ToQColor(bkColour_));
+        painter_.fillRect(box, ToQColor(bkColour_));
     ApplyFont();
     ApplyTextPen();
-    painter_.drawText(QPoint(int(left), int(top + ascent)), text);
+}
+
+int CDeviceContext::TextOut(int x, int y, const std::string& utf8)
+{
+    if (textRecords_)
+        textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
+    if (utf8.empty())
+        return 0;
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const int advance = Metrics().horizontalAdvance(text);
+    QRect box;
+    if (!Ready() || !TextBox(x, y, advance, box))
+        return advance;
+    PrepareText(box);
+    painter_.drawText(QPoint(box.left(), box.top() + Metrics().ascent()), text);
     return advance;
 }
 

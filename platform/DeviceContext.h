@@ -25,9 +25,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QStaticText>
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,39 @@ private:
     explicit DcFont(QFont font) : font_(std::move(font)) {}
     static QFont Make(const std::string& face, int weight, bool italic);
     QFont font_;
+};
+
+// Laid-out texts kept from frame to frame, for a layer that writes the same many short
+// texts in one font every frame (the satellites' names): a text is shaped once, not at
+// every frame, and a text on an opaque background is kept as a finished picture of its
+// box (up to pictureBytes in all), copied in place of drawing its glyphs. One cache
+// serves one font and one pair of colours; it forgets everything when they change or
+// when it holds more than its capacity of texts.
+class DcTextCache {
+public:
+    explicit DcTextCache(std::size_t capacity = 70000, std::size_t pictureBytes = 64u << 20)
+        : capacity_(capacity), pictureLimit_(pictureBytes)
+    {
+    }
+
+private:
+    friend class CDeviceContext;
+    struct Entry {
+        QStaticText layout;
+        int advance = 0;
+        QImage picture;  // the opaque box, once drawn
+    };
+    Entry& Find(const std::string& utf8, const QFont& font, const QFontMetrics& metrics, COLORREF text,
+                COLORREF background);
+
+    std::size_t capacity_;
+    std::size_t pictureLimit_;
+    std::size_t pictureBytes_ = 0;
+    QFont font_;
+    COLORREF text_ = 0;
+    COLORREF background_ = 0;
+    bool hasFont_ = false;
+    std::unordered_map<std::string, Entry> entries_;
 };
 
 enum class FillMode { Alternate, Winding };
@@ -218,6 +253,8 @@ public:
     // the text's width, as GetTextExtent measures it, so runs laid side by side
     // need no second measurement.
     int TextOut(int x, int y, const std::string& utf8);
+    // The same, drawing a layout kept in cache (the same pixels, shaped only once).
+    int TextOut(int x, int y, const std::string& utf8, DcTextCache& cache);
     // Width (trailing blanks included) and cell height of the text.
     PixelSize GetTextExtent(const std::string& utf8) const;
     int TextAscent() const;
@@ -230,6 +267,11 @@ public:
     void BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX, int sourceY);
 
 private:
+    // The box of a text of this width by the alignment; false when it lies wholly off
+    // the picture.
+    bool TextBox(int x, int y, int advance, QRect& box) const;
+    // Fills the box's background when opaque and applies the font and colour.
+    void PrepareText(const QRect& box);
     bool Ready();
     void ApplyPen();
     void ApplyBrush();

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <locale.h>
 #include <vector>
 
@@ -83,4 +84,50 @@ std::string FormatC(const char* format, ...)
     }
     va_end(again);
     return text;
+}
+
+std::string DecimalPointOf(const std::locale& locale)
+{
+    // The wide facet holds the separator as one code point, whatever the script.
+    const char32_t c = static_cast<char32_t>(std::use_facet<std::numpunct<wchar_t>>(locale).decimal_point());
+    std::string text;
+    if (c < 0x80) {
+        text.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x110000) {
+        text.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return text.empty() || text[0] == '\0' ? std::string(".") : text;
+}
+
+std::string UserDecimalPoint()
+{
+    try {
+        return DecimalPointOf(std::locale(""));
+    } catch (const std::runtime_error&) {
+        return ".";  // the environment names a locale this system does not have
+    }
+}
+
+std::string WithDecimalPoint(std::string_view text, std::string_view point)
+{
+    std::string out;
+    out.reserve(text.size() + 4);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '.' && i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1]))
+            out += point;
+        else
+            out.push_back(text[i]);
+    }
+    return out;
 }

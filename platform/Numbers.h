@@ -4,6 +4,7 @@
 // texts always use "." as the decimal point, whatever language the desktop speaks.
 
 #include <cstddef>
+#include <locale>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,14 @@ int ParseInt(std::string_view text);
 // printf formatting in the "C" locale, for the program's formats such as "%01.4f",
 // "%2.2i" or "%.1u".
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The decimal separator of a locale as UTF-8 text ("." or "," for most; one character
+// of any script for the rest). The user's default locale is the one the environment
+// names (LC_ALL, LC_NUMERIC, LANG); "." when it names none or one the system lacks.
+// Neither call changes the process's or the thread's locale.
+std::string DecimalPointOf(const std::locale& locale);
+std::string UserDecimalPoint();
+
+// The text with every "." that stands between two digits replaced by point: numbers
+// the program formatted with "." shown with the user's separator.
+std::string WithDecimalPoint(std::string_view text, std::string_view point);

@@ -99,30 +99,29 @@ private:
 
 }  // namespace
 
-bool CSatelliteManager::IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings)
-{
-    const CSatelliteRecord& r = records_[satellite];
-    std::scoped_lock lock(satDispLock);
-    if (!r.shown || r.implausible || !r.positionValid || !(r.launchTime < julianDay))
-        return false;
-    settings = r.settings;
-    return true;
-}
-
 void CSatelliteManager::DrawPasses(
     CDeviceContext& dc, const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw)
 {
     const double jd = g_renderClockState.currentTime.julianDay;
+    // The satellites drawn and a copy of their settings, taken in one section for both
+    // passes, so that a dialog changing many at once is seen before or after, whole.
+    drawnThisFrame_.clear();
+    {
+        std::scoped_lock lock(satDispLock);
+        for (int i = 0; i < count_; ++i) {
+            const CSatelliteRecord& r = records_[i];
+            if (r.shown && !r.implausible && r.positionValid && r.launchTime < jd)
+                drawnThisFrame_.push_back({i, r.settings});
+        }
+    }
     const DcFont oldFont = dc.SelectFont(labelFont_);
     dc.SetTextColor(RGB(255, 255, 255));
     dc.SetBkColor(RGB(0, 0, 0));
     dc.SetBkMode(BkMode::Opaque);
     // Tracks and circles of all first, so that every marker lies above every track.
-    CSatelliteDisplaySettings s;
     for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < count_; ++i)
-            if (IsDrawn(i, jd, s))
-                draw(records_[i], s, pass);
+        for (const DrawnSatellite& d : drawnThisFrame_)
+            draw(records_[d.index], d.settings, pass);
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);
 }
@@ -207,7 +206,7 @@ void CSatelliteManager::DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteReco
 {
     DrawMarkerEllipse(dc, r.markerPoint, MarkerInflation(s.markerSize, true), MarkerColour(r, s));
     if (s.showNameLabel != 0)
-        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName);
+        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName, labelLayouts_);
 }
 
 void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -307,7 +306,7 @@ void CSatelliteManager::DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRe
         dc.LineTo(at.x, at.y);
     }
     if (s.showNameLabel != 0)
-        dc.TextOut(at.x + 8, at.y, r.objectName);
+        dc.TextOut(at.x + 8, at.y, r.objectName, labelLayouts_);
 }
 
 void CSatelliteManager::DrawSelectionHighlight(CDeviceContext& dc, bool front)

@@ -1,6 +1,7 @@
 #include "satellites/SatelliteManager.h"
 
 #include "platform/MessageSink.h"
+#include "platform/Numbers.h"
 #include "state/State.h"
 
 #include <cmath>
@@ -14,7 +15,8 @@ constexpr double kNoPick = 5.0e8;  // squared pixels
 
 CSatelliteManager::CSatelliteManager()
     : defaults_(1, 0, 0, 0, 0, 10, MakeArgb(255, 255, 25, 25), MakeArgb(255, 250, 250, 250), 0, 1, 0, 0),
-      report_([](const std::string& text) { MessageSink::Show(text); })
+      report_([](const std::string& text) { MessageSink::Show(text); }),
+      decimalPoint_(UserDecimalPoint())
 {
 }
 
@@ -158,7 +160,9 @@ void CSatelliteManager::FindNearestSatellite(int x, int y)
     const bool flatMap = g_renderViewState.displayMode.Load() == 5;
     for (int i = 0; i < count_; ++i) {
         const CSatelliteRecord& r = records_[i];
-        if (!r.shown)
+        // Only what the last frame drew can be clicked: a shown satellite without a
+        // position (not launched, outside its window, implausible) has no marker.
+        if (!r.shown || !r.positionValid || r.implausible)
             continue;
         PixelPoint p = r.markerPoint;
         if (!flatMap) {

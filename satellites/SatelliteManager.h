@@ -9,6 +9,7 @@
 // draws them. Where both locks are held, satDispLock is taken first.
 
 #include "astro/StarDotTable.h"
+#include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "satellites/SatelliteCatalogLists.h"
 #include "satellites/SatelliteDisplaySettings.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PlanetViewParams;
@@ -208,6 +210,29 @@ public:
                            bool front);
     void DrawSelectionHighlight(CDeviceContext& dc, bool front);
 
+    // The selected satellite's description at the bottom right of the Earth views, with
+    // its "Display Options" button (render thread, at the end of every Earth frame). It
+    // sets the live panel-shown flag and the button's rectangle for the mouse handlers,
+    // and clears both when nothing is selected. documentFont lays the panel out.
+    void DrawSelectedSatelliteDescription(CDeviceContext& dc, const DcFont& documentFont);
+    void DrawDisplayOptionsButton(int x, int y, CDeviceContext& dc);
+    // The panel's lines for one satellite: distances in unit (0 km, 1 miles), angles in
+    // the given format, decimal numbers with decimalPoint. Returns the line count: 8, 9
+    // with notes, 0 for an index out of range.
+    static constexpr int kDescriptionMaxLines = 9;
+    int BuildSatelliteDescription(int satellite, int distanceUnit, int angleFormat, std::string_view decimalPoint,
+                                  CViewDataText (&lines)[kDescriptionMaxLines]) const;
+    // An orbital period given in minutes: "100.0 min" up to two hours, "10.00 hrs" up to
+    // three days, "6.94 days" beyond.
+    static std::string FormatOrbitalPeriod(double minutes);
+    // The panel's button: the options window for the live selected satellite alone; on
+    // OK its settings are applied and it stays shown. False when cancelled or when
+    // nothing valid is selected.
+    bool EditSelectedSatelliteOptions();
+    // The decimal separator of the panel's numbers: the user's, read when the manager
+    // is made.
+    void SetDecimalPoint(std::string point) { decimalPoint_ = std::move(point); }
+
     CSatelliteTrack& TrackSlot(int slot) { return slots_[slot]; }
     const DcFont& LabelFont() const { return labelFont_; }
     PlanetViewParams* ViewParams() const { return viewParams_; }
@@ -233,8 +258,6 @@ private:
     friend class CSatelliteFileLoad;
 
     static bool NameAt(const CSatelliteNameList& list, int index, std::string& name);
-    // Whether the layer draws a satellite at this time; settings receives its copy.
-    bool IsDrawn(int satellite, double julianDay, CSatelliteDisplaySettings& settings);
     // The slot the record holds with at least minPoints points, or null; the caller
     // holds satOrbitLock.
     CSatelliteTrack* HeldSlot(const CSatelliteRecord& r, int minPoints = 0);
@@ -273,4 +296,12 @@ private:
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
     std::vector<int> shownThisFrame_;
+    // The layer's satellites of this frame with their settings, and the laid-out names.
+    struct DrawnSatellite {
+        int index;
+        CSatelliteDisplaySettings settings;
+    };
+    std::vector<DrawnSatellite> drawnThisFrame_;
+    DcTextCache labelLayouts_;
+    std::string decimalPoint_;
 };

@@ -47,6 +47,8 @@ void CBodiesModel::ChooseSatellites() { earthDisplay.ChooseSatellites(); }
 void CBodiesModel::HideAllSatellites() { earthDisplay.HideAllSatellites(); }
 void CBodiesModel::ShowPredefinedSatellites(int index) { earthDisplay.ShowPredefinedSatellites(index); }
 void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
+void CBodiesModel::SelectSatelliteAt(int x, int y) { earthDisplay.SelectSatelliteAt(x, y); }
+void CBodiesModel::EditSelectedSatelliteOptions() { earthDisplay.EditSelectedSatelliteOptions(); }
 
 void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)
 {

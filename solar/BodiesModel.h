@@ -172,6 +172,9 @@ public:
     void HideAllSatellites();
     void ShowPredefinedSatellites(int index);
     void ReloadSatelliteData();
+    // The mouse on the Earth views' satellites: a pick, and the panel's button.
+    void SelectSatelliteAt(int x, int y);
+    void EditSelectedSatelliteOptions();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
     // time, then the Earth display.
     void DrawEarthDisplay(CDeviceContext& dc);

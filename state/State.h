@@ -171,7 +171,7 @@ struct SharedGlobals {
     bool constellationPickPending = false;
     bool starPickPending = false;
     bool satellitePickPending = false;
-    bool satellitePanelClickPending = false;
+    SharedValue<bool> satellitePanelClickPending = false;  // read by the render thread
 
     SharedValue<PixelRect> satellitePanelRect;  // written by the render thread
 

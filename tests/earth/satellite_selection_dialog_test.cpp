@@ -18,24 +18,6 @@
 
 namespace {
 
-struct AnswerDialogs : CSatelliteDialogs {
-    bool ok = false;
-    int count = -1;
-    CSatelliteDisplaySettings seen;
-    CSatelliteDisplaySettings result;
-    bool EditDisplayOptions(int n, CSatelliteDisplaySettings& settings) override
-    {
-        count = n;
-        seen = settings;
-        if (ok)
-            settings = result;
-        return ok;
-    }
-    int ChooseDisplayStatus(const std::string&, bool) override { return 0; }
-    bool AskStartupFileCheck() override { return false; }
-    void RunStartupUpdate() override {}
-};
-
 std::string Elements(int count)
 {
     std::vector<std::string> lines{kElementsHeader};

@@ -469,3 +469,50 @@ TEST(DeviceContext, BitBltCopiesABlockAndHandsOutTheImage)
 }
 
 }  // namespace
+
+// A text drawn from the cache of laid-out texts gives the same pixels as drawn afresh:
+// opaque (copied as a finished box) and transparent, aligned, clipped, half off the
+// picture, after the colours change, and once the box pictures are used up.
+TEST(DeviceContext, CachedTextsDrawTheSamePixels)
+{
+    struct Case {
+        const char* text;
+        int x, y;
+        unsigned align;
+        BkMode mode;
+        COLORREF colour;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 255), false},
+        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 0), false},
+        {"STARLINK-1007", 150, 40, TextAlign::Center | TextAlign::Baseline, BkMode::Opaque, RGB(255, 255, 255), true},
+        {"GPS BIIR-2  (PRN 13)", -30, 60, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(200, 200, 240), false},
+        {"NOAA 19", 180, 70, TextAlign::Right | TextAlign::Bottom, BkMode::Transparent, RGB(255, 0, 0), true},
+    };
+    for (std::size_t pictures : {std::size_t(64) << 20, std::size_t(0)}) {
+        DcTextCache cache(70000, pictures);
+        for (int round = 0; round < 2; ++round) {  // the second round draws from the cache
+            for (const Case& c : cases) {
+                QImage images[2];
+                for (int cached = 0; cached < 2; ++cached) {
+                    CDeviceContext dc(200, 90);
+                    dc.FillSolidRect(dc.Bounds(), RGB(0, 0, 100));
+                    if (c.clip) {
+                        const DcRegion clip = DcRegion::Rect(30, 20, 170, 75);
+                        dc.SelectClipRgn(&clip);
+                    }
+                    dc.SelectFont(DcFont::Point(8.0, "Bahnschrift SemiBold"));
+                    dc.SetTextAlign(c.align);
+                    dc.SetBkMode(c.mode);
+                    dc.SetBkColor(RGB(0, 0, 0));
+                    dc.SetTextColor(c.colour);
+                    const int advance = cached ? dc.TextOut(c.x, c.y, c.text, cache) : dc.TextOut(c.x, c.y, c.text);
+                    EXPECT_EQ(advance, dc.GetTextExtent(c.text).cx) << c.text;
+                    images[cached] = dc.TakeImage();
+                }
+                EXPECT_EQ(images[0], images[1]) << c.text << " round " << round << " pictures " << pictures;
+            }
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "platform/Numbers.h"
 
+#include "support/GermanLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,34 +18,14 @@ class CommaLocale {
 public:
     CommaLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr))
     {
-        if (TrySet())
-            return;
-        // Systems without German locale data installed can usually still compile it.
-        const std::filesystem::path folder = std::filesystem::absolute("test_locales");
-        std::filesystem::create_directories(folder);
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) == -1)
-            return;
-        setenv("LOCPATH", folder.c_str(), 1);
-        TrySet();
+        active_ = !FindGermanLocale([](const char* name) { return std::setlocale(LC_NUMERIC, name) != nullptr; })
+                       .empty();
         unsetenv("LOCPATH");
     }
     ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
     bool Active() const { return active_; }
 
 private:
-    bool TrySet()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
-            if (std::setlocale(LC_NUMERIC, name)) {
-                active_ = true;
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string previous_;
     bool active_ = false;
 };

@@ -63,6 +63,29 @@ inline std::string CatalogRow(int catalogNumber, const std::string& group, const
            "ORB," + function + "," + group + ",a note";
 }
 
+// Dialogs that answer without a window: the options window ends with ok (and then
+// gives result), the show/hide question with choice (0: show with the defaults).
+struct AnswerDialogs : CSatelliteDialogs {
+    bool ok = false;
+    int count = -1;
+    int opened = 0;
+    int choice = 0;
+    CSatelliteDisplaySettings seen;
+    CSatelliteDisplaySettings result;
+    bool EditDisplayOptions(int n, CSatelliteDisplaySettings& settings) override
+    {
+        ++opened;
+        count = n;
+        seen = settings;
+        if (ok)
+            settings = result;
+        return ok;
+    }
+    int ChooseDisplayStatus(const std::string&, bool) override { return choice; }
+    bool AskStartupFileCheck() override { return false; }
+    void RunStartupUpdate() override {}
+};
+
 // A manager loaded from the given files (an empty text writes no file).
 struct LoadedManager {
     TempFolder folder;

@@ -175,6 +175,7 @@ TEST(SatelliteManager, NearestShownSatelliteIsPicked)
     CSatelliteRecord& c = *manager.GetSatellite(2);
     a.shown = b.shown = true;
     c.shown = false;
+    a.positionValid = b.positionValid = c.positionValid = true;
     a.markerPoint = {110, 100};
     b.markerPoint = {90, 100};  // the same distance: the lower index wins
     c.markerPoint = {100, 100}; // closest, but hidden
@@ -194,6 +195,21 @@ TEST(SatelliteManager, NearestShownSatelliteIsPicked)
     b.globePoint = {100 + 30000, 100};
     manager.FindNearestSatellite(100, 100);
     EXPECT_EQ(g_displayState.selectedSatellite, -1);
+
+    // Shown but not drawn by the last frame (no position yet, or an implausible one):
+    // its old point is no marker to click.
+    g_renderViewState.displayMode = 5;
+    c.shown = true;
+    c.positionValid = false;
+    manager.FindNearestSatellite(100, 100);
+    EXPECT_EQ(g_displayState.selectedSatellite, 0);
+    c.positionValid = true;
+    c.implausible = true;
+    manager.FindNearestSatellite(100, 100);
+    EXPECT_EQ(g_displayState.selectedSatellite, 0);
+    c.implausible = false;
+    manager.FindNearestSatellite(100, 100);
+    EXPECT_EQ(g_displayState.selectedSatellite, 2);
     g_renderViewState.displayMode = 1;
 }
 
@@ -296,4 +312,49 @@ TEST(SatelliteManager, RecordsStaySmall)
 {
     // 60,000 satellites must fit in well under 2 KB each.
     EXPECT_LT(sizeof(CSatelliteRecord), 1024u);
+}
+
+TEST(SatelliteManager, SelectedSatelliteOptionsStartFromItsOwnAndApplyOnOk)
+{
+    LoadedManager m = ThreeSatellites();
+    CSatelliteManager& manager = m.manager;
+    ScriptedDialogs dialogs;
+    manager.SetDialogs(&dialogs);
+    CSatelliteRecord& b = *manager.GetSatellite(1);
+    const Settings own(2, 0, 1, 0, 1, 20, MakeArgb(255, 9, 9, 9), MakeArgb(255, 8, 8, 8), 0, 2, 0, 1);
+    b.settings = own;
+    b.shown = true;
+
+    // Nothing selected, or a selection a reload left behind: no window opens.
+    for (int selected : {-1, 3}) {
+        g_displayState.selectedSatellite = selected;
+        EXPECT_FALSE(manager.EditSelectedSatelliteOptions());
+        EXPECT_EQ(dialogs.optionsCount, -99);
+    }
+
+    // Cancelled: the window saw one satellite and its own settings; nothing changes.
+    struct Seen : ScriptedDialogs {
+        Settings start;
+        bool EditDisplayOptions(int count, Settings& settings) override
+        {
+            start = settings;
+            return ScriptedDialogs::EditDisplayOptions(count, settings);
+        }
+    } seen;
+    manager.SetDialogs(&seen);
+    g_displayState.selectedSatellite = 1;
+    seen.optionsOk = false;
+    EXPECT_FALSE(manager.EditSelectedSatelliteOptions());
+    EXPECT_EQ(seen.optionsCount, 1);
+    EXPECT_EQ(seen.start, own);
+    EXPECT_EQ(b.settings, own);
+    EXPECT_FALSE(b.customSettings);
+
+    seen.optionsOk = true;
+    EXPECT_TRUE(manager.EditSelectedSatelliteOptions());
+    EXPECT_EQ(b.settings, kCustom);
+    EXPECT_TRUE(b.customSettings);
+    EXPECT_TRUE(b.shown);
+    EXPECT_FALSE(manager.GetSatellite(0)->customSettings);
+    g_displayState.selectedSatellite = -1;
 }

@@ -1,0 +1,272 @@
+// Earth frames through the document with the 979 satellites of the gpredict element sets
+// on 2018 January 21, shown by "Show All Satellites..." and the space-station display:
+// the ISS is looked for where the test's own propagation puts it, then picked with the
+// mouse, described in the panel, and its options opened from the panel's button. The
+// frames are saved under artifacts/ for a person to look at.
+
+#include "astro/Formatting.h"
+#include "astro/Projections.h"
+#include "astro/TimeScales.h"
+#include "astro/Transforms.h"
+#include "platform/DeviceContext.h"
+#include "satellites/SatelliteFixtures.h"
+#include "satellites/Sgp4.h"
+#include "satellites/Sgp4Time.h"
+#include "solar/BodiesModel.h"
+#include "support/DocFixture.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+constexpr COLORREF kIssRed = RGB(255, 0, 0);
+constexpr COLORREF kIssRedInShadow = RGB(127, 0, 0);
+constexpr COLORREF kPanelTitle = RGB(193, 255, 193);
+
+// A catalogue row for every element set of a three-line file, with its own name: the
+// ISS in "Space Stations", the rest in "Other".
+std::string CatalogOf(const std::filesystem::path& tle)
+{
+    std::ifstream in(tle, std::ios::binary);
+    std::vector<std::string> rows{kCatalogHeader};
+    std::string name, line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("0 ", 0) == 0) {
+            name = line.substr(2);
+        } else if (line.rfind("1 ", 0) == 0 && line.size() > 7) {
+            const int number = std::stoi(line.substr(2, 5));
+            rows.push_back(name + ",2000-001A," + std::to_string(number) + ",PAY,+,US,1/1/2000,AFETR,,95.0,51.6,420,"
+                           "410,1.5,,EA,ORB,Communications," + (number == 25544 ? "Space Stations" : "Other") + ",");
+        }
+    }
+    return CrLf(rows);
+}
+
+// The ISS's sub-satellite point at a Julian Day, propagated here from its element set
+// ("1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992",
+//  "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614").
+AnglePair IssGroundPoint(double jd)
+{
+    constexpr double kTwoPi = 2.0 * kPi;
+    const double epochJd = 2458119.5 + 20.89808844 - 1.0;  // 2018 day 20.898...
+    const double revPerDayToRadPerMin = kTwoPi / 1440.0;
+    sgp4rec rec;
+    EXPECT_TRUE(sgp4init(GravityModel::Wgs84, 'i', "25544", epochJd - 2433281.5, 0.38550e-4,
+                         0.00002078 * revPerDayToRadPerMin / 1440.0, 0.0, 0.0003646, 28.7227 * kDeg, 51.6424 * kDeg,
+                         39.5332 * kDeg, 15.54190080 * revPerDayToRadPerMin, 32.9776 * kDeg, rec));
+    double r[3], v[3];
+    EXPECT_TRUE(sgp4(rec, (jd - epochJd) * 1440.0, r, v));
+    double longitude = std::atan2(r[1], r[0]) - gstime(jd);
+    longitude = std::remainder(longitude, kTwoPi);
+    return {longitude, std::atan2(r[2], std::hypot(r[0], r[1]))};
+}
+
+class SatelliteFrames : public DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        CalendarToJulianDay(1, 21, 2018, 3.0, 0.0, jd);
+        g_clockState.currentTime.julianDay = jd;
+        g_clockState.siderealAngle = GreenwichMeanSiderealTime(jd);
+        g_viewState.clientRect = PixelRect{0, 0, 1280, 720};
+        doc->bodies->InitEarthDisplay();
+        manager = doc->bodies->earthDisplay.SatelliteManager();
+        ASSERT_NE(manager, nullptr);
+        const std::filesystem::path tle = SatelliteTestData() / "gpredict_satellites.3le";
+        std::filesystem::copy_file(tle, files.Path() / CSatelliteManager::kElementsTleFile);
+        WriteBytes(files.Path() / CSatelliteManager::kCatalogFile, CatalogOf(tle));
+        manager->SetReporter([](const std::string& text) { ADD_FAILURE() << text; });
+        int capacity = 0;
+        ASSERT_TRUE(manager->LoadSatelliteFiles(capacity, files.Path()));
+        ASSERT_EQ(manager->GetSatelliteCount(), 979);
+        // The windows the Earth display would install, answered here.
+        manager->SetDialogs(&answers);
+        manager->Initialize(&doc->bodies->renderEarthView, nullptr);
+        for (int i = 0; i < manager->GetSatelliteCount(); ++i)
+            if (manager->GetSatellite(i)->catalogNumber == 25544)
+                iss = i;
+        ASSERT_GE(iss, 0);
+    }
+
+    // A whole frame as the window gets it, saved; texts receives what the Earth layers
+    // wrote (the overlay left out).
+    QImage Frame(int mode, const std::string& name, std::vector<DcTextRecord>* texts = nullptr)
+    {
+        if (mode != g_viewState.displayMode) {
+            if (mode == 5)
+                doc->ShowEarthSurface();
+            else
+                doc->ShowEarthGlobe();
+        }
+        doc->SnapshotForRender();
+        QImage whole;
+        doc->DrawEarthFrame([&](QImage frame) { whole = std::move(frame); });
+        QDir().mkpath("artifacts");
+        whole.save(QString::fromStdString("artifacts/earth_satellites_" + name + ".png"));
+        if (texts) {
+            const PixelRect client = g_renderViewState.clientRect.Load();
+            CDeviceContext dc(client.Width(), client.Height());
+            dc.SelectFont(DcFont::FromQFont(doc->documentFont));  // as the frame has it
+            dc.RecordTexts(texts);
+            doc->frameLayers.drawEarthDisplay(dc);
+        }
+        return whole;
+    }
+
+    COLORREF At(const QImage& image, PixelPoint p) const { return FromQRgb(image.pixel(p.x, p.y)); }
+    COLORREF IssColour() const { return manager->GetSatellite(iss)->inShadow ? kIssRedInShadow : kIssRed; }
+
+    static bool Wrote(const std::vector<DcTextRecord>& texts, const std::string& text, PixelPoint at = {-1, -1})
+    {
+        for (const DcTextRecord& t : texts)
+            if (t.text == text && (at.x < 0 || (t.x == at.x && t.y == at.y)))
+                return true;
+        return false;
+    }
+
+    void ShowAllAndTheIss()
+    {
+        answers.choice = 0;  // "Show All Satellites...": with the default options
+        doc->ShowAllSatellites();
+        doc->ShowPredefinedSatellites(0);  // "International Space Station"
+    }
+
+    TempFolder files;
+    AnswerDialogs answers;
+    CSatelliteManager* manager = nullptr;
+    int iss = -1;
+    double jd = 0.0;
+};
+
+}  // namespace
+
+TEST_F(SatelliteFrames, MapAndGlobeShowEverySatelliteAndTheIssWhereItsElementsPutIt)
+{
+    ShowAllAndTheIss();
+    const AnglePair ground = IssGroundPoint(jd);
+
+    std::vector<DcTextRecord> texts;
+    const QImage map = Frame(5, "map", &texts);
+    const CSatelliteRecord& r = *manager->GetSatellite(iss);
+    ASSERT_TRUE(r.positionValid);
+    EXPECT_NEAR(r.longitude, ground.first, 1e-4);
+    EXPECT_NEAR(r.latitude, ground.second, 1e-4);
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
+    const PixelPoint issOnMap = ProjectToFlatMap(ground.second, ground.first, {v.mapCentralLongitude, 0.0}, v.screenRect);
+    EXPECT_EQ(At(map, issOnMap), IssColour());
+    EXPECT_TRUE(Wrote(texts, "ISS (ZARYA)", {issOnMap.x + 7, issOnMap.y}));
+
+    // Every satellite of the catalogue has its default marker where it was placed,
+    // unless another satellite's label or marker lies over it.
+    int placed = 0, seen = 0;
+    for (int i = 0; i < manager->GetSatelliteCount(); ++i) {
+        const CSatelliteRecord& s = *manager->GetSatellite(i);
+        if (i == iss || !s.positionValid || s.implausible)
+            continue;
+        ++placed;
+        const COLORREF c = At(map, s.markerPoint);
+        seen += c == RGB(255, 25, 25) || c == RGB(127, 12, 12);
+    }
+    EXPECT_GT(placed, 950);
+    EXPECT_GT(seen, placed * 9 / 10);
+
+    // The globe turned to look straight down on the ISS: it stands at the centre, over
+    // its ground cross.
+    doc->ShowEarthGlobe();
+    doc->bodies->liveEarthView.earthFixedCentreLongitude = ground.first;
+    doc->bodies->liveEarthView.earthFixedCentreLatitude = ground.second;
+    texts.clear();
+    const QImage globe = Frame(6, "globe", &texts);
+    const PixelPoint centre{RoundToInt(v.globeCentreX), RoundToInt(v.globeCentreY)};
+    EXPECT_NEAR(r.globePoint.x, centre.x, 1);
+    EXPECT_NEAR(r.globePoint.y, centre.y, 1);
+    EXPECT_EQ(At(globe, r.globePoint), IssColour());
+    EXPECT_EQ(At(globe, {r.markerPoint.x - 5, r.markerPoint.y - 5}), IssColour());  // an arm of the cross
+    EXPECT_TRUE(Wrote(texts, "ISS (ZARYA)", {r.globePoint.x + 8, r.globePoint.y}));
+}
+
+TEST_F(SatelliteFrames, ClickedIssIsDescribedAndItsButtonOpensItsOptions)
+{
+    ShowAllAndTheIss();
+    Frame(5, "before_click");
+    const PixelPoint at = manager->GetSatellite(iss)->markerPoint;
+
+    // A Shift-click beside the marker picks the nearest satellite.
+    doc->OnButtonDown(CKestrineDoc::kMouseLeft | CKestrineDoc::kMouseShift, at.x + 1, at.y, 0);
+    doc->OnButtonUp(0, at.x + 1, at.y, 0);
+    ASSERT_EQ(g_displayState.selectedSatellite, iss);
+
+    std::vector<DcTextRecord> texts;
+    const QImage described = Frame(5, "map_iss_described", &texts);
+    EXPECT_TRUE(g_displayState.satelliteDescriptionShown.Load());
+    EXPECT_TRUE(Wrote(texts, "ISS (ZARYA)/2000-001A"));
+    EXPECT_TRUE(Wrote(texts, "Display Options"));
+    const PixelRect button = g_shared.satellitePanelRect.Load();
+    ASSERT_FALSE(button.IsEmpty());
+    EXPECT_LE(button.right, 1280);
+    EXPECT_GE(std::count_if(texts.begin(), texts.end(), [](const DcTextRecord& t) { return t.colour == kPanelTitle; }),
+              1);
+
+    // The panel's button: the options of the ISS alone, starting from its own.
+    const CSatelliteDisplaySettings issSettings = manager->GetSatellite(iss)->settings;
+    answers.ok = true;
+    answers.result = CSatelliteDisplaySettings(2, 0, 0, 1, 0, 10, MakeArgb(255, 0, 255, 0),
+                                               MakeArgb(255, 250, 250, 250), 0, 1, 0, 0);
+    Frame(5, "map_iss_described");  // the render copy learns that the panel is shown
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    doc->OnButtonDown(CKestrineDoc::kMouseLeft, cx, cy, 0);
+    EXPECT_TRUE(g_shared.satellitePanelClickPending.Load());
+    doc->OnButtonUp(0, cx, cy, 0);
+    EXPECT_EQ(answers.opened, 1);
+    EXPECT_EQ(answers.count, 1);
+    EXPECT_EQ(answers.seen, issSettings);
+    EXPECT_EQ(manager->GetSatellite(iss)->settings, answers.result);
+    EXPECT_TRUE(manager->GetSatellite(iss)->customSettings);
+    const QImage green = Frame(5, "map_iss_new_options");
+    EXPECT_EQ(At(green, manager->GetSatellite(iss)->markerPoint),
+              manager->GetSatellite(iss)->inShadow ? RGB(0, 127, 0) : RGB(0, 255, 0));
+
+    // Hide All clears the selection: the panel goes, and a click where the button stood
+    // opens nothing.
+    doc->HideAllSatellites();
+    const QImage hidden = Frame(5, "map_hidden");
+    EXPECT_FALSE(g_displayState.satelliteDescriptionShown.Load());
+    Frame(5, "map_hidden");
+    doc->OnButtonDown(CKestrineDoc::kMouseLeft, cx, cy, 0);
+    doc->OnButtonUp(0, cx, cy, 0);
+    EXPECT_EQ(answers.opened, 1);
+    EXPECT_NE(At(hidden, {cx, button.top}), RGB(100, 100, 100));
+}
+
+// The globe with a selection: the panel is drawn over it the same way.
+TEST_F(SatelliteFrames, GlobePickAndPanel)
+{
+    ShowAllAndTheIss();
+    const AnglePair ground = IssGroundPoint(jd);
+    doc->ShowEarthGlobe();
+    doc->bodies->liveEarthView.earthFixedCentreLongitude = ground.first + 20.0 * kDeg;
+    doc->bodies->liveEarthView.earthFixedCentreLatitude = ground.second;
+    Frame(6, "globe_before_click");
+    const PixelPoint at = manager->GetSatellite(iss)->globePoint;
+    doc->OnButtonDown(CKestrineDoc::kMouseLeft | CKestrineDoc::kMouseShift, at.x, at.y, 0);
+    doc->OnButtonUp(0, at.x, at.y, 0);
+    ASSERT_EQ(g_displayState.selectedSatellite, iss);
+    std::vector<DcTextRecord> texts;
+    Frame(6, "globe_iss_described", &texts);
+    EXPECT_TRUE(g_displayState.satelliteDescriptionShown.Load());
+    EXPECT_TRUE(Wrote(texts, "ISS (ZARYA)/2000-001A"));
+}
