@@ -1,0 +1,121 @@
+// The saved-times dialog driven by a script of typed fields and button presses (see
+// DialogScript.h): date, time, Julian Day and name fields, the zone, the flags and the
+// buttons. What a field accepted and the dialog shows reads back to the same time, and
+// the saved times written to Times.txt and read again are the ones the dialog kept.
+
+#include "fuzz/AppFuzzSupport.h"
+#include "fuzz/DialogScript.h"
+#include "app/SavedTimes.h"
+#include "app/TimeDlgRules.h"
+#include "app/TimeZones.h"
+#include "astro/TimeScales.h"
+#include "state/State.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+// Leaves the field with the focus; true when the dialog took what it held.
+bool Leave(CTimeDlgRules& rules)
+{
+    return rules.ValidateFocusChange(TimeDlgId::kClose);
+}
+
+bool Type(CTimeDlgRules& rules, int field, const std::string& text, bool leave)
+{
+    if (!rules.ValidateFocusChange(field))
+        return false;
+    rules.OnTextEdited(field, text);
+    return leave && Leave(rules);
+}
+
+// The texts the dialog shows for an accepted time read back to it: the date and time
+// within the second the time text keeps, the Julian Day text within its six decimals.
+void RequireShownTimeReadsBack(CTimeDlgRules& rules)
+{
+    const double julianDay = rules.EditRecord().julianDay;
+    fuzz::Require(IsJulianDayInRange(julianDay));
+    if (rules.EntryByDate()) {
+        fuzz::Require(rules.ParseDateField() && rules.ParseTimeField());
+        fuzz::Require(std::fabs(rules.EditRecord().julianDay - julianDay) <= kSecond * 1.001);
+    } else {
+        fuzz::Require(rules.ParseJulianDayField());
+        fuzz::Require(fuzz::SameToDecimals(julianDay, rules.EditRecord().julianDay, 6));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::DropMessages();
+    static const bool zones = (FillTimeZoneTable(g_shared.timeZones), true);
+    (void)zones;
+    const auto userFolder = fuzz::ScratchUserFolder();
+    const auto dataFolder = fuzz::ScratchFolder() / "data";
+    std::filesystem::create_directories(dataFolder);
+    WriteUtf16LeFile(userFolder / "Times.txt", "Now~ 2451545.25000000~ 0~ 0.0000~ 0\r\n"
+                                               "Solstice~ 2461212.85036296~ 1~ -4.0000~ 1\r\n");
+
+    g_clockState.currentTime = CTimeRecord{};
+    CSavedTimes times;
+    times.Load(dataFolder, userFolder);
+    CTimeDlgRules rules(times);
+    rules.OnInitDialog();
+
+    fuzz::DialogScript script(fuzz::AsText(data, size));
+    char action = 0;
+    std::string text;
+    while (script.Next(action, text)) {
+        switch (action) {
+        case 'D':
+            if (rules.EntryByDate() && Type(rules, TimeDlgId::kDate, text, true))
+                RequireShownTimeReadsBack(rules);
+            break;
+        case 'T':
+            if (rules.EntryByDate() && Type(rules, TimeDlgId::kTime, text, true))
+                RequireShownTimeReadsBack(rules);
+            break;
+        case 'J':
+            if (!rules.EntryByDate() && Type(rules, TimeDlgId::kJulianDay, text, true))
+                RequireShownTimeReadsBack(rules);
+            break;
+        case 'N':
+            Type(rules, TimeDlgId::kName, text, true);
+            break;
+        // The same, leaving the focus in the field for the next action to check.
+        case 'd': Type(rules, TimeDlgId::kDate, text, false); break;
+        case 't': Type(rules, TimeDlgId::kTime, text, false); break;
+        case 'j': Type(rules, TimeDlgId::kJulianDay, text, false); break;
+        case 'n': Type(rules, TimeDlgId::kName, text, false); break;
+        case 'Z': rules.OnZoneSelected(fuzz::DialogScript::Choice(text, g_shared.timeZones.count)); break;
+        case 'S': rules.OnDaylightSaving(!rules.EditRecord().daylightSaving); break;
+        case 'P': rules.OnPreserveZone(!rules.EditRecord().keepTimeZone); break;
+        case 'M': rules.OnEntryMode(!rules.EntryByDate()); break;
+        case 'V': rules.OnSave(); break;
+        case 'X': rules.OnDelete(); break;
+        case 'C': rules.OnCancelUnsaved(); break;
+        case 'G': rules.OnSetViewTime(); break;
+        case 'L': rules.OnSavedTimeSelected(fuzz::DialogScript::Choice(text, times.TimeCount())); break;
+        default: break;
+        }
+        fuzz::Require(std::isfinite(rules.EditRecord().julianDay));
+        fuzz::Require(rules.SavedTimeNames().size() == static_cast<std::size_t>(times.TimeCount()));
+    }
+
+    // What the dialog kept is what the next start reads.
+    fuzz::Require(times.WriteTimesFile(userFolder));
+    CSavedTimes again;
+    again.Load(dataFolder, userFolder);
+    fuzz::Require(again.TimeCount() == times.TimeCount());
+    for (int i = 0; i < times.TimeCount(); ++i) {
+        const CTimeRecord& x = times.Time(i);
+        const CTimeRecord& y = again.Time(i);
+        fuzz::Require(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
+                      x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
+                      x.keepTimeZone == y.keepTimeZone);
+    }
+    return 0;
+}
