@@ -8,7 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <clocale>
 #include <cmath>
@@ -41,15 +41,15 @@ inline std::filesystem::path ScratchUserFolder()
     return folder;
 }
 
-// Fonts and images need a Qt application; it runs on the offscreen platform.
-inline void NeedGuiApplication()
+// Fonts, images and dialogs need a Qt application; it runs on the offscreen platform.
+inline void NeedApplication()
 {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = [] {
+    static QApplication* application = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* app = new QGuiApplication(argc, argv);
+        auto* app = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         return app;
     }();

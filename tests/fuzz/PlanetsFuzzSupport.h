@@ -17,7 +17,7 @@ namespace fuzz {
 inline CBodiesModel& Model()
 {
     DropMessages();
-    NeedGuiApplication();
+    NeedApplication();
     static CBodiesModel* model = [] {
         g_eclipseShadowObject.Create();
         return new CBodiesModel(ScratchFolder() / "no planets yet", std::filesystem::path());

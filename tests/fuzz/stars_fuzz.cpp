@@ -54,7 +54,7 @@ void DrawSky(int mode)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::DropMessages();
-    fuzz::NeedGuiApplication();
+    fuzz::NeedApplication();
     static const bool created = [] {
         g_eclipseShadowObject.Create();
         g_starCatalogObject.Create(fuzz::ScratchFolder() / "no stars yet");
