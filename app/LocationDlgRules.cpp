@@ -282,7 +282,8 @@ bool CLocationDlgRules::ValidateOnFocusChange(int newId)
 
 bool CLocationDlgRules::ValidateNameEdit()
 {
-    edited_.name = Without(edited_.name, '~');
+    // The file's reader drops the blanks that start a line, so the name does too.
+    edited_.name = TrimLeft(Without(edited_.name, '~'));
     // A line break would split the position's line in the Locations file.
     if (const char* problem = NameProblem(edited_.name)) {
         MessageSink::Show(problem);

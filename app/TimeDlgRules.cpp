@@ -235,7 +235,8 @@ bool CTimeDlgRules::ParseJulianDayField()
 
 bool CTimeDlgRules::ParseNameField()
 {
-    edit_.name = Without(edit_.name, '~');
+    // The file's reader drops the blanks that start a line, so the name does too.
+    edit_.name = TrimLeft(Without(edit_.name, '~'));
     // A line break would split the time's line in Times.txt.
     if (const char* problem = NameProblem(edit_.name))
         return Refuse(problem);

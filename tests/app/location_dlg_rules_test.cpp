@@ -252,6 +252,7 @@ TEST_F(LocationDlgRulesTest, WhatTheDialogSavesReadsBackFromTheLocationsFile)
         {LongName(100, "Observatory two"), "-33.5", "151.25", nullptr},
         {LongName(100, "Observatory three"), "23.251944 S", "200", nullptr},
         {LongName(100, "Observatory four"), "0", "0", nullptr},
+        {" ~ Leading blanks", "0", "0", nullptr},  // the file drops them
         {"Line\nbreak", "10", "10", kSingleLine},
         {"Carriage\rreturn", "10", "10", kSingleLine},
         {LongName(101, "Too long"), "10", "10", kTooLong},

@@ -12,6 +12,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,12 +57,17 @@ inline void NeedApplication()
     (void)application;
 }
 
-// libFuzzer reports an abort as a finding, with the input that caused it.
-inline void Require(bool condition)
+// libFuzzer reports an abort as a finding, with the input that caused it; the message
+// names the check that failed.
+inline void RequireAt(bool condition, const char* check, const char* file, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, check);
+    std::abort();
 }
+
+#define FUZZ_REQUIRE(condition) ::fuzz::RequireAt((condition), #condition, __FILE__, __LINE__)
 
 // True when reread is what a "%.<decimals>f" text of value reads back as: within half a
 // unit of the last decimal written, plus the double's own rounding.

@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CSavedTimes times;
     times.ReadSolarEclipsesFile(path);
-    fuzz::Require(times.EclipseCount() <= CSavedTimes::kMaxEclipses);
+    FUZZ_REQUIRE(times.EclipseCount() <= CSavedTimes::kMaxEclipses);
     for (const RuntimeMenuItem& item : times.EclipseMenuItems()) {
-        fuzz::Require(times.SelectEclipse(item.command));
-        fuzz::Require(std::isfinite(g_clockState.currentTime.julianDay) && std::isfinite(g_clockState.siderealAngle));
+        FUZZ_REQUIRE(times.SelectEclipse(item.command));
+        FUZZ_REQUIRE(std::isfinite(g_clockState.currentTime.julianDay) && std::isfinite(g_clockState.siderealAngle));
     }
     return 0;
 }

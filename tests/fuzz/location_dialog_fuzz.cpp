@@ -27,7 +27,7 @@ bool Type(CLocationDlgRules& rules, int field, const std::string& text, bool lea
 void RequireShownAngleReadsBack(const std::string& shown, double degrees, bool latitude)
 {
     const std::optional<double> again = latitude ? ParseLatitudeText(shown) : ParseLongitudeText(shown);
-    fuzz::Require(again.has_value() && fuzz::SameToDecimals(degrees, *again, 3));
+    FUZZ_REQUIRE(again.has_value() && fuzz::SameToDecimals(degrees, *again, 3));
 }
 
 }  // namespace
@@ -81,19 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default: break;
         }
         const CLocationRecord& edited = rules.EditedRecord();
-        fuzz::Require(std::isfinite(edited.latitudeDeg) && std::isfinite(edited.longitudeDeg));
-        fuzz::Require(rules.PositionNames().size() == static_cast<std::size_t>(positions.PositionCount()));
+        FUZZ_REQUIRE(std::isfinite(edited.latitudeDeg) && std::isfinite(edited.longitudeDeg));
+        FUZZ_REQUIRE(rules.PositionNames().size() == static_cast<std::size_t>(positions.PositionCount()));
     }
 
     // What the dialog kept is what the next start reads.
-    fuzz::Require(positions.WriteLocationsFile(userFolder));
+    FUZZ_REQUIRE(positions.WriteLocationsFile(userFolder));
     CStoredPositions again;
     again.Load(dataFolder, userFolder);
-    fuzz::Require(again.PositionCount() == positions.PositionCount());
+    FUZZ_REQUIRE(again.PositionCount() == positions.PositionCount());
     for (int i = 0; i < positions.PositionCount(); ++i) {
         const CLocationRecord& x = positions.Position(i);
         const CLocationRecord& y = again.Position(i);
-        fuzz::Require(x.name == y.name && fuzz::SameToDecimals(x.latitudeDeg, y.latitudeDeg, 4) &&
+        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.latitudeDeg, y.latitudeDeg, 4) &&
                       fuzz::SameToDecimals(x.longitudeDeg, y.longitudeDeg, 4) &&
                       x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
                       x.keepTimeZone == y.keepTimeZone);

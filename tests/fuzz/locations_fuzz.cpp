@@ -11,11 +11,11 @@ namespace {
 
 void RequireSamePositions(const CStoredPositions& a, const CStoredPositions& b)
 {
-    fuzz::Require(a.PositionCount() == b.PositionCount());
+    FUZZ_REQUIRE(a.PositionCount() == b.PositionCount());
     for (int i = 0; i < a.PositionCount(); ++i) {
         const CLocationRecord& x = a.Position(i);
         const CLocationRecord& y = b.Position(i);
-        fuzz::Require(x.name == y.name && fuzz::SameToDecimals(x.latitudeDeg, y.latitudeDeg, 4) &&
+        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.latitudeDeg, y.latitudeDeg, 4) &&
                       fuzz::SameToDecimals(x.longitudeDeg, y.longitudeDeg, 4) &&
                       x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
                       x.keepTimeZone == y.keepTimeZone);
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The Position menu: every stored position can be chosen.
     const CLocationRecord current = g_viewState.currentLocation;
     for (const RuntimeMenuItem& item : positions.PositionMenuItems())
-        fuzz::Require(positions.SelectPositionByCommand(item.command) == item.command - CStoredPositions::kFirstPositionCommand - 1);
+        FUZZ_REQUIRE(positions.SelectPositionByCommand(item.command) == item.command - CStoredPositions::kFirstPositionCommand - 1);
     g_viewState.currentLocation = current;
 
-    fuzz::Require(positions.WriteLocationsFile(userFolder));
+    FUZZ_REQUIRE(positions.WriteLocationsFile(userFolder));
     CStoredPositions again;
     again.Load(dataFolder, userFolder);
     RequireSamePositions(positions, again);

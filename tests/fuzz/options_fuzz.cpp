@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FormatDistance(text, 12345.678, g_displayState.distanceUnit, 0, true);
 
     g_viewState.displayMode = options.displayMode;
-    fuzz::Require(options.WriteOptionsFile());
+    FUZZ_REQUIRE(options.WriteOptionsFile());
     CDisplayOptionDlg again;
-    fuzz::Require(again.ReadOptionsFile());
-    fuzz::Require(again.distanceUnit == read[0] && again.rightAscensionFormat == read[1] &&
+    FUZZ_REQUIRE(again.ReadOptionsFile());
+    FUZZ_REQUIRE(again.distanceUnit == read[0] && again.rightAscensionFormat == read[1] &&
                   again.otherAngleFormat == read[2] && again.displayMode == read[3]);
     return 0;
 }

@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBodiesModel& model = fuzz::Model();
     const auto path = fuzz::WriteScratchFile("AllPlanets.txt", fuzz::AsText(data, size));
     model.ReadPlanetsFile(path);
-    fuzz::Require(model.planetCount >= 0 && model.planetCount <= CBodiesModel::kMaxBuiltIn);
+    FUZZ_REQUIRE(model.planetCount >= 0 && model.planetCount <= CBodiesModel::kMaxBuiltIn);
     for (int k = 0; k < model.planetCount; ++k)
-        fuzz::Require(model.planets[k].ElementRowCount() <= CPlanet::kMaxElementRows);
+        FUZZ_REQUIRE(model.planets[k].ElementRowCount() <= CPlanet::kMaxElementRows);
 
     std::vector<double> times = {2451545.0};
     if (model.HasEarth()) {

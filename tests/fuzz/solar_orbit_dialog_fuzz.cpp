@@ -70,9 +70,9 @@ double ValueOf(const SolarOrbitDlgData& d, OrbitField field)
 void RequireShownTextTaken(CSolarOrbitDlgRules& rules, OrbitField field, int decimals)
 {
     const SolarOrbitDlgData before = rules.Current();
-    fuzz::Require(rules.Validate(field));
+    FUZZ_REQUIRE(rules.Validate(field));
     const double value = ValueOf(rules.Current(), field);
-    fuzz::Require(decimals < 0 ? value == ValueOf(before, field)
+    FUZZ_REQUIRE(decimals < 0 ? value == ValueOf(before, field)
                                : fuzz::SameToDecimals(ValueOf(before, field), value, decimals));
 }
 
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m->ShowUserPlanetsDialog(nullptr);
         return m;
     }();
-    fuzz::Require(model->ReadUserPlanetsFile(userFile) && model->userPlanetCount == 2);
+    FUZZ_REQUIRE(model->ReadUserPlanetsFile(userFile) && model->userPlanetCount == 2);
     model->editor.RefreshDialogList(-1, model->BuildUserPlanetNameList());
     g_clockState.currentTime.julianDay = 2451545.0;
     CSolarOrbitDlgRules& rules = model->editor.Dialog()->Rules();
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (action) {
         case 's': {
             const StepKey& step = kSteps[fuzz::DialogScript::Choice(text, static_cast<int>(std::size(kSteps)))];
-            fuzz::Require(rules.OnStep(step.id));
+            FUZZ_REQUIRE(rules.OnStep(step.id));
             RequireShownTextTaken(rules, step.field, step.field == OrbitField::Eccentricity ? 6 : 5);
             break;
         }
@@ -126,28 +126,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 'L': rules.OnSelChangeObject(fuzz::DialogScript::Choice(text, rules.ObjectCount() + 1)); break;
         default: break;
         }
-        fuzz::Require(model->userPlanetCount >= 0 && model->userPlanetCount <= CBodiesModel::kMaxUser);
-        fuzz::Require(rules.ObjectCount() == model->userPlanetCount);
+        FUZZ_REQUIRE(model->userPlanetCount >= 0 && model->userPlanetCount <= CBodiesModel::kMaxUser);
+        FUZZ_REQUIRE(rules.ObjectCount() == model->userPlanetCount);
     }
 
     // The file holds what the model holds.
     std::vector<SolarOrbitDlgData> held(static_cast<std::size_t>(model->userPlanetCount));
     for (int k = 0; k < model->userPlanetCount; ++k)
         model->userPlanets[k].GetUserRecord(held[static_cast<std::size_t>(k)]);
-    fuzz::Require(model->ReadUserPlanetsFile(userFile));
-    fuzz::Require(model->userPlanetCount == static_cast<int>(held.size()));
+    FUZZ_REQUIRE(model->ReadUserPlanetsFile(userFile));
+    FUZZ_REQUIRE(model->userPlanetCount == static_cast<int>(held.size()));
     for (int k = 0; k < model->userPlanetCount; ++k) {
         SolarOrbitDlgData again;
         model->userPlanets[k].GetUserRecord(again);
         const SolarOrbitDlgData& x = held[static_cast<std::size_t>(k)];
-        fuzz::Require(again.name == x.name && again.red == x.red && again.green == x.green && again.blue == x.blue);
+        FUZZ_REQUIRE(again.name == x.name && again.red == x.red && again.green == x.green && again.blue == x.blue);
         const double a[] = {x.mass, x.diameter, x.reflectivity, x.argumentOfPeriapsis, x.semiMajorAxis,
                             x.eccentricity, x.inclination, x.ascendingNode, x.epochMeanAnomaly, x.epochJulianDay};
         const double b[] = {again.mass, again.diameter, again.reflectivity, again.argumentOfPeriapsis,
                             again.semiMajorAxis, again.eccentricity, again.inclination, again.ascendingNode,
                             again.epochMeanAnomaly, again.epochJulianDay};
         for (std::size_t i = 0; i < std::size(a); ++i)
-            fuzz::Require(fuzz::SameToDecimals(a[i], b[i], 8));
+            FUZZ_REQUIRE(fuzz::SameToDecimals(a[i], b[i], 8));
     }
     return 0;
 }

@@ -17,17 +17,17 @@ namespace {
 void RequireConsistent(const CStarCatalog& catalog)
 {
     const int count = catalog.GetStarCount();
-    fuzz::Require(count >= 0 && count <= CStarCatalog::kMaxStars);
-    fuzz::Require(catalog.GetConstellationCount() >= 0 &&
+    FUZZ_REQUIRE(count >= 0 && count <= CStarCatalog::kMaxStars);
+    FUZZ_REQUIRE(catalog.GetConstellationCount() >= 0 &&
                   catalog.GetConstellationCount() <= CStarCatalog::kMaxConstellations);
     std::vector<bool> inOrder(static_cast<std::size_t>(count), false);
     for (int i = 0; i < count; ++i) {
         const CStarRecord& star = *catalog.GetStar(i);
-        fuzz::Require(star.dotRow >= 0 && star.dotRow < 17 && star.greyLevel >= 0 && star.greyLevel <= 255);
-        fuzz::Require(star.next1Index >= -2 && star.next1Index < count);
-        fuzz::Require(star.next2Index >= -1 && star.next2Index < count);
+        FUZZ_REQUIRE(star.dotRow >= 0 && star.dotRow < 17 && star.greyLevel >= 0 && star.greyLevel <= 255);
+        FUZZ_REQUIRE(star.next1Index >= -2 && star.next1Index < count);
+        FUZZ_REQUIRE(star.next2Index >= -1 && star.next2Index < count);
         const int at = catalog.GetDisplayOrderStar(i);
-        fuzz::Require(at >= 0 && at < count && !inOrder[static_cast<std::size_t>(at)]);
+        FUZZ_REQUIRE(at >= 0 && at < count && !inOrder[static_cast<std::size_t>(at)]);
         inOrder[static_cast<std::size_t>(at)] = true;
     }
 }

@@ -31,18 +31,26 @@ bool Type(CTimeDlgRules& rules, int field, const std::string& text, bool leave)
     return leave && Leave(rules);
 }
 
+// A date text of the years 0 to 9999, as the date field takes them.
+bool DateFieldCanTake(const std::string& dateText)
+{
+    const std::size_t slash = dateText.rfind('/');
+    const std::string year = slash == std::string::npos ? std::string() : dateText.substr(slash + 1);
+    return !year.empty() && year.size() <= 4 && year.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The texts the dialog shows for an accepted time read back to it: the date and time
 // within the second the time text keeps, the Julian Day text within its six decimals.
 void RequireShownTimeReadsBack(CTimeDlgRules& rules)
 {
     const double julianDay = rules.EditRecord().julianDay;
-    fuzz::Require(IsJulianDayInRange(julianDay));
+    FUZZ_REQUIRE(IsJulianDayInRange(julianDay));
     if (rules.EntryByDate()) {
-        fuzz::Require(rules.ParseDateField() && rules.ParseTimeField());
-        fuzz::Require(std::fabs(rules.EditRecord().julianDay - julianDay) <= kSecond * 1.001);
+        FUZZ_REQUIRE(rules.ParseDateField() && rules.ParseTimeField());
+        FUZZ_REQUIRE(std::fabs(rules.EditRecord().julianDay - julianDay) <= kSecond * 1.001);
     } else {
-        fuzz::Require(rules.ParseJulianDayField());
-        fuzz::Require(fuzz::SameToDecimals(julianDay, rules.EditRecord().julianDay, 6));
+        FUZZ_REQUIRE(rules.ParseJulianDayField());
+        FUZZ_REQUIRE(fuzz::SameToDecimals(julianDay, rules.EditRecord().julianDay, 6));
     }
 }
 
@@ -74,10 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (rules.EntryByDate() && Type(rules, TimeDlgId::kDate, text, true))
                 RequireShownTimeReadsBack(rules);
             break;
-        case 'T':
-            if (rules.EntryByDate() && Type(rules, TimeDlgId::kTime, text, true))
+        case 'T': {
+            // A Julian Day entered in the other mode may lie before the year 0, which
+            // the date field cannot take; the time is then kept on that date.
+            const bool typedDate = DateFieldCanTake(rules.EditRecord().dateText);
+            if (rules.EntryByDate() && Type(rules, TimeDlgId::kTime, text, true) && typedDate)
                 RequireShownTimeReadsBack(rules);
             break;
+        }
         case 'J':
             if (!rules.EntryByDate() && Type(rules, TimeDlgId::kJulianDay, text, true))
                 RequireShownTimeReadsBack(rules);
@@ -101,19 +113,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 'L': rules.OnSavedTimeSelected(fuzz::DialogScript::Choice(text, times.TimeCount())); break;
         default: break;
         }
-        fuzz::Require(std::isfinite(rules.EditRecord().julianDay));
-        fuzz::Require(rules.SavedTimeNames().size() == static_cast<std::size_t>(times.TimeCount()));
+        FUZZ_REQUIRE(std::isfinite(rules.EditRecord().julianDay));
+        FUZZ_REQUIRE(rules.SavedTimeNames().size() == static_cast<std::size_t>(times.TimeCount()));
     }
 
     // What the dialog kept is what the next start reads.
-    fuzz::Require(times.WriteTimesFile(userFolder));
+    FUZZ_REQUIRE(times.WriteTimesFile(userFolder));
     CSavedTimes again;
     again.Load(dataFolder, userFolder);
-    fuzz::Require(again.TimeCount() == times.TimeCount());
+    FUZZ_REQUIRE(again.TimeCount() == times.TimeCount());
     for (int i = 0; i < times.TimeCount(); ++i) {
         const CTimeRecord& x = times.Time(i);
         const CTimeRecord& y = again.Time(i);
-        fuzz::Require(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
+        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
                       x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
                       x.keepTimeZone == y.keepTimeZone);
     }

@@ -14,12 +14,12 @@ namespace {
 
 void RequireSameTimes(const CSavedTimes& a, const CSavedTimes& b)
 {
-    fuzz::Require(a.TimeCount() == b.TimeCount());
+    FUZZ_REQUIRE(a.TimeCount() == b.TimeCount());
     for (int i = 0; i < a.TimeCount(); ++i) {
         const CTimeRecord& x = a.Time(i);
         const CTimeRecord& y = b.Time(i);
         // Julian Days are written with 8 decimals, offsets with 4.
-        fuzz::Require(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
+        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
                       x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
                       x.keepTimeZone == y.keepTimeZone);
     }
@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The Time menu: every saved time can be chosen.
     const CTimeRecord clock = g_clockState.currentTime;
     for (const RuntimeMenuItem& item : times.SavedTimesMenuItems())
-        fuzz::Require(times.SelectSavedTime(item.command));
+        FUZZ_REQUIRE(times.SelectSavedTime(item.command));
     g_clockState.currentTime = clock;
 
-    fuzz::Require(times.WriteTimesFile(userFolder));
+    FUZZ_REQUIRE(times.WriteTimesFile(userFolder));
     CSavedTimes again;
     again.Load(dataFolder, userFolder);
     RequireSameTimes(times, again);

@@ -22,7 +22,7 @@ std::vector<UserBody> Bodies(const CBodiesModel& model)
 
 void RequireSame(const UserBody& x, const UserBody& y)
 {
-    fuzz::Require(x.body.name == y.body.name && x.body.red == y.body.red && x.body.green == y.body.green &&
+    FUZZ_REQUIRE(x.body.name == y.body.name && x.body.red == y.body.red && x.body.green == y.body.green &&
                   x.body.blue == y.body.blue);
     const double a[] = {x.body.diameter, x.body.reflectivity, x.body.mass, x.elements.node, x.elements.w,
                         x.elements.a, x.elements.e, x.elements.i, x.elements.epochMeanAnomaly,
@@ -31,7 +31,7 @@ void RequireSame(const UserBody& x, const UserBody& y)
                         y.elements.a, y.elements.e, y.elements.i, y.elements.epochMeanAnomaly,
                         y.elements.epochJulianDay};
     for (std::size_t k = 0; k < std::size(a); ++k)
-        fuzz::Require(fuzz::SameToDecimals(a[k], b[k], 8));
+        FUZZ_REQUIRE(fuzz::SameToDecimals(a[k], b[k], 8));
 }
 
 }  // namespace
@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBodiesModel& model = fuzz::Model();
     static const bool earth = model.ReadPlanetsFile(std::filesystem::path(QUENLITH_SOURCE_DIR) /
                                                     "tests/fuzz/seeds/planets/three_bodies.txt");
-    fuzz::Require(earth && model.HasEarth());
+    FUZZ_REQUIRE(earth && model.HasEarth());
 
     const auto path = fuzz::WriteScratchFile("UserDefinedPlanets.txt", fuzz::AsText(data, size));
     model.ReadUserPlanetsFile(path);
-    fuzz::Require(model.userPlanetCount >= 0 && model.userPlanetCount <= CBodiesModel::kMaxUser);
+    FUZZ_REQUIRE(model.userPlanetCount >= 0 && model.userPlanetCount <= CBodiesModel::kMaxUser);
     const std::vector<UserBody> read = Bodies(model);
 
     std::vector<double> times = {2451545.0};
@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!model.UserPlanetsWritable())
         return 0;  // a file with a bad line is kept as it is
     const auto written = fuzz::ScratchFolder() / "UserDefinedPlanets written.txt";
-    fuzz::Require(model.WriteUserPlanetsFile(written));
-    fuzz::Require(model.ReadUserPlanetsFile(written));
+    FUZZ_REQUIRE(model.WriteUserPlanetsFile(written));
+    FUZZ_REQUIRE(model.ReadUserPlanetsFile(written));
     const std::vector<UserBody> again = Bodies(model);
-    fuzz::Require(again.size() == read.size());
+    FUZZ_REQUIRE(again.size() == read.size());
     for (std::size_t k = 0; k < read.size(); ++k)
         RequireSame(read[k], again[k]);
     return 0;
