@@ -1,5 +1,6 @@
 // The "User Defined Object in Solar Orbit" dialog of the bodies model driven by a script
-// of typed fields and button presses (see DialogScript.h). What a field accepted and the
+// of typed fields, step and other buttons, and answers to its question (see
+// DialogScript.h). What a field accepted and the
 // dialog shows is taken again, as the same value within the decimals it shows; what
 // SAVE and DELETE left in UserDefinedPlanets.txt reads back as the model's bodies.
 
@@ -101,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model->editor.RefreshDialogList(-1, model->BuildUserPlanetNameList());
     g_clockState.currentTime.julianDay = 2451545.0;
     CSolarOrbitDlgRules& rules = model->editor.Dialog()->Rules();
+    // The question before a changed selection is dropped, answered as the script says
+    // (the window would ask in a message box).
+    static bool answerOk = true;
+    answerOk = true;
+    rules.askOkCancel = [](const std::string&) { return answerOk; };
 
     fuzz::DialogScript script(fuzz::AsText(data, size));
     char action = 0;
@@ -117,9 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 's': {
             const StepKey& step = kSteps[fuzz::DialogScript::Choice(text, static_cast<int>(std::size(kSteps)))];
             FUZZ_REQUIRE(rules.OnStep(step.id));
-            RequireShownTextTaken(rules, step.field, step.field == OrbitField::Eccentricity ? 6 : 5);
+            // The step shows five or six decimals; the field keeps its own.
+            for (const FieldKey& key : kFields)
+                if (key.field == step.field)
+                    RequireShownTextTaken(rules, step.field, key.decimals);
             break;
         }
+        case 'k': answerOk = !answerOk; break;
         case 'V': rules.OnSave(); break;
         case 'X': rules.OnDelete(); break;
         case 'C': rules.OnCancelUnsaved(); break;
