@@ -10,10 +10,10 @@
 #include "astro/TimeScales.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <numbers>
 #include <vector>
@@ -34,20 +34,6 @@ constexpr COLORREF kInvalidRed = RGB(255, 75, 75);
 COLORREF Ui(int index)
 {
     return g_uiColors[index];
-}
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Printf(const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return {};
-    return std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
 }
 
 void ReadPair(const ValuePair& source, double& first, double& second)
@@ -348,7 +334,7 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         const double zoneHours = std::trunc(now.utcOffset);
         const double zoneMinutes = std::fabs(now.utcOffset - zoneHours) * 60.0;
         line.Add(Ui(9), "  Time: ");
-        line.Add(Ui(12), Printf("%s  GMT%+03.0f:%02.0f", time24.c_str(), zoneHours, zoneMinutes));
+        line.Add(Ui(12), FormatC("%s  GMT%+03.0f:%02.0f", time24.c_str(), zoneHours, zoneMinutes));
         draw(170);
         y += h;
 
@@ -358,17 +344,17 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         y += h;
 
         line.Add(Ui(9), "Sim Speed: ");
-        line.Add(Ui(12), Printf("% .0f X Real Time", clock.speedFactor));
+        line.Add(Ui(12), FormatC("% .0f X Real Time", clock.speedFactor));
         line.Add(Ui(9), "  Julian Day: ");
-        line.Add(Ui(12), Printf("%5.5f", now.julianDay));
+        line.Add(Ui(12), FormatC("%5.5f", now.julianDay));
         draw(x);
         y += h;
 
         line.Add(Ui(9), "DrawTime: ");
-        line.Add(Ui(12), Printf("%02.0f msec", meanDrawTime));
+        line.Add(Ui(12), FormatC("%02.0f msec", meanDrawTime));
         draw(x);
         line.Add(Ui(9), "   FPS: ");
-        line.Add(Ui(12), Printf("%03.1f", framesPerSecond));
+        line.Add(Ui(12), FormatC("%03.1f", framesPerSecond));
         draw(140);
         y += h;
 
@@ -395,7 +381,7 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         line.Add(Ui(12), state);
         if (eclipse.innerRadiusValid) {
             line.Add(Ui(9), "Inner Radius: ");
-            line.Add(Ui(12), Printf("%03.1f km", eclipse.innerRadius / 1000.0));
+            line.Add(Ui(12), FormatC("%03.1f km", eclipse.innerRadius / 1000.0));
         }
         draw(x);
         y += h;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Id = LocationDlgId;
@@ -35,11 +33,14 @@ CLocationInitDlg::CLocationInitDlg(CStoredPositions& positions, std::function<vo
                                    QWidget* parent)
     : QDialog(parent), rules_(positions), rebuildPositionMenu_(std::move(rebuildPositionMenu))
 {
+    fields_ = new CDialogFields(this, [this](int id) {
+        if (rules_.LastFocusId() != id) Act(rules_.ValidateOnFocusChange(id));
+    });
     setWindowTitle("Add/Delete/Modify Viewing Positions");
     setObjectName("Dialog132");
 
     positions_ = new QListWidget;
-    Watch(positions_, Id::kPositions);
+    fields_->Watch(positions_, Id::kPositions);
     connect(positions_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
@@ -55,21 +56,21 @@ CLocationInitDlg::CLocationInitDlg(CStoredPositions& positions, std::function<vo
     const TimeZoneTable& table = g_shared.timeZones;
     for (int row = 0; row < table.count; ++row)
         zones_->addItem(Q(table.rows[row].label));
-    Watch(zones_, Id::kZone);
+    fields_->Watch(zones_, Id::kZone);
     connect(zones_, &QComboBox::activated, this, [this](int row) { Act(rules_.OnZoneSelected(row)); });
 
     daylightSaving_ = new QCheckBox(" DAYLIGHT SAVING TIME?   (Adds 1 hour to GMT offset)");
-    controls_[Id::kDaylightSaving] = daylightSaving_;
+    fields_->Add(daylightSaving_, Id::kDaylightSaving);
     connect(daylightSaving_, &QCheckBox::clicked, this, [this](bool on) { Act(rules_.OnDaylightSaving(on)); });
     preserveZone_ = new QCheckBox("PRESERVE CURRENT TIMEZONE when selecting this position.");
-    controls_[Id::kPreserveZone] = preserveZone_;
+    fields_->Add(preserveZone_, Id::kPreserveZone);
     connect(preserveZone_, &QCheckBox::clicked, this, [this](bool on) { Act(rules_.OnPreserveZone(on)); });
 
     auto button = [this](int id, const char* text) {
         auto* b = new QPushButton(text);
         b->setAutoDefault(false);
         b->setEnabled(false);
-        controls_[id] = b;
+        fields_->Add(b, id);
         return b;
     };
     connect(button(Id::kSave, "SAVE"), &QPushButton::clicked, this, [this] { Act(rules_.OnSave()); });
@@ -111,7 +112,7 @@ CLocationInitDlg::CLocationInitDlg(CStoredPositions& positions, std::function<vo
 
     auto* buttons = new QHBoxLayout;
     for (int id : {Id::kSave, Id::kDelete, Id::kCancelUnsaved, Id::kSetView, Id::kClose})
-        buttons->addWidget(controls_[id]);
+        buttons->addWidget(fields_->Control(id));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Select Saved Viewing Position"));
@@ -128,7 +129,7 @@ CLocationInitDlg::CLocationInitDlg(CStoredPositions& positions, std::function<vo
 QLineEdit* CLocationInitDlg::Edit(int id)
 {
     auto* edit = new QLineEdit;
-    Watch(edit, id);
+    fields_->Watch(edit, id);
     connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
         rules_.OnTextEdited(id, text.toStdString());
         Refresh();
@@ -136,31 +137,9 @@ QLineEdit* CLocationInitDlg::Edit(int id)
     return edit;
 }
 
-void CLocationInitDlg::Watch(QWidget* widget, int id)
-{
-    controls_[id] = widget;
-    widget->setProperty("dialogId", id);
-    widget->installEventFilter(this);
-}
-
 QWidget* CLocationInitDlg::Control(int id) const
 {
-    const auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
-
-bool CLocationInitDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && !closing_) {
-        // Checked after the focus has settled: a message box raised inside the focus
-        // change would move the focus again under it.
-        const int id = watched->property("dialogId").toInt();
-        QTimer::singleShot(0, this, [this, id] {
-            if (!closing_ && rules_.LastFocusId() != id)
-                Act(rules_.ValidateOnFocusChange(id));
-        });
-    }
-    return QDialog::eventFilter(watched, event);
+    return fields_->Control(id);
 }
 
 void CLocationInitDlg::Act(bool done)
@@ -200,11 +179,11 @@ void CLocationInitDlg::Refresh()
     preserveZone_->setChecked(r.keepTimeZone);
 
     positions_->setEnabled(b.positionsList);
-    controls_[Id::kClose]->setEnabled(b.close);
-    controls_[Id::kSave]->setEnabled(b.save);
-    controls_[Id::kCancelUnsaved]->setEnabled(b.cancelUnsaved);
-    controls_[Id::kSetView]->setEnabled(b.setView);
-    controls_[Id::kDelete]->setEnabled(b.deletePosition);
+    fields_->Control(Id::kClose)->setEnabled(b.close);
+    fields_->Control(Id::kSave)->setEnabled(b.save);
+    fields_->Control(Id::kCancelUnsaved)->setEnabled(b.cancelUnsaved);
+    fields_->Control(Id::kSetView)->setEnabled(b.setView);
+    fields_->Control(Id::kDelete)->setEnabled(b.deletePosition);
 }
 
 void CLocationInitDlg::done(int result)
@@ -212,6 +191,7 @@ void CLocationInitDlg::done(int result)
     // CLOSE, Escape and the window's close button all end here.
     if (!closing_) {
         closing_ = true;
+        fields_->Stop();
         rules_.OnClose();
         if (rebuildPositionMenu_)
             rebuildPositionMenu_();

@@ -7,10 +7,11 @@
 
 #include "app/LocationDlgRules.h"
 
+#include "platform/DialogFields.h"
+
 #include <QDialog>
 
 #include <functional>
-#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -32,18 +33,14 @@ public:
     // The control with a dialog id, for tests.
     QWidget* Control(int id) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLineEdit* Edit(int id);
-    void Watch(QWidget* widget, int id);
     void Act(bool done);
     void Refresh();
 
     CLocationDlgRules rules_;
     std::function<void()> rebuildPositionMenu_;
-    std::map<int, QWidget*> controls_;
+    CDialogFields* fields_ = nullptr;
     QListWidget* positions_ = nullptr;
     QComboBox* zones_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Id = TimeDlgId;
@@ -46,11 +44,14 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items)
 CTimeDlg::CTimeDlg(CSavedTimes& times, std::function<void()> rebuildTimeMenu, QWidget* parent)
     : QDialog(parent), rules_(times), rebuildTimeMenu_(std::move(rebuildTimeMenu))
 {
+    fields_ = new CDialogFields(this, [this](int id) {
+        if (rules_.FocusField() != id) Act(rules_.ValidateFocusChange(id));
+    });
     setWindowTitle("Add, Delete and Modify Saved Viewing Times");
     setObjectName("Dialog143");
 
     savedTimes_ = new QComboBox;
-    Watch(savedTimes_, Id::kSavedTimes);
+    fields_->Watch(savedTimes_, Id::kSavedTimes);
     connect(savedTimes_, &QComboBox::activated, this, [this](int index) {
         rules_.OnSavedTimeSelected(index);
         Refresh();
@@ -61,13 +62,13 @@ CTimeDlg::CTimeDlg(CSavedTimes& times, std::function<void()> rebuildTimeMenu, QW
     time_ = Edit(Id::kTime);
     julianDay_ = Edit(Id::kJulianDay);
     time12_ = new QLabel("00:00:00 PM");
-    controls_[Id::kTime12] = time12_;
+    fields_->Add(time12_, Id::kTime12);
 
     byDate_ = new QRadioButton;
     byJulianDay_ = new QRadioButton;
     for (auto [radio, id, byDate] : {std::tuple{byDate_, Id::kByDate, true}, std::tuple{byJulianDay_, Id::kByJulianDay, false}}) {
         radio->setAutoExclusive(false);  // the rules decide which one is checked
-        controls_[id] = radio;
+        fields_->Add(radio, id);
         connect(radio, &QRadioButton::clicked, this, [this, byDate = byDate] { Act(rules_.OnEntryMode(byDate)); });
     }
 
@@ -75,14 +76,14 @@ CTimeDlg::CTimeDlg(CSavedTimes& times, std::function<void()> rebuildTimeMenu, QW
     const TimeZoneTable& table = g_shared.timeZones;
     for (int row = 0; row < table.count; ++row)
         zones_->addItem(Q(table.rows[row].label));
-    Watch(zones_, Id::kZone);
+    fields_->Watch(zones_, Id::kZone);
     connect(zones_, &QComboBox::activated, this, [this](int row) { Act(rules_.OnZoneSelected(row)); });
 
     daylightSaving_ = new QCheckBox("Daylight Savings Time? (Adds 1 hour)");
-    controls_[Id::kDaylightSaving] = daylightSaving_;
+    fields_->Add(daylightSaving_, Id::kDaylightSaving);
     connect(daylightSaving_, &QCheckBox::clicked, this, [this](bool on) { Act(rules_.OnDaylightSaving(on)); });
     preserveZone_ = new QCheckBox("PRESERVE CURRENT TIMEZONE when setting this time.");
-    controls_[Id::kPreserveZone] = preserveZone_;
+    fields_->Add(preserveZone_, Id::kPreserveZone);
     connect(preserveZone_, &QCheckBox::clicked, this, [this](bool on) { Act(rules_.OnPreserveZone(on)); });
 
     auto* setView = Button(Id::kSetViewTime, "SET View Time");
@@ -130,7 +131,7 @@ CTimeDlg::CTimeDlg(CSavedTimes& times, std::function<void()> rebuildTimeMenu, QW
 
     auto* buttons = new QHBoxLayout;
     for (int id : {Id::kSetViewTime, Id::kDelete, Id::kCancelUnsaved, Id::kSave, Id::kClose})
-        buttons->addWidget(controls_[id]);
+        buttons->addWidget(fields_->Control(id));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Select Saved Simulation Time"));
@@ -141,13 +142,13 @@ CTimeDlg::CTimeDlg(CSavedTimes& times, std::function<void()> rebuildTimeMenu, QW
 
     rules_.OnInitDialog();
     Refresh();
-    controls_[Id::kClose]->setFocus();
+    fields_->Control(Id::kClose)->setFocus();
 }
 
 QLineEdit* CTimeDlg::Edit(int id)
 {
     auto* edit = new QLineEdit;
-    Watch(edit, id);
+    fields_->Watch(edit, id);
     connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
         rules_.OnTextEdited(id, text.toStdString());
         Refresh();
@@ -159,35 +160,13 @@ QPushButton* CTimeDlg::Button(int id, const char* text)
 {
     auto* button = new QPushButton(text);
     button->setAutoDefault(false);
-    controls_[id] = button;
+    fields_->Add(button, id);
     return button;
-}
-
-void CTimeDlg::Watch(QWidget* widget, int id)
-{
-    controls_[id] = widget;
-    widget->setProperty("dialogId", id);
-    widget->installEventFilter(this);
 }
 
 QWidget* CTimeDlg::Control(int id) const
 {
-    const auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
-
-bool CTimeDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && !closing_) {
-        // Checked after the focus has settled: a message box raised inside the focus
-        // change would move the focus again under it.
-        const int id = watched->property("dialogId").toInt();
-        QTimer::singleShot(0, this, [this, id] {
-            if (!closing_ && rules_.FocusField() != id)
-                Act(rules_.ValidateFocusChange(id));
-        });
-    }
-    return QDialog::eventFilter(watched, event);
+    return fields_->Control(id);
 }
 
 void CTimeDlg::Act(bool done)
@@ -223,11 +202,11 @@ void CTimeDlg::Refresh()
     byJulianDay_->setChecked(!rules_.EntryByDate());
 
     savedTimes_->setEnabled(b.savedTimesList);
-    controls_[Id::kClose]->setEnabled(b.close);
-    controls_[Id::kSave]->setEnabled(b.save);
-    controls_[Id::kCancelUnsaved]->setEnabled(b.cancelUnsaved);
-    controls_[Id::kSetViewTime]->setEnabled(b.setViewTime);
-    controls_[Id::kDelete]->setEnabled(b.deleteRecord);
+    fields_->Control(Id::kClose)->setEnabled(b.close);
+    fields_->Control(Id::kSave)->setEnabled(b.save);
+    fields_->Control(Id::kCancelUnsaved)->setEnabled(b.cancelUnsaved);
+    fields_->Control(Id::kSetViewTime)->setEnabled(b.setViewTime);
+    fields_->Control(Id::kDelete)->setEnabled(b.deleteRecord);
     date_->setEnabled(b.dateAndTime);
     time_->setEnabled(b.dateAndTime);
     julianDay_->setEnabled(b.julianDay);
@@ -238,6 +217,7 @@ void CTimeDlg::done(int result)
     // CLOSE, Escape and the window's close button all end here.
     if (!closing_) {
         closing_ = true;
+        fields_->Stop();
         if (rebuildTimeMenu_)
             rebuildTimeMenu_();
     }

@@ -6,10 +6,11 @@
 
 #include "app/TimeDlgRules.h"
 
+#include "platform/DialogFields.h"
+
 #include <QDialog>
 
 #include <functional>
-#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -32,19 +33,15 @@ public:
     // The control with a dialog id, for tests.
     QWidget* Control(int id) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLineEdit* Edit(int id);
     QPushButton* Button(int id, const char* text);
-    void Watch(QWidget* widget, int id);
     void Act(bool done);
     void Refresh();
 
     CTimeDlgRules rules_;
     std::function<void()> rebuildTimeMenu_;
-    std::map<int, QWidget*> controls_;
+    CDialogFields* fields_ = nullptr;
     QComboBox* savedTimes_ = nullptr;
     QComboBox* zones_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -1,31 +1,17 @@
 #include "astro/Formatting.h"
 
 #include "platform/Folders.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Printf(const char* format, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return {};
-    return std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
-}
 
 // Degrees (or hours), minutes and seconds of a non-negative value, each rounded at
 // the last unit shown and carried, so 59.6 seconds never shows as 60.
@@ -183,7 +169,7 @@ std::string& FormatAngle(std::string& text, double angle, int format, int precis
     if (format == 0) {
         const double v = angle * 180.0 / kPi;
         const int decimals = std::clamp(precision, 0, 15);
-        text = signedMode ? Printf("%.*f deg", decimals, v) : Printf("%.*f deg%s", decimals, std::fabs(v), suffix);
+        text = signedMode ? FormatC("%.*f deg", decimals, v) : FormatC("%.*f deg%s", decimals, std::fabs(v), suffix);
         return text;
     }
     if ((format != 1 && format != 2) || precision < 1)
@@ -197,22 +183,22 @@ std::string& FormatAngle(std::string& text, double angle, int format, int precis
         // Mode 0 spells out "deg"; the other signed modes use the short "d".
         const char* unit = (mode == 0 || !signedMode) ? "deg" : "d";
         switch (std::min(precision, 5)) {
-        case 1: text = Printf("%s%1i deg%s", sign.c_str(), s.whole, suffix); break;
-        case 2: text = Printf("%s%1ideg %02im%s", sign.c_str(), s.whole, s.minutes, suffix); break;
-        case 3: text = Printf("%s%1i%s %02im %02is%s", sign.c_str(), s.whole, unit, s.minutes, s.seconds, suffix); break;
+        case 1: text = FormatC("%s%1i deg%s", sign.c_str(), s.whole, suffix); break;
+        case 2: text = FormatC("%s%1ideg %02im%s", sign.c_str(), s.whole, s.minutes, suffix); break;
+        case 3: text = FormatC("%s%1i%s %02im %02is%s", sign.c_str(), s.whole, unit, s.minutes, s.seconds, suffix); break;
         case 4:
-            text = Printf("%s%1i%s %02im %04.1fs%s", sign.c_str(), s.whole, unit, s.minutes, s.fraction, suffix);
+            text = FormatC("%s%1i%s %02im %04.1fs%s", sign.c_str(), s.whole, unit, s.minutes, s.fraction, suffix);
             break;
         default:
-            text = Printf("%s%1i%s %02im %05.2fs%s", sign.c_str(), s.whole, unit, s.minutes, s.fraction, suffix);
+            text = FormatC("%s%1i%s %02im %05.2fs%s", sign.c_str(), s.whole, unit, s.minutes, s.fraction, suffix);
             break;
         }
         return text;
     }
     switch (std::min(precision, 3)) {
-    case 1: text = Printf("%s%01ih%s", sign.c_str(), s.whole, suffix); break;
-    case 2: text = Printf("%s%01ih %02im%s", sign.c_str(), s.whole, s.minutes, suffix); break;
-    default: text = Printf("%s%01ih %02im %02is%s", sign.c_str(), s.whole, s.minutes, s.seconds, suffix); break;
+    case 1: text = FormatC("%s%01ih%s", sign.c_str(), s.whole, suffix); break;
+    case 2: text = FormatC("%s%01ih %02im%s", sign.c_str(), s.whole, s.minutes, suffix); break;
+    default: text = FormatC("%s%01ih %02im %02is%s", sign.c_str(), s.whole, s.minutes, s.seconds, suffix); break;
     }
     return text;
 }
@@ -239,7 +225,7 @@ std::string& FormatRightAscension(double angle, std::string& text)
     const double m = (h - std::trunc(h)) * 60.0;
     const double s = (m - std::trunc(m)) * 60.0;
     // Hours padded with a blank, minutes and seconds with zeros.
-    text = Printf("%2dh %02dm %02ds", static_cast<int>(h), static_cast<int>(m), static_cast<int>(s));
+    text = FormatC("%2dh %02dm %02ds", static_cast<int>(h), static_cast<int>(m), static_cast<int>(s));
     return text;
 }
 
@@ -247,7 +233,7 @@ std::string& FormatDistance(std::string& text, double km, int unit, int decimals
 {
     const double value = unit == 1 ? km * 0.6213712 : km;
     const int places = std::clamp(decimals, 0, 15);
-    text = Printf("%0*.*f", places + 2, places, value);
+    text = FormatC("%0*.*f", places + 2, places, value);
     if (suffix)
         text += unit == 1 ? " miles" : " km";
     return text;
@@ -261,7 +247,7 @@ std::string& FormatWithThousands(double x, std::string& text)
     }
     // The digits of the whole part; a double's whole part prints exactly with %.0f.
     const double whole = std::trunc(std::fabs(x));
-    const std::string digits = Printf("%.0f", whole);
+    const std::string digits = FormatC("%.0f", whole);
     text.clear();
     if (x < 0.0 && whole > 0.0)
         text.push_back('-');
@@ -278,10 +264,10 @@ std::string& FormatUIntWithCommas(unsigned int n, std::string& text)
 {
     text.clear();
     while (n >= 1000) {
-        text = Printf(",%03u", n % 1000) + text;
+        text = FormatC(",%03u", n % 1000) + text;
         n /= 1000;
     }
-    text = Printf("%u", n) + text;
+    text = FormatC("%u", n) + text;
     return text;
 }
 

@@ -82,4 +82,32 @@ TEST_F(DialogsTest, PositionTypedInTheDialogIsWrittenToLocationsFile)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST_F(DialogsTest, LeavingAnInvalidFieldSaysSoAndPutsTheFocusBack)
+{
+    CStoredPositions positions;
+    positions.Load(Folders::DataFolder(), Folders::UserFolder());
+    CLocationInitDlg dialog(positions, [] {});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* latitude = dialog.Control(LocationDlgId::kLatitude);
+    QWidget* name = dialog.Control(LocationDlgId::kName);
+
+    latitude->setFocus();
+    QApplication::processEvents();
+    TypeInto(latitude, "123");
+    name->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), latitude);
+
+    // Once closing, moving the focus checks nothing more.
+    messages.Clear();
+    dialog.done(0);
+    latitude->setFocus();
+    name->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 }  // namespace
