@@ -45,7 +45,9 @@ void DrawSky(int mode)
     g_renderSkyViewState.constellationLevel = 2;
     g_renderSkyViewState.selectedConstellation = g_starCatalog.GetConstellationCount() > 0 ? 0 : -1;
     g_renderDisplayState.selectedStar = g_starCatalog.GetStarCount() > 0 ? 0 : -1;
-    CDeviceContext dc(kWidth, kHeight);
+    // Kept from one input to the next, as the program keeps its frame bitmap.
+    static CDeviceContext dcs[2] = {CDeviceContext(kWidth, kHeight), CDeviceContext(kWidth, kHeight)};
+    CDeviceContext& dc = dcs[mode - 1];
     g_starCatalog.DrawConstellations(dc);
 }
 
