@@ -39,7 +39,7 @@ void DrawSky(int mode)
     g_renderViewState.displayMode = mode;
     g_renderViewState.clientRect = PixelRect{0, 0, kWidth, kHeight};
     g_renderViewState.projectionRect = mode == 1 ? PixelRect{0, 0, kWidth, kHeight} : PixelRect{60, 0, 260, 200};
-    g_renderViewState.projectionCentre = mode == 1 ? PixelPoint{160, 100} : PixelPoint{160, 100};
+    g_renderViewState.projectionCentre = PixelPoint{160, 100};
     g_renderViewState.currentLocation.latitudeRad = 0.7;
     g_renderClockState.siderealAngle = 1.5;
     g_renderSkyViewState.constellationLevel = 2;
