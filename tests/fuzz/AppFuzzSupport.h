@@ -42,7 +42,8 @@ inline std::filesystem::path ScratchUserFolder()
     return folder;
 }
 
-// Fonts, images and dialogs need a Qt application; it runs on the offscreen platform.
+// Fonts, images and dialogs need a Qt application; it runs on the offscreen platform and
+// lives as long as the process (Qt cannot end it after main has returned).
 inline void NeedApplication()
 {
     static int argc = 1;
@@ -82,3 +83,10 @@ inline bool SameToDecimals(double value, double reread, int decimals)
 }
 
 }  // namespace fuzz
+
+// With the application never ended, the font configuration it loaded stays unfreed at exit;
+// that is the system library's, not a leak of the code under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
