@@ -29,6 +29,17 @@ public:
         return true;
     }
 
+    // Hands each action of the script with its text to act, in order.
+    template <class Act>
+    static void Run(std::string_view script, Act act)
+    {
+        DialogScript lines(script);
+        char action = 0;
+        std::string text;
+        while (lines.Next(action, text))
+            act(action, text);
+    }
+
     // A small number from a text (the row of a list, for example), below count.
     static int Choice(const std::string& text, int count)
     {

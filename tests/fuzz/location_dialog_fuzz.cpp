@@ -4,11 +4,9 @@
 // same angle, and the positions written to Locations_V2.txt and read again are the ones
 // the dialog kept.
 
-#include "fuzz/AppFuzzSupport.h"
 #include "fuzz/DialogScript.h"
+#include "fuzz/SavedFilesFuzz.h"
 #include "app/LocationDlgRules.h"
-#include "app/StoredPositions.h"
-#include "state/State.h"
 
 #include <cmath>
 
@@ -34,27 +32,19 @@ void RequireShownAngleReadsBack(const std::string& shown, double degrees, bool l
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::DropMessages();
-    const auto userFolder = fuzz::ScratchUserFolder();
-    const auto dataFolder = fuzz::ScratchFolder() / "data";
-    std::filesystem::create_directories(dataFolder);
+    const auto [userFolder, dataFolder] = fuzz::PrepareSavedFolders(CStoredPositions::FileName());
     std::error_code ignored;
     std::filesystem::remove(userFolder / "Locations.txt", ignored);
     WriteUtf16LeFile(userFolder / "Locations_V2.txt", "Here~ 51.4683~ 0.0000~ 0~ 0.0000~ 0\r\n"
                                                       "Sydney~ -33.8600~ 151.2100~ 1~ 11.0000~ 0\r\n"
                                                       "Mauna Kea~ 19.8186~ -155.4706~ 0~ -10.0000~ 1\r\n");
 
-    g_viewState.currentLocation = CLocationRecord{};
-    g_clockState.currentTime = CTimeRecord{};
     CStoredPositions positions;
     positions.Load(dataFolder, userFolder);
     CLocationDlgRules rules(positions);
     rules.OnInitDialog();
 
-    fuzz::DialogScript script(fuzz::AsText(data, size));
-    char action = 0;
-    std::string text;
-    while (script.Next(action, text)) {
+    fuzz::DialogScript::Run(fuzz::AsText(data, size), [&](char action, const std::string& text) {
         switch (action) {
         case 'A':
             if (Type(rules, LocationDlgId::kLatitude, text, true))
@@ -83,20 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CLocationRecord& edited = rules.EditedRecord();
         FUZZ_REQUIRE(std::isfinite(edited.latitudeDeg) && std::isfinite(edited.longitudeDeg));
         FUZZ_REQUIRE(rules.PositionNames().size() == static_cast<std::size_t>(positions.PositionCount()));
-    }
+    });
 
     // What the dialog kept is what the next start reads.
     FUZZ_REQUIRE(positions.WriteLocationsFile(userFolder));
     CStoredPositions again;
     again.Load(dataFolder, userFolder);
-    FUZZ_REQUIRE(again.PositionCount() == positions.PositionCount());
-    for (int i = 0; i < positions.PositionCount(); ++i) {
-        const CLocationRecord& x = positions.Position(i);
-        const CLocationRecord& y = again.Position(i);
-        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.latitudeDeg, y.latitudeDeg, 4) &&
-                      fuzz::SameToDecimals(x.longitudeDeg, y.longitudeDeg, 4) &&
-                      x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
-                      x.keepTimeZone == y.keepTimeZone);
-    }
+    fuzz::RequireSamePositions(positions, again);
     return 0;
 }

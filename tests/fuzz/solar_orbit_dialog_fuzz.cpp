@@ -108,10 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     answerOk = true;
     rules.askOkCancel = [](const std::string&) { return answerOk; };
 
-    fuzz::DialogScript script(fuzz::AsText(data, size));
-    char action = 0;
-    std::string text;
-    while (script.Next(action, text)) {
+    fuzz::DialogScript::Run(fuzz::AsText(data, size), [&](char action, const std::string& text) {
         for (const FieldKey& key : kFields) {
             if (key.action != action)
                 continue;
@@ -138,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FUZZ_REQUIRE(model->userPlanetCount >= 0 && model->userPlanetCount <= CBodiesModel::kMaxUser);
         FUZZ_REQUIRE(rules.ObjectCount() == model->userPlanetCount);
-    }
+    });
 
     // The file holds what the model holds.
     std::vector<SolarOrbitDlgData> held(static_cast<std::size_t>(model->userPlanetCount));

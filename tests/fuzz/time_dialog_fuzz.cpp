@@ -3,13 +3,10 @@
 // buttons. What a field accepted and the dialog shows reads back to the same time, and
 // the saved times written to Times.txt and read again are the ones the dialog kept.
 
-#include "fuzz/AppFuzzSupport.h"
 #include "fuzz/DialogScript.h"
-#include "app/SavedTimes.h"
+#include "fuzz/SavedFilesFuzz.h"
 #include "app/TimeDlgRules.h"
-#include "app/TimeZones.h"
 #include "astro/TimeScales.h"
-#include "state/State.h"
 
 #include <cmath>
 
@@ -58,25 +55,16 @@ void RequireShownTimeReadsBack(CTimeDlgRules& rules)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::DropMessages();
-    static const bool zones = (FillTimeZoneTable(g_shared.timeZones), true);
-    (void)zones;
-    const auto userFolder = fuzz::ScratchUserFolder();
-    const auto dataFolder = fuzz::ScratchFolder() / "data";
-    std::filesystem::create_directories(dataFolder);
+    const auto [userFolder, dataFolder] = fuzz::PrepareSavedFolders(CSavedTimes::FileName());
     WriteUtf16LeFile(userFolder / "Times.txt", "Now~ 2451545.25000000~ 0~ 0.0000~ 0\r\n"
                                                "Solstice~ 2461212.85036296~ 1~ -4.0000~ 1\r\n");
 
-    g_clockState.currentTime = CTimeRecord{};
     CSavedTimes times;
     times.Load(dataFolder, userFolder);
     CTimeDlgRules rules(times);
     rules.OnInitDialog();
 
-    fuzz::DialogScript script(fuzz::AsText(data, size));
-    char action = 0;
-    std::string text;
-    while (script.Next(action, text)) {
+    fuzz::DialogScript::Run(fuzz::AsText(data, size), [&](char action, const std::string& text) {
         switch (action) {
         case 'D':
             if (rules.EntryByDate() && Type(rules, TimeDlgId::kDate, text, true))
@@ -115,19 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FUZZ_REQUIRE(std::isfinite(rules.EditRecord().julianDay));
         FUZZ_REQUIRE(rules.SavedTimeNames().size() == static_cast<std::size_t>(times.TimeCount()));
-    }
+    });
 
     // What the dialog kept is what the next start reads.
     FUZZ_REQUIRE(times.WriteTimesFile(userFolder));
     CSavedTimes again;
     again.Load(dataFolder, userFolder);
-    FUZZ_REQUIRE(again.TimeCount() == times.TimeCount());
-    for (int i = 0; i < times.TimeCount(); ++i) {
-        const CTimeRecord& x = times.Time(i);
-        const CTimeRecord& y = again.Time(i);
-        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
-                      x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
-                      x.keepTimeZone == y.keepTimeZone);
-    }
+    fuzz::RequireSameTimes(times, again);
     return 0;
 }

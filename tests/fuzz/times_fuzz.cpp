@@ -3,40 +3,11 @@
 // read, written by the shutdown's writer and read again gives the same saved times,
 // within the decimals the writer keeps.
 
-#include "fuzz/AppFuzzSupport.h"
-#include "app/SavedTimes.h"
-#include "app/TimeZones.h"
-#include "state/State.h"
-
-#include <vector>
-
-namespace {
-
-void RequireSameTimes(const CSavedTimes& a, const CSavedTimes& b)
-{
-    FUZZ_REQUIRE(a.TimeCount() == b.TimeCount());
-    for (int i = 0; i < a.TimeCount(); ++i) {
-        const CTimeRecord& x = a.Time(i);
-        const CTimeRecord& y = b.Time(i);
-        // Julian Days are written with 8 decimals, offsets with 4.
-        FUZZ_REQUIRE(x.name == y.name && fuzz::SameToDecimals(x.julianDay, y.julianDay, 8) &&
-                      x.daylightSaving == y.daylightSaving && fuzz::SameToDecimals(x.utcOffset, y.utcOffset, 4) &&
-                      x.keepTimeZone == y.keepTimeZone);
-    }
-}
-
-}  // namespace
+#include "fuzz/SavedFilesFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::DropMessages();
-    static const bool zones = (FillTimeZoneTable(g_shared.timeZones), true);
-    (void)zones;
-    const auto userFolder = fuzz::ScratchUserFolder();
-    const auto dataFolder = fuzz::ScratchFolder() / "data";
-    std::filesystem::create_directories(dataFolder);
-    std::error_code ignored;
-    std::filesystem::remove(userFolder / "Times.txt.bak", ignored);
+    const auto [userFolder, dataFolder] = fuzz::PrepareSavedFolders(CSavedTimes::FileName());
 
     fuzz::Parts parts(fuzz::AsText(data, size));
     const auto userFile = parts.Next();
@@ -44,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteScratchFile("config/Varnholt Mfg/VarnholtQuenlith/Times.txt", userFile);
     fuzz::WriteScratchFile("data/Times.txt", dataFile);
 
-    g_clockState.currentTime = CTimeRecord{};
     CSavedTimes times;
     times.Load(dataFolder, userFolder);
 
@@ -57,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_REQUIRE(times.WriteTimesFile(userFolder));
     CSavedTimes again;
     again.Load(dataFolder, userFolder);
-    RequireSameTimes(times, again);
+    fuzz::RequireSameTimes(times, again);
     return 0;
 }
