@@ -91,20 +91,23 @@ bool CKestrineApp::InitInstance()
     // The satellites' start-up check and loading dialog open over the window.
     document_->EnableSatelliteDialogs(frame);
     view->OnInitialUpdate();
+    // The first event the main loop handles; no dialog loop of the start-up sees it.
+    QTimer::singleShot(0, this, [this] { mainLoopRunning_ = true; });
     return true;
 }
 
 void CKestrineApp::CloseOnSignal()
 {
-    // A modal dialog runs an event loop of its own inside a command of the frame: end the
-    // dialog, and close the frame only once that command has returned to the main loop.
+    // A modal dialog runs an event loop of its own inside a command of the frame, or inside
+    // the start-up: end the dialog, and close the frame only once that command or the
+    // start-up has returned to the main loop.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
     }
-    if (QThread::currentThread()->loopLevel() > 1) {
+    if (!mainLoopRunning_ || QThread::currentThread()->loopLevel() > 1) {
         QTimer::singleShot(50, this, [this] { CloseOnSignal(); });
         return;
     }

@@ -38,4 +38,7 @@ private:
     std::unique_ptr<ProcessObjects> processObjects_;
     std::unique_ptr<CKestrineDoc> document_;
     QPointer<CMainFrame> frame_;
+    // Set once the main event loop runs: before that, InitInstance is still using the
+    // window (its start-up dialogs run loops of their own), so it must not be closed.
+    bool mainLoopRunning_ = false;
 };

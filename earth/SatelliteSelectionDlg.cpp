@@ -13,8 +13,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QTableView>
@@ -102,23 +104,48 @@ QVariant CSatelliteListModel::headerData(int section, Qt::Orientation orientatio
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+CSatelliteListView::CSatelliteListView(CSatelliteListModel* model, QString emptyText, QWidget* parent)
+    : QTableView(parent), emptyText_(std::move(emptyText))
+{
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(18);
+    // Headers stand over their left-aligned cells and keep their width when rows are
+    // selected (a bold header would no longer fit).
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setStyleSheet(QStringLiteral("QTableView { background: black; }"));
+    for (int c = 0; c < CSatelliteSelectionRules::kColumnCount; ++c)
+        setColumnWidth(c, CSatelliteSelectionRules::ColumnWidth(c));
+}
+
+void CSatelliteListView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(kOtherText);
+    const int margin = fontMetrics().height() / 2;
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyText_);
+}
+
 namespace {
 
-QTableView* MakeList(CSatelliteListModel* model, QWidget* parent)
+// The window's first size: its template's 604 x 341 dialog units in the window's font,
+// or what the controls need when that is more.
+QSize TemplateSize(const QFont& font)
 {
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(18);
-    view->setShowGrid(false);
-    view->setWordWrap(false);
-    view->setStyleSheet(QStringLiteral("QTableView { background: black; }"));
-    for (int c = 0; c < CSatelliteSelectionRules::kColumnCount; ++c)
-        view->setColumnWidth(c, CSatelliteSelectionRules::ColumnWidth(c));
-    return view;
+    const QFontMetrics metrics(font);
+    const double baseX =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    return QSize(qRound(604 * baseX / 4.0), qRound(341 * metrics.height() / 8.0));
 }
 
 }  // namespace
@@ -128,11 +155,12 @@ CSatelliteSelectionDlg::CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, 
     : QDialog(parent), rules_(rules), dialogs_(dialogs)
 {
     setWindowTitle(QStringLiteral("Satellite Selection Dialog"));
-    setObjectName(QStringLiteral("dialog170"));
+    setObjectName(QStringLiteral("Dialog170"));
     setSizeGripEnabled(true);
 
     auto button = [this](int id, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QStringLiteral("Button%1").arg(id));
         b->setAutoDefault(false);
         controls_[id] = b;
         return b;
@@ -193,8 +221,10 @@ CSatelliteSelectionDlg::CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, 
     // Right: the chosen list over the matching list.
     chosenModel_ = new CSatelliteListModel(rules_, this);
     matchingModel_ = new CSatelliteListModel(rules_, this);
-    chosenView_ = MakeList(chosenModel_, this);
-    matchingView_ = MakeList(matchingModel_, this);
+    chosenView_ = new CSatelliteListView(
+        chosenModel_, QStringLiteral("No Satellites/Objects Are Chosen For Possible Display Option Changes"), this);
+    matchingView_ =
+        new CSatelliteListView(matchingModel_, QStringLiteral("No Satellites/Objects Match All Active Filters"), this);
     controls_[1233] = chosenView_;
     controls_[1217] = matchingView_;
     const QString upTo = QStringLiteral("Display up to %1 at a time").arg(CSatelliteSelectionRules::kRowsPerPage);
@@ -245,7 +275,19 @@ CSatelliteSelectionDlg::CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, 
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 0);
     top->addLayout(right, 1);
-    resize(1200, 640);
+    // Small buttons for the pages, room in the text filter for its cue text.
+    for (int id : {1211, 1212, 1213, 1215})
+        controls_[id]->setFixedWidth(fontMetrics().height() * 2);
+    for (int id : {1234, 1235})
+        controls_[id]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Clear")) +
+                                     fontMetrics().height());
+    text_->setMinimumWidth(fontMetrics().horizontalAdvance(text_->placeholderText()) + fontMetrics().height());
+    text_->installEventFilter(this);
+
+    // It opens at its template's size and cannot be made smaller.
+    const QSize first = TemplateSize(font()).expandedTo(sizeHint());
+    resize(first);
+    setMinimumSize(first);
 
     // The current filter state, as left by the previous opening.
     fromEarliest_->setChecked(rules_.FromEarliest());
@@ -273,7 +315,6 @@ CSatelliteSelectionDlg::CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, 
         RefreshAfterFilterChange();
     });
     connect(text_, &QLineEdit::textChanged, this, [this] { UpdateTextButtons(); });
-    connect(text_, &QLineEdit::returnPressed, this, [this] { ApplyTextFilter(); });
     connect(static_cast<QPushButton*>(controls_[1234]), &QPushButton::clicked, this, [this] { ApplyTextFilter(); });
     connect(static_cast<QPushButton*>(controls_[1235]), &QPushButton::clicked, this, [this] { ClearTextFilter(); });
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnTreeItemChanged(item); });
@@ -375,6 +416,19 @@ void CSatelliteSelectionDlg::RefreshAfterFilterChange()
         FillMatchingList();
 }
 
+bool CSatelliteSelectionDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == text_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (controls_[1234]->isEnabled())
+                ApplyTextFilter();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CSatelliteSelectionDlg::UpdateTextButtons()
 {
     const QString applied = QString::fromStdString(rules_.TextFilter());
@@ -409,9 +463,6 @@ void CSatelliteSelectionDlg::FillMatchingList()
     static_cast<QLabel*>(controls_[1244])->setText(QString::fromStdString(rules_.MatchingPageLabel()));
     controls_[1213]->setEnabled(rules_.CanPrevMatchingPage());
     controls_[1215]->setEnabled(rules_.CanNextMatchingPage());
-    matchingView_->setToolTip(matchingModel_->RowCount() == 0
-                                  ? QStringLiteral("No Satellites/Objects Match All Active Filters")
-                                  : QString());
     SelectChosenRows();
 }
 
@@ -423,9 +474,6 @@ void CSatelliteSelectionDlg::FillChosenList()
     static_cast<QLabel*>(controls_[1243])->setText(QString::fromStdString(rules_.ChosenPageLabel()));
     controls_[1211]->setEnabled(rules_.CanPrevChosenPage());
     controls_[1212]->setEnabled(rules_.CanNextChosenPage());
-    chosenView_->setToolTip(chosen == 0
-                                ? QStringLiteral("No Satellites/Objects Are Chosen For Possible Display Option Changes")
-                                : QString());
     controls_[3]->setEnabled(rules_.ChosenShownCount() > 0);
     controls_[4]->setEnabled(chosen > 0);
     controls_[1242]->setEnabled(chosen > 0);
@@ -452,15 +500,15 @@ void CSatelliteSelectionDlg::OnMatchesSelectionChanged(const QItemSelection& sel
         return;
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier) ||
                       QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    bool changed = false;
-    std::vector<int> rows;
-    for (const QModelIndex& index : deselected.indexes())
-        if (index.column() == 0)
-            changed |= rules_.MatchSelectionChanged(matchingModel_->SatelliteAt(index.row()), false, ctrl);
-    for (const QModelIndex& index : selected.indexes())
-        if (index.column() == 0)
-            changed |= rules_.MatchSelectionChanged(matchingModel_->SatelliteAt(index.row()), true, ctrl);
-    if (changed) {
+    std::vector<std::pair<int, bool>> changes;
+    auto collect = [&](const QItemSelection& ranges, bool nowSelected) {
+        for (const QItemSelectionRange& range : ranges)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                changes.emplace_back(matchingModel_->SatelliteAt(row), nowSelected);
+    };
+    collect(deselected, false);
+    collect(selected, true);
+    if (rules_.MatchSelectionChanged(changes, ctrl)) {
         FillChosenList();
         matchingModel_->Repaint();
     }

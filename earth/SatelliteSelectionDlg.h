@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QTableView>
 
 #include <map>
 #include <vector>
@@ -20,7 +21,6 @@ class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CSatelliteDialogs;
@@ -45,6 +45,19 @@ private:
     std::vector<int> rows_;
 };
 
+// A list of satellites that says so in words while it holds no rows.
+class CSatelliteListView : public QTableView {
+public:
+    CSatelliteListView(CSatelliteListModel* model, QString emptyText, QWidget* parent);
+    const QString& EmptyText() const { return emptyText_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString emptyText_;
+};
+
 class CSatelliteSelectionDlg : public QDialog {
 public:
     static constexpr int kDialogId = 170;
@@ -54,8 +67,8 @@ public:
 
     QWidget* Control(int id) const;
     QTreeWidget* Tree() const { return tree_; }
-    QTableView* MatchingView() const { return matchingView_; }
-    QTableView* ChosenView() const { return chosenView_; }
+    CSatelliteListView* MatchingView() const { return matchingView_; }
+    CSatelliteListView* ChosenView() const { return chosenView_; }
     CSatelliteListModel* MatchingModel() const { return matchingModel_; }
     CSatelliteListModel* ChosenModel() const { return chosenModel_; }
     // The tree item of a filter node (nullptr when it has none).
@@ -67,6 +80,10 @@ public:
     void HideChosen();
     void ShowChosenDefault();
     void ShowChosenCustom();
+
+protected:
+    // Enter in the text filter applies it rather than pressing the default button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildTree();
@@ -89,8 +106,8 @@ private:
     QDateEdit* to_ = nullptr;
     QLineEdit* text_ = nullptr;
     QGroupBox* textGroup_ = nullptr;
-    QTableView* matchingView_ = nullptr;
-    QTableView* chosenView_ = nullptr;
+    CSatelliteListView* matchingView_ = nullptr;
+    CSatelliteListView* chosenView_ = nullptr;
     CSatelliteListModel* matchingModel_ = nullptr;
     CSatelliteListModel* chosenModel_ = nullptr;
     // Set while the program itself changes the lists' selection, so that those changes

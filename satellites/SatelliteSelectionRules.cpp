@@ -460,9 +460,21 @@ bool CSatelliteSelectionRules::Choose(int satellite, bool chosen)
 
 bool CSatelliteSelectionRules::MatchSelectionChanged(int satellite, bool selected, bool ctrlHeld)
 {
-    bool changed = Choose(satellite, selected);
-    if (!changed || ctrlHeld)
-        return changed;
+    return MatchSelectionChanged({{satellite, selected}}, ctrlHeld);
+}
+
+bool CSatelliteSelectionRules::MatchSelectionChanged(const std::vector<std::pair<int, bool>>& changes, bool ctrlHeld)
+{
+    bool changed = false;
+    for (const auto& [satellite, selected] : changes)
+        changed = Choose(satellite, selected) || changed;
+    if (changed && !ctrlHeld)
+        UnchooseOutsideMatchingPage();
+    return changed;
+}
+
+void CSatelliteSelectionRules::UnchooseOutsideMatchingPage()
+{
     const int first = matchingPage_ * kRowsPerPage;
     const int last = first + kRowsPerPage;
     int position = 0;
@@ -472,10 +484,9 @@ bool CSatelliteSelectionRules::MatchSelectionChanged(int satellite, bool selecte
             continue;
         const bool onPage = position >= first && position < last;
         ++position;
-        if (!onPage && e.chosen)
+        if (!onPage)
             e.chosen = false;
     }
-    return true;
 }
 
 bool CSatelliteSelectionRules::ChooseAll()

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSatelliteManager;
@@ -129,6 +130,9 @@ public:
     // choices among the matches of other pages are dropped, so a plain click makes the
     // page's selection the chosen part of the matches. True when the chosen set changed.
     bool MatchSelectionChanged(int satellite, bool selected, bool ctrlHeld);
+    // The rows whose selection changed together (satellite, now selected), as one click
+    // or range gives them: the choices of other pages are dropped once, not per row.
+    bool MatchSelectionChanged(const std::vector<std::pair<int, bool>>& changes, bool ctrlHeld);
     bool Choose(int satellite, bool chosen);
     bool ChooseAll();
     bool UnchooseAll();
@@ -150,6 +154,7 @@ public:
 
 private:
     static int Pages(int count) { return (count + kRowsPerPage - 1) / kRowsPerPage; }
+    void UnchooseOutsideMatchingPage();
     static std::string PageLabel(int page, int pages);
     // Whether the value node of index in category is checked; an index outside the list
     // (a full catalogue list) passes.

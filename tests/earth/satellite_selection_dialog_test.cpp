@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -134,6 +136,11 @@ TEST_F(SelectionDialog, SelectingRowsChooses)
     // Choosing and unchoosing all reselect the matching rows to agree.
     ClickButton(dlg->Control(1214));  // CHOOSE All
     EXPECT_EQ(Label(1240), "12");
+    // A plain click then leaves only the clicked row chosen.
+    SelectRow(4, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(Label(1240), "1");
+    EXPECT_TRUE(rules.IsChosen(dlg->MatchingModel()->SatelliteAt(4)));
+    ClickButton(dlg->Control(1214));
     ClickButton(dlg->Control(1210));  // UNCHOOSE All
     EXPECT_EQ(Label(1240), "0");
     EXPECT_TRUE(dlg->MatchingView()->selectionModel()->selectedRows().isEmpty());
@@ -170,4 +177,37 @@ TEST_F(SelectionDialog, CommandsShowAndHideTheChosen)
     EXPECT_FALSE(loaded.manager.GetSatellite(a)->shown);
     EXPECT_FALSE(loaded.manager.GetSatellite(b)->shown);
     EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(SelectionDialog, EnterInTheTextFilterAppliesItAndKeepsTheWindowOpen)
+{
+    TypeInto(dlg->Control(1209), "weather");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dlg->Control(1209), &enter);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(rules.TextFilter(), "weather");
+    EXPECT_EQ(Label(1241), "3");
+    EXPECT_FALSE(dlg->Control(1234)->isEnabled());
+}
+
+// An empty list says why in its own area.
+TEST_F(SelectionDialog, EmptyListsSaySo)
+{
+    auto lightPixels = [](QWidget* area) {
+        const QImage image = area->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) > 150;
+        return count;
+    };
+    EXPECT_EQ(dlg->ChosenView()->EmptyText(),
+              "No Satellites/Objects Are Chosen For Possible Display Option Changes");
+    EXPECT_GT(lightPixels(dlg->ChosenView()->viewport()), 50);
+
+    TypeInto(dlg->Control(1209), "no such satellite");
+    ClickButton(dlg->Control(1234));
+    ASSERT_EQ(dlg->MatchingModel()->RowCount(), 0);
+    EXPECT_EQ(dlg->MatchingView()->EmptyText(), "No Satellites/Objects Match All Active Filters");
+    EXPECT_GT(lightPixels(dlg->MatchingView()->viewport()), 50);
 }

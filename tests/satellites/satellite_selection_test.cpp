@@ -353,6 +353,15 @@ TEST(SatelliteSelectionPaging, ThreeThousandMatchesAndNone)
     rules.NextChosenPage();
     rules.NextChosenPage();
     EXPECT_EQ(rules.ChosenRows().size(), 500u);
+    // One click after that, as one batch: the other rows of page 3 deselected; the
+    // choices of the other pages go too, the clicked row stays.
+    std::vector<std::pair<int, bool>> click;
+    for (int i : last)
+        if (i != 2700)
+            click.emplace_back(i, false);
+    EXPECT_TRUE(rules.MatchSelectionChanged(click, false));
+    EXPECT_EQ(rules.ChosenCount(), 1);
+    EXPECT_TRUE(rules.IsChosen(2700));
     rules.UnchooseAll();
     EXPECT_TRUE(rules.ChosenRows().empty());
     EXPECT_EQ(rules.ChosenPageLabel(), "1 of 0");

@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,27 @@ inline void ClickButton(QWidget* button)
     ASSERT_NE(push, nullptr);
     ASSERT_TRUE(push->isEnabled());
     push->click();
+}
+
+// Runs steps once, as soon as a top-level window of that object name is on the screen:
+// for a modal window, from inside its own event loop. A window that the steps leave open
+// (a failed step) is closed, so that the test ends rather than waits.
+inline void WhenWindowShown(const QString& name, std::function<void(QWidget&)> steps)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, steps] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != name || !w->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            steps(*w);
+            if (w->isVisible())
+                w->close();
+            return;
+        }
+    });
+    timer->start(5);
 }
 
 // The lines of a UTF-16LE file up to its first empty line; none when it cannot be read.
