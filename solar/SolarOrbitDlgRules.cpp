@@ -319,6 +319,8 @@ bool CSolarOrbitDlgRules::Validate(OrbitField field)
         // The file separates its fields by commas: a comma in a name would break it.
         if (text.find(',') != std::string::npos)
             return Fail(field, "The Name must not contain a comma ( , )");
+        // Its reader drops the blanks that start a field, so the name does too.
+        text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
         return true;
     }
     const Validator* v = ValidatorOf(field);

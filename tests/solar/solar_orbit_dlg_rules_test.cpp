@@ -127,6 +127,7 @@ TEST_F(SolarOrbitRules, Validators)
          "1400001"},
         {OrbitField::Name, "Ceres, the first", false, "The Name must not contain a comma ( , )", "Ceres, the first"},
         {OrbitField::Name, "Earth", true, nullptr, "Earth"},
+        {OrbitField::Name, " \tCeres ", true, nullptr, "Ceres "},  // the file drops leading blanks
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
