@@ -1,5 +1,7 @@
 #include "app/FileBackup.h"
 
+#include "platform/ReplaceFile.h"
+
 #include <system_error>
 
 std::filesystem::path BackupPathOf(const std::filesystem::path& file)
@@ -19,9 +21,7 @@ bool KeepBackupBeforeRewrite(const std::filesystem::path& target, std::filesyste
         // overwritten; the flag stays for the file it names.
         return true;
     }
-    std::filesystem::copy_file(unclean, BackupPathOf(unclean),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
+    if (!CopyFileReplacing(unclean, BackupPathOf(unclean)))
         return false;
     unclean.clear();
     return true;

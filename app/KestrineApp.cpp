@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 // Shows each message as a message box on the user-interface thread, whatever thread
@@ -38,6 +39,26 @@ void PresentMessage(const std::string& text)
         },
         Qt::QueuedConnection);
 }
+// When the display server goes away, Qt's connection to it reports it with this warning
+// on the user-interface thread and ends the process with exit() right after: the
+// process-wide objects are then destroyed while the render thread may still be drawing.
+// The warning is the last moment to save the files and end the render thread.
+CKestrineApp* g_appWatchingDisplay = nullptr;
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    if (type == QtWarningMsg && g_appWatchingDisplay && text.contains(QLatin1String("connection broke")) &&
+        QThread::currentThread() == g_appWatchingDisplay->thread()) {
+        CKestrineApp* app = g_appWatchingDisplay;
+        g_appWatchingDisplay = nullptr;
+        app->OnDisplayLost();
+    }
+}
 }  // namespace
 
 CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -45,6 +66,10 @@ CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
     // Qt takes the user's locale for everything when it starts; numbers in files and on
     // screen keep the "C" form.
     std::setlocale(LC_NUMERIC, "C");
+    // A logout or Ctrl+C closes the window like its close button, so nothing is lost; one
+    // that comes while the program still starts (reading the star catalogue takes a
+    // moment) waits for the start-up to end.
+    new TerminationSignals([this] { CloseOnSignal(); }, this);
     // The process-wide objects come after the application object; whatever the star
     // catalogue reports waits in the message sink until the window shows it.
     processObjects_ = std::make_unique<ProcessObjects>();
@@ -55,6 +80,7 @@ CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
 
 CKestrineApp::~CKestrineApp()
 {
+    StopWatchingDisplay();
     MessageSink::SetPresenter({});
     delete frame_.data();
     document_.reset();
@@ -83,8 +109,8 @@ bool CKestrineApp::InitInstance()
     // Messages raised so far wait in the sink; from now on they appear as message boxes.
     MessageSink::SetPresenter(PresentMessage);
 
-    // A logout or Ctrl+C closes the window like its close button, so nothing is lost.
-    new TerminationSignals([this] { CloseOnSignal(); }, this);
+    g_appWatchingDisplay = this;
+    g_previousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
 
     frame->resize(1280, 800);
     frame->show();
@@ -117,8 +143,26 @@ void CKestrineApp::CloseOnSignal()
         quit();
 }
 
+void CKestrineApp::StopWatchingDisplay()
+{
+    if (g_appWatchingDisplay != this)
+        return;
+    g_appWatchingDisplay = nullptr;
+    qInstallMessageHandler(g_previousMessageHandler);
+    g_previousMessageHandler = nullptr;
+}
+
+void CKestrineApp::OnDisplayLost()
+{
+    // No window can be closed any more; what closing would have saved is saved, and the
+    // render thread has ended before the process goes.
+    if (document_)
+        document_->Shutdown();
+}
+
 int CKestrineApp::ExitInstance(int exitCode)
 {
+    StopWatchingDisplay();
     MessageSink::SetPresenter({});
     delete frame_.data();
     document_.reset();

@@ -194,6 +194,8 @@ public:
     // "Update Satellite Data...": the update dialog while rendering goes on; after OK the
     // satellites are read again under the drawing lock. Returns the dialog's result.
     int OnUpdateSatelliteData(QWidget* parent);
+    // Reads the satellite files again (the loading dialog) under the drawing lock.
+    void ReloadSatelliteData();
     CSatFileDownloadDlg satFileDownloadDlg;
 
     // Mouse drags (the view's mouse handlers).

@@ -226,15 +226,21 @@ bool CKestrineDoc::OpenOptionsDialog(QWidget* parent)
 int CKestrineDoc::OnUpdateSatelliteData(QWidget* parent)
 {
     // The clock is not held: the sky goes on moving while the service is asked.
-    std::unique_lock<std::mutex> globalDrawingProcess(g_shared.drawingLock, std::defer_lock);
     const int result = satFileDownloadDlg.DoModal(parent);
-    if (result == CSatFileDownloadDlg::IDOK) {
-        globalDrawingProcess.lock();
-        bodies->ReloadSatelliteData();
-        globalDrawingProcess.unlock();
-        InvalidateView();
-    }
+    if (result == CSatFileDownloadDlg::IDOK)
+        ReloadSatelliteData();
     return result;
+}
+
+void CKestrineDoc::ReloadSatelliteData()
+{
+    {
+        // The records are replaced while no frame is drawn: the render thread waits at
+        // its next frame until they are in.
+        std::scoped_lock globalDrawingProcess(g_shared.drawingLock);
+        bodies->ReloadSatelliteData();
+    }
+    InvalidateView();
 }
 
 void CKestrineDoc::ComputeViewLayout()

@@ -114,6 +114,8 @@ void CKestrineView::OnRefreshDue()
 
 bool CKestrineView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event passes here first, the render thread's frame requests included.
+    EventHandOff::Received(event);
     bool changes = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -147,8 +149,9 @@ void CKestrineView::PresentFrame(const QImage& frame)
         std::scoped_lock lock(frameLock_);
         lastFrame_ = frame;
     }
-    // Cancelled by Qt if the view is gone by then.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    // Cancelled by Qt if the view is gone by then. The call is made by name so that nothing
+    // but Qt's own queued call crosses to the user-interface thread.
+    QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
 }
 
 QImage CKestrineView::LastFrame() const

@@ -256,7 +256,9 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
             else
                 ProjectSetToGlobe(outlines[set]);
         }
-        g_shared.redrawNeeded = false;
+        // The redraw flag is left alone: the request that led here was taken with the
+        // snapshot, and one that came since (a finished download, a reload, a dialog's
+        // change while the clock stands still) must still get its frame.
     }
 
     // Day over the whole planet, then the night on a layer of its own, copied in through

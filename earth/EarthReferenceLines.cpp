@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -371,11 +372,31 @@ void CEarthReferenceLines::DrawPositionLabels(CDeviceContext& dc)
     const PixelPoint moon = Project(render->subLunarLatitude, render->subLunarLongitude);
     const CLocationRecord& here = g_renderViewState.currentLocation;
     const PixelPoint view = Project(here.latitudeRad, here.longitudeRad);
-    dc.TextOut(sun.x + 12, sun.y, "Sun Pos.");
-    dc.TextOut(moon.x + 12, moon.y, "Moon Pos.");
-    dc.TextOut(view.x + 12, view.y, "SkyView Pos.");
-    if (g_eclipseState.penumbraOnEarth && g_eclipseState.shadowPointValid) {
-        const PixelPoint shadow = Project(g_eclipseState.shadowLatitude, g_eclipseState.shadowLongitude);
-        dc.TextOut(shadow.x + 12, shadow.y, "Eclipse Pos.");
-    }
+
+    // Each label starts just right of its point; one that would cover a label already
+    // drawn (the Sun and the Moon stand on one spot during a solar eclipse) moves down
+    // below it, so both stay readable.
+    std::vector<PixelRect> placed;
+    const auto label = [&](PixelPoint at, const char* text) {
+        const PixelSize size = dc.GetTextExtent(text);
+        PixelRect box{at.x + 12, at.y, at.x + 12 + size.cx, at.y + size.cy};
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const PixelRect& other : placed) {
+                if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
+                    other.top < box.bottom) {
+                    box.top = other.bottom;
+                    box.bottom = box.top + size.cy;
+                    moved = true;
+                }
+            }
+        }
+        placed.push_back(box);
+        dc.TextOut(box.left, box.top, text);
+    };
+    label(sun, "Sun Pos.");
+    label(moon, "Moon Pos.");
+    label(view, "SkyView Pos.");
+    if (g_eclipseState.penumbraOnEarth && g_eclipseState.shadowPointValid)
+        label(Project(g_eclipseState.shadowLatitude, g_eclipseState.shadowLongitude), "Eclipse Pos.");
 }

@@ -290,10 +290,13 @@ void CShapeFileReader::LoadShapeRecords(CShapePolygonSet& set, const ScanCounts&
 
 int CShapeFileReader::ReadShapePart(CShapePolygonSet& set, ShapePart& part, bool singlePart, int kind0, int kind1)
 {
+    // A coordinate that is not a number would reach the projections as one.
     auto readPoint = [this] {
         ShapePoint p;
         p.longitude = ReadDouble();
         p.latitude = ReadDouble();
+        if (!std::isfinite(p.longitude) || !std::isfinite(p.latitude))
+            throw std::runtime_error(kMisread);
         return p;
     };
 

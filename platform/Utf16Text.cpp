@@ -1,5 +1,7 @@
 #include "platform/Utf16Text.h"
 
+#include "platform/ReplaceFile.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -106,13 +108,7 @@ std::string EncodeUtf16Le(std::string_view utf8)
 
 bool WriteUtf16LeFile(const std::filesystem::path& path, std::string_view utf8)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
-        return false;
-    const std::string bytes = EncodeUtf16Le(utf8);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    return ReplaceFileContents(path, EncodeUtf16Le(utf8)) == ReplaceOutcome::Replaced;
 }
 
 bool Utf16LineReader::Open(const std::filesystem::path& path)

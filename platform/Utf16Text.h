@@ -16,8 +16,8 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // UTF-8 text as the bytes of UTF-16LE.
 std::string EncodeUtf16Le(std::string_view utf8);
 
-// Creates (or truncates) the file and writes the text as UTF-16LE; false when the
-// file cannot be opened or the write fails.
+// Replaces the file with the text as UTF-16LE, whole or not at all (ReplaceFile.h);
+// false, with the previous file kept, when it cannot be written.
 bool WriteUtf16LeFile(const std::filesystem::path& path, std::string_view utf8);
 
 // Reads a UTF-16LE file line by line through a buffer of whole characters. A line

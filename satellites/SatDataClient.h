@@ -48,6 +48,7 @@ public:
     // the system's.
     explicit CSatDataClient(QUrl baseUrl = QUrl(QString::fromLatin1(kSatelliteDataServiceBase)),
                             QList<QSslCertificate> extraCertificateAuthorities = {});
+    virtual ~CSatDataClient() = default;
 
     // A GET without a body; at most memoryLimit bytes of the reply are kept.
     SatServiceReply Get(const QString& object, std::int64_t memoryLimit);
@@ -67,11 +68,13 @@ public:
 
     const QUrl& BaseUrl() const { return baseUrl_; }
 
-private:
-    // A POST when body is given, else a GET.
-    SatServiceReply Send(const QString& object, const QByteArray* body,
-                         QIODevice* sink, std::int64_t memoryLimit);
+protected:
+    // A POST when body is given, else a GET. The one place the network is spoken to; a
+    // stand-in service for the replies derives from the client and answers here.
+    virtual SatServiceReply Send(const QString& object, const QByteArray* body,
+                                 QIODevice* sink, std::int64_t memoryLimit);
 
+private:
     QUrl baseUrl_;
     QList<QSslCertificate> extraCas_;
     int transferTimeoutMs_ = 30000;

@@ -4,9 +4,12 @@
 #include "platform/Windows1252.h"
 #include "platform/Folders.h"
 #include "platform/Numbers.h"
+#include "platform/ReplaceFile.h"
 #include "satellites/SatDataClient.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <ctime>
@@ -22,25 +25,25 @@ constexpr const char* kDatesObject = "SatelliteData/GetLatestSatFileDates";
 constexpr const char* kElementsObject = "SatelliteData/DownloadElementsFile";
 constexpr const char* kCatalogObject = "SatelliteData/DownloadCatelogFile";
 
+// File times in whole seconds through Qt: std::filesystem keeps them in nanoseconds,
+// which end in April 2262, and the service's dates run to the year 3000.
 std::optional<SatFileTime> ModificationTime(const fs::path& path)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    const QFileInfo info(QString::fromStdString(path.string()));
+    if (!info.isFile())
         return std::nullopt;
-    const fs::file_time_type stamp = fs::last_write_time(path, ec);
-    if (ec)
+    const QDateTime stamp = info.lastModified();
+    if (!stamp.isValid())
         return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::file_clock::to_sys(stamp).time_since_epoch())
-        .count();
+    return stamp.toSecsSinceEpoch();
 }
 
 bool SetModificationTime(const fs::path& path, SatFileTime time)
 {
-    std::error_code ec;
-    const auto sys = std::chrono::system_clock::time_point(std::chrono::seconds(time));
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(sys), ec);
-    return !ec;
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.setFileTime(QDateTime::fromSecsSinceEpoch(time, Qt::UTC), QFileDevice::FileModificationTime);
 }
 
 std::string SizeText(std::int64_t bytes)
@@ -55,11 +58,23 @@ std::string Describe(const fs::path& path)
     return path.string();
 }
 
-// A file moved aside to its "_bak" name, put back when the update cannot go on.
-struct MovedFile {
-    fs::path current;
-    fs::path backup;
-};
+// Makes backup a second name of the file in use, or a copy where the file system has no
+// such names; the file in use stays in place throughout.
+bool KeepAsBackup(const fs::path& current, const fs::path& backup)
+{
+    fs::path link = backup;
+    link += ".new";
+    std::error_code ec;
+    fs::remove(link, ec);
+    fs::create_hard_link(current, link, ec);
+    if (!ec) {
+        fs::rename(link, backup, ec);
+        if (!ec)
+            return true;
+        fs::remove(link, ec);
+    }
+    return CopyFileReplacing(current, backup);
+}
 
 // Without an announced length a body ends when the connection does, so a cut connection
 // looks like a whole file; the satellite files end with a line end, a cut one rarely does.
@@ -82,14 +97,6 @@ std::string ReadAsSatelliteFile(SatelliteFileType type, const fs::path& file)
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
         reason.pop_back();
     return reason;
-}
-
-void PutBack(const std::vector<MovedFile>& moved)
-{
-    for (const MovedFile& m : moved) {
-        std::error_code ec;
-        fs::rename(m.backup, m.current, ec);
-    }
 }
 
 }  // namespace
@@ -358,18 +365,20 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
         replaced = {target};
     }
 
-    // The body goes into a file of its own beside the target until it has been checked.
-    const fs::path partial = fs::path(target).concat(".download");
-    QFile download(QString::fromStdString(partial.string()));
-    if (!download.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The body goes into a temporary beside the target until it has been checked; only a
+    // checked file is renamed into place.
+    CReplacingFile staged(target);
+    QFile download;
+    if (!staged.Open() || !download.open(staged.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         statusText = std::string(elements ? "Could not open the new Orbital Elements file to store the update: "
                                           : "Could not open a new Satellite Catalog File to store the update: ") +
-                     Describe(partial) + "\r\n";
+                     Describe(target) + "\r\n";
         return false;
     }
+    const fs::path partial = staged.TemporaryPath();
     auto discard = [&] {
         download.close();
-        download.remove();
+        staged.Discard();
     };
 
     const SatServiceReply reply = client.Post(QString::fromLatin1(elements ? kElementsObject : kCatalogObject),
@@ -421,43 +430,44 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
     else
         fault = fileCheck ? fileCheck(fileType, partial) : ReadAsSatelliteFile(fileType, partial);
     if (!fault.empty()) {
-        download.remove();
+        staged.Discard();
         statusText = std::string("The new ") + what + " file was not stored: " + fault +
                      ".\r\nThe current file stays in use.";
         return false;
     }
 
-    // Keep the files in use as the "_bak" copies, then move the new file into place.
-    std::vector<MovedFile> moved;
+    // Keep the files in use as the "_bak" copies while they are still in place, so that at
+    // every moment the folder holds a whole file of each kind.
+    std::vector<fs::path> retired;
     for (const fs::path& current : replaced) {
         std::error_code ec;
         if (!fs::exists(current, ec))
             continue;
         const fs::path backup = SatBackupPath(current);
-        fs::remove(backup, ec);
-        fs::rename(current, backup, ec);
-        if (ec) {
-            PutBack(moved);
-            download.remove();
+        if (!KeepAsBackup(current, backup)) {
+            staged.Discard();
             statusText = std::string("Could not keep the current ") + what + " file as " + Describe(backup) +
                          "; nothing was changed.\r\n";
             return false;
         }
-        moved.push_back({current, backup});
+        if (current != target)
+            retired.push_back(current);
     }
-    std::error_code ec;
-    fs::rename(partial, target, ec);
-    if (ec) {
-        PutBack(moved);
-        download.remove();
+    // The file carries the service's date from the moment it appears.
+    const SatFileTime serverTime = elements ? serverElementsTime : serverCatalogTime;
+    SetModificationTime(partial, serverTime);
+    if (!staged.Commit()) {
         statusText = std::string(elements ? "Could not open the new Orbital Elements file to store the update: "
                                           : "Could not open a new Satellite Catalog File to store the update: ") +
                      Describe(target) + "\r\n";
         return false;
     }
+    // The elements of the other kind go only now: the loader would still read them.
+    for (const fs::path& old : retired) {
+        std::error_code ec;
+        fs::remove(old, ec);
+    }
 
-    const SatFileTime serverTime = elements ? serverElementsTime : serverCatalogTime;
-    SetModificationTime(target, serverTime);
     if (elements) {
         localElementsTime = serverTime;
         localElementsDateText = FormatSatFileTime(serverTime);

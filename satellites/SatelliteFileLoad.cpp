@@ -70,12 +70,13 @@ std::string TrimLeft(std::string_view text)
     return std::string(text.substr(b));
 }
 
-// Columns first..last of a fixed-column line, counted from 1; clipped to the line.
-std::string_view Columns(const std::string& line, std::size_t first, std::size_t last)
+// Columns first..last of a fixed-column line as the file holds it (one byte a column),
+// counted from 1 and clipped to the line, as UTF-8 text.
+std::string Columns(const std::string& line, std::size_t first, std::size_t last)
 {
     if (first > line.size())
         return {};
-    return std::string_view(line).substr(first - 1, last - first + 1);
+    return Windows1252ToUtf8(std::string_view(line).substr(first - 1, last - first + 1));
 }
 
 // A number written with an implied leading decimal point and an exponent, such as
@@ -206,7 +207,7 @@ bool CSatelliteFileLoad::ReadElements(std::istream& in, bool tleForm, int& capac
     int counted = 0;
     while (counted < CSatelliteManager::kMaxRecords && ReadNextLine()) {
         if (tleForm) {
-            if (line_.size() == 69 && line_[0] == '2')
+            if (raw_.size() == 69 && raw_[0] == '2')
                 ++counted;
         } else if (!headerSeen_) {
             headerSeen_ = true;
@@ -266,6 +267,7 @@ void CSatelliteFileLoad::ResetReader(std::istream& in)
     endOfData_ = false;
     lineNumber_ = 0;
     line_.clear();
+    raw_.clear();
     headerSeen_ = false;
     tleState_ = 0;
     tleNamed_ = false;
@@ -299,6 +301,7 @@ bool CSatelliteFileLoad::ReadNextLine()
         while (lead < raw.size() && IsBlank(raw[lead]))
             ++lead;
         raw.remove_prefix(lead);
+        raw_.assign(raw);
         line_ = Windows1252ToUtf8(raw);
         ++lineNumber_;
         if (!line_.empty() && line_[0] == ';')
@@ -534,7 +537,7 @@ bool CSatelliteFileLoad::ParseTleRecordLine()
     }
     switch (tleState_) {
     case 0:
-        if (line_.size() <= 26) {
+        if (raw_.size() <= 26) {
             ParseTleNameLine();
             tleState_ = 1;
             return true;
@@ -575,52 +578,52 @@ void CSatelliteFileLoad::ParseTleNameLine()
 
 bool CSatelliteFileLoad::ParseTleLine1()
 {
-    if (line_.compare(0, 2, "1 ") != 0)
+    if (raw_.compare(0, 2, "1 ") != 0)
         return false;
     // A set without a name line gets no name (not the name of the set before it).
     if (!tleNamed_)
         fields_[columns_[OBJECT_NAME]].clear();
 
-    tleCatalogNumber_ = TrimLeft(Columns(line_, 3, 7));
+    tleCatalogNumber_ = TrimLeft(Columns(raw_, 3, 7));
     fields_[columns_[NORAD_CAT_ID]] = tleCatalogNumber_;
 
-    const std::string_view launchYear = Columns(line_, 10, 11);
+    const std::string launchYear = Columns(raw_, 10, 11);
     std::string id = ParseInt(launchYear) < 58 ? "20" : "19";
     id.append(launchYear);
     id += '-';
-    id.append(Columns(line_, 12, 14));
-    for (char c : Columns(line_, 15, 17))
+    id.append(Columns(raw_, 12, 14));
+    for (char c : Columns(raw_, 15, 17))
         if (c != ' ')
             id += c;
     fields_[columns_[OBJECT_ID]] = id;
 
-    const int epochDigits = ParseInt(Columns(line_, 19, 20));
+    const int epochDigits = ParseInt(Columns(raw_, 19, 20));
     const int year = epochDigits < 58 ? 2000 + epochDigits : 1900 + epochDigits;
     int month = 0, day = 0, hour = 0, minute = 0;
     double seconds = 0.0;
-    days2mdhms(year, ParseDouble(Columns(line_, 21, 32)), month, day, hour, minute, seconds);
+    days2mdhms(year, ParseDouble(Columns(raw_, 21, 32)), month, day, hour, minute, seconds);
     fields_[columns_[EPOCH]] = FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year),
                                        static_cast<unsigned>(month), static_cast<unsigned>(day),
                                        static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);
 
-    fields_[columns_[MEAN_MOTION_DOT]] = Trim(Columns(line_, 34, 43));
-    fields_[columns_[MEAN_MOTION_DDOT]] = ImpliedDecimal(Columns(line_, 45, 52));
-    fields_[columns_[BSTAR]] = ImpliedDecimal(Columns(line_, 54, 61));
-    fields_[columns_[ELEMENT_SET_NO]] = Trim(Columns(line_, 65, 68));
+    fields_[columns_[MEAN_MOTION_DOT]] = Trim(Columns(raw_, 34, 43));
+    fields_[columns_[MEAN_MOTION_DDOT]] = ImpliedDecimal(Columns(raw_, 45, 52));
+    fields_[columns_[BSTAR]] = ImpliedDecimal(Columns(raw_, 54, 61));
+    fields_[columns_[ELEMENT_SET_NO]] = Trim(Columns(raw_, 65, 68));
     return true;
 }
 
 bool CSatelliteFileLoad::ParseTleLine2()
 {
-    if (line_.compare(0, 2, "2 ") != 0 || TrimLeft(Columns(line_, 3, 7)) != tleCatalogNumber_)
+    if (raw_.compare(0, 2, "2 ") != 0 || TrimLeft(Columns(raw_, 3, 7)) != tleCatalogNumber_)
         return false;
-    fields_[columns_[INCLINATION]] = Trim(Columns(line_, 9, 16));
-    fields_[columns_[RA_OF_ASC_NODE]] = Trim(Columns(line_, 18, 25));
-    fields_[columns_[ECCENTRICITY]] = "0." + std::string(Columns(line_, 27, 33));
-    fields_[columns_[ARG_OF_PERICENTER]] = Trim(Columns(line_, 35, 42));
-    fields_[columns_[MEAN_ANOMALY]] = Trim(Columns(line_, 44, 51));
-    fields_[columns_[MEAN_MOTION]] = Trim(Columns(line_, 53, 63));
-    fields_[columns_[REV_AT_EPOCH]] = Trim(Columns(line_, 64, 68));
+    fields_[columns_[INCLINATION]] = Trim(Columns(raw_, 9, 16));
+    fields_[columns_[RA_OF_ASC_NODE]] = Trim(Columns(raw_, 18, 25));
+    fields_[columns_[ECCENTRICITY]] = "0." + std::string(Columns(raw_, 27, 33));
+    fields_[columns_[ARG_OF_PERICENTER]] = Trim(Columns(raw_, 35, 42));
+    fields_[columns_[MEAN_ANOMALY]] = Trim(Columns(raw_, 44, 51));
+    fields_[columns_[MEAN_MOTION]] = Trim(Columns(raw_, 53, 63));
+    fields_[columns_[REV_AT_EPOCH]] = Trim(Columns(raw_, 64, 68));
     return true;
 }
 

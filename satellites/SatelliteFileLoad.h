@@ -77,6 +77,7 @@ private:
     bool endOfData_ = false;
     int lineNumber_ = 0;
     std::string line_;
+    std::string raw_;  // the same line as the file holds it, for the fixed columns
 
     std::array<std::string, CSatelliteManager::kFieldCount> fields_;
     int fieldCount_ = 0;

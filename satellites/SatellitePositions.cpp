@@ -321,9 +321,11 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     const double n = r.meanMotion;
     const PlanetViewParams* view = viewParams_;
     // Stores one point; false, storing nothing, when its propagation fails or is not
-    // plausible, which ends the extension at the last good point.
+    // plausible, which ends the extension at the last good point. The points come in
+    // time order, so a resonant orbit's integration goes on from the point before.
+    ResonanceCursor cursor;
     auto store = [&](int k, double t) {
-        const Sgp4Result s = propagator.Propagate((t - r.epoch) * 1440.0);
+        const Sgp4Result s = propagator.Propagate((t - r.epoch) * 1440.0, &cursor);
         const double position[3] = {s.position.x, s.position.y, s.position.z};
         const double velocity[3] = {s.velocity.x, s.velocity.y, s.velocity.z};
         double ignored = 0.0;

@@ -348,6 +348,10 @@ Sgp4Result Sgp4State::Propagate(double t, ResonanceCursor* cursor) const
     double inclm = el.inclo;
     if (ep.deepSpace) {
         DeepSpaceSecular(*this, t, em, argpm, inclm, mm, nodem, nm, cursor);
+        if (std::isnan(nm)) {
+            result.error = kSgp4NotFinite;
+            return result;
+        }
     }
     if (nm <= 0.0) {
         result.error = kSgp4MeanMotion;

@@ -40,7 +40,8 @@ bool getgravconst(int selector, GravityConstants& constants);
 enum class Sgp4Mode : char { Improved = 'i', Afspc = 'a' };
 
 // Codes left by a propagation. 1 to 4 and 6 are the model's own; 7 marks elements or
-// results that are not finite numbers, which the model has no code for.
+// results that are not finite numbers, and times too far from the epoch for a resonant
+// orbit's integration, which the model has no code for.
 enum Sgp4Error : int {
     kSgp4Ok = 0,
     kSgp4MeanEccentricity = 1,       // mean eccentricity outside [-0.001, 1)

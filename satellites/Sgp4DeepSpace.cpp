@@ -3,6 +3,7 @@
 #include "satellites/Sgp4Math.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -442,10 +443,17 @@ void DeepSpaceSecular(const Sgp4State& s, double t, double& em, double& argpm, d
         cur.xni = no;
         cur.xli = rz.xlamo;
     }
+    // The integration reaches about 137 years either side of the epoch. Beyond that the
+    // elements say nothing, and stepping there would hold the caller for seconds on end:
+    // the mean motion comes back as NaN, which the propagation reports as an error.
+    constexpr double kMaxSteps = 100000.0;
+    if (!(std::fabs(t) < kMaxSteps * kStep)) {
+        nm = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     const double delt = t > 0.0 ? kStep : -kStep;
     ResonanceRates rates = EvaluateResonance(s, cur.atime, cur.xli, cur.xni);
-    // A bound on the steps keeps a NaN or absurd time from looping for ever.
-    for (int guard = 0; std::fabs(t - cur.atime) >= kStep && guard < 10000000; ++guard) {
+    while (std::fabs(t - cur.atime) >= kStep) {
         cur.xli = cur.xli + rates.xldot * delt + rates.xndt * kHalfStepSquared;
         cur.xni = cur.xni + rates.xndt * delt + rates.xnddt * kHalfStepSquared;
         cur.atime = cur.atime + delt;

@@ -7,11 +7,13 @@
 #include "astro/Formatting.h"
 #include "platform/MessageSink.h"
 #include "platform/Numbers.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Utf16Text.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -296,35 +298,21 @@ bool CBodiesModel::WriteUserPlanetsFile(const std::filesystem::path& path)
                           "\r\nCorrect or remove the file, then start the program again.");
         return false;
     }
-    // Written beside the file and renamed into place, so a failed write never loses the
-    // bodies stored before.
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            MessageSink::Show("Could not open User-Defined Planet Data file for write: " + path.string() + "\r\n");
-            return false;
-        }
-        for (int k = 0; k < userPlanetCount; ++k)
-            userPlanets[k].WriteUserPlanetLine(file);
-        file.flush();
-        if (!file) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            MessageSink::Show("Could not write User-Defined Planet Data file: " + path.string() + "\r\n");
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        MessageSink::Show("Could not write User-Defined Planet Data file: " + path.string() + "\r\n");
+    // Replaced whole or not at all, so a failed write never loses the bodies stored before.
+    std::ostringstream text;
+    for (int k = 0; k < userPlanetCount; ++k)
+        userPlanets[k].WriteUserPlanetLine(text);
+    switch (ReplaceFileContents(path, text.str())) {
+    case ReplaceOutcome::Replaced:
+        return true;
+    case ReplaceOutcome::NotCreated:
+        MessageSink::Show("Could not open User-Defined Planet Data file for write: " + path.string() + "\r\n");
         return false;
+    case ReplaceOutcome::NotWritten:
+        break;
     }
-    return true;
+    MessageSink::Show("Could not write User-Defined Planet Data file: " + path.string() + "\r\n");
+    return false;
 }
 
 bool CPlanet::ParseUserPlanetLine(const std::string& line)

@@ -113,6 +113,22 @@ TEST_F(EarthFrame, MapAtTheJuneSolstice)
     EXPECT_EQ(FromQRgb(image.pixel(2, 2)), RGB(0, 26, 100));
 }
 
+// A change that asks for a frame while an Earth frame is being drawn (new satellite data,
+// a dialog's change) keeps its request, even when that frame rebuilds the outlines: with
+// the clock stopped nothing else would draw it.
+TEST_F(EarthFrame, ARedrawAskedForDuringTheFrameIsKept)
+{
+    for (int mode : {5, 6}) {
+        SCOPED_TRACE(mode);
+        mode == 5 ? doc->ShowEarthSurface() : doc->ShowEarthGlobe();
+        doc->SnapshotForRender();
+        ASSERT_TRUE(g_renderEarthViewState.panChanged || g_renderEarthViewState.rotationChanged);
+        g_shared.redrawNeeded = true;
+        doc->DrawEarthFrame([](QImage) {});
+        EXPECT_TRUE(g_shared.redrawNeeded);
+    }
+}
+
 TEST_F(EarthFrame, GlobeAtTheJuneSolstice)
 {
     doc->ShowEarthGlobe();

@@ -161,6 +161,50 @@ TEST_F(ReferenceFrame, EclipseMarkerOnlyDuringAnEclipse)
     EXPECT_FALSE(HasText("Eclipse Pos."));
 }
 
+// During a solar eclipse the Sun, the Moon and the shadow stand on one spot: their labels
+// must not be drawn over each other, while labels with room keep their place.
+TEST_F(ReferenceFrame, PositionLabelsDoNotCoverEachOther)
+{
+    const char* names[] = {"Sun Pos.", "Moon Pos.", "SkyView Pos.", "Eclipse Pos."};
+    for (bool eclipse : {false, true}) {
+        SCOPED_TRACE(eclipse);
+        if (eclipse) {
+            // 8 April 2024, mid-eclipse over Mexico.
+            view.subSolarLatitude = view.subLunarLatitude = g_eclipseState.shadowLatitude = 7.5 * kDeg;
+            view.subSolarLongitude = view.subLunarLongitude = g_eclipseState.shadowLongitude = -92.0 * kDeg;
+            g_eclipseState.penumbraOnEarth = g_eclipseState.shadowPointValid = true;
+        }
+        const PixelPoint sun = [&] { DrawMap(720, 2); return lines.Project(view.subSolarLatitude, view.subSolarLongitude); }();
+        CDeviceContext measure(8, 8);
+        std::vector<PixelRect> boxes;
+        for (const char* name : names) {
+            for (const DcTextRecord& r : texts) {
+                if (r.text == name) {
+                    const PixelSize size = measure.GetTextExtent(name);
+                    boxes.push_back({r.x, r.y, r.x + size.cx, r.y + size.cy});
+                    if (r.text == "Sun Pos.") {
+                        EXPECT_EQ(r.x, sun.x + 12);
+                        EXPECT_EQ(r.y, sun.y);
+                    }
+                    if (!eclipse && r.text == "Moon Pos.") {
+                        const PixelPoint moon = lines.Project(view.subLunarLatitude, view.subLunarLongitude);
+                        EXPECT_EQ(r.x, moon.x + 12);
+                        EXPECT_EQ(r.y, moon.y);
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(boxes.size(), eclipse ? 4u : 3u);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const PixelRect& a = boxes[i];
+                const PixelRect& b = boxes[j];
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << names[i] << " and " << names[j];
+            }
+    }
+}
+
 TEST_F(ReferenceFrame, LinesCrossingTheMapEdgeRunOffBothEdges)
 {
     // Centred at 100 E the circles cross the edge at 80 W: each piece runs past its

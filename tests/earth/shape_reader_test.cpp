@@ -182,6 +182,8 @@ TEST(ShapeReader, CorruptFilesFailCleanly)
         {"record of another type", with([](Record& r) { r.type = 3; }), kMisread},
         {"content length beyond the file", with([](Record& r) { r.contentWords = 0x7FFFFFFF; }), kPastEnd},
         {"negative content length", with([](Record& r) { r.contentWords = -8; }), kMisread},
+        {"longitude not a number", with([](Record& r) { r.rings[1][2].first = std::nan(""); }), kMisread},
+        {"infinite latitude", with([](Record& r) { r.rings[0][1].second = -HUGE_VAL; }), kMisread},
         {"header of another type", Build({{{sq}}}, 1), kMisread},
         {"truncated header", Build({{{sq}}}).substr(0, 60), kPastEnd},
         {"empty file", std::string(), kPastEnd},

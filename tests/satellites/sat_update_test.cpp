@@ -5,6 +5,7 @@
 #include "satellites/SatelliteManager.h"
 #include "satellites/SatFileDownload.h"
 #include "satellites/SatServiceFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace satservice;
@@ -119,8 +121,16 @@ protected:
         EXPECT_EQ(ReadFile(sat / kSatCatalogFile), kOldCatalog);
         EXPECT_EQ(ModifiedAt(sat / kSatElementsCsvFile), Local(kLocalDate));
         ExpectLoads(1);
-        EXPECT_FALSE(fs::exists(sat / "EarthSatelliteElements_CSV.txt.download"));
-        EXPECT_FALSE(fs::exists(sat / "EarthSatelliteCatelog_CSV.txt.download"));
+        ExpectNoTemporaries();
+    }
+
+    // Nothing but the satellite files and their "_bak" copies is left in the folder.
+    void ExpectNoTemporaries()
+    {
+        for (const fs::directory_entry& e : fs::directory_iterator(sat)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name.starts_with("EarthSatellite") && name.ends_with(".txt")) << name;
+        }
     }
 
     // The satellite folder loads as at start-up, without a message.
@@ -230,6 +240,7 @@ TEST_F(SatUpdateTest, NewerFilesAreFetchedBackedUpStampedAndThenUpToDate)
     EXPECT_EQ(rules.localCatalogDateText, "Tue, Mar 05, 2024 02:07 PM");
     EXPECT_FALSE(rules.downloadEnabled);
     ExpectLoads(2);
+    ExpectNoTemporaries();
 
     // Every request says it speaks JSON; the downloads name the file they want.
     const auto requests = server->Requests();
@@ -244,6 +255,42 @@ TEST_F(SatUpdateTest, NewerFilesAreFetchedBackedUpStampedAndThenUpToDate)
     EXPECT_EQ(rules.catalogAvailabilityText, kUpToDate);
     EXPECT_EQ(rules.elementsAvailabilityText, "Satellite Orbits File is already up to date");
     EXPECT_FALSE(rules.downloadEnabled);
+}
+
+// While a new file arrives and is checked, the file in use stays whole in its place; a
+// disk that fills up during the download leaves it byte for byte.
+TEST_F(SatUpdateTest, TheFileInUseStaysWholeWhileTheNewOneIsWritten)
+{
+    WriteServedFiles();
+    WriteLocalFiles();
+    Serve(DatesReply(kLocalDate, kServerDate, "csv_Filetype"));
+    rules.OnInitDialog();
+    std::vector<std::string> seen;
+    rules.fileCheck = [&](SatelliteFileType, const fs::path& arrived) {
+        seen.push_back(ReadFile(sat / kSatElementsCsvFile));
+        EXPECT_EQ(arrived.parent_path(), sat);  // renamed, never copied, into place
+        EXPECT_EQ(ReadFile(arrived), kNewElements);
+        return std::string();
+    };
+    ASSERT_TRUE(rules.OnDownloadNewFiles()) << rules.statusText;
+    EXPECT_EQ(seen, std::vector<std::string>{kOldElements});
+    EXPECT_EQ(ReadFile(sat / kSatElementsCsvFile), kNewElements);
+    ExpectNoTemporaries();
+
+    // The same download on a disk that takes no more than a few hundred bytes.
+    WriteLocalFiles();
+    fs::remove(sat / "EarthSatelliteElements_CSV_bak.txt");
+    Serve(DatesReply(kLocalDate, kServerDate, "csv_Filetype"));
+    rules.fileCheck = nullptr;
+    rules.OnInitDialog();
+    {
+        FileSizeLimit full(static_cast<rlim_t>(kNewElements.size() / 2));
+        EXPECT_FALSE(rules.OnDownloadNewFiles());
+    }
+    EXPECT_EQ(rules.statusText.rfind("The new Orbital Elements file was not stored: it could not be written to ", 0), 0u)
+        << rules.statusText;
+    ExpectLocalFilesKept();
+    EXPECT_FALSE(fs::exists(sat / "EarthSatelliteElements_CSV_bak.txt"));
 }
 
 TEST_F(SatUpdateTest, OnlyTheNewerFileIsFetched)

@@ -257,6 +257,28 @@ TEST(SatelliteFiles, WindowsCodePageNamesBecomeUtf8)
     EXPECT_EQ(m.manager.GetSatellite(0)->objectName, "\xC3\x89TOILE \xE2\x82\xAC");
 }
 
+TEST(SatelliteFiles, ElementSetColumnsAreCountedInTheFilesBytes)
+{
+    // Bytes of the code page past 127 take one column of the set but two or three bytes
+    // of UTF-8: a name of 26 of them is still a name line, a piece letter beyond ASCII
+    // moves no later column, and the set's line 2 is counted for the array.
+    std::string line1 = kIssLine1;
+    line1[16] = '\xC9';
+    const std::string name = "\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9 \x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80";
+    ASSERT_EQ(name.size(), 26u);
+    std::string line2 = kIssLine2;
+    line2[7] = '\xA0';  // the blank after the catalogue number, in another code
+    LoadedManager m("", kOneCatalog, CrLf({name, line1, kIssLine2, "0 SECOND", kIssLine1, line2}));
+    ASSERT_EQ(m.manager.GetSatelliteCount(), 2) << (m.messages.empty() ? "" : m.messages[0]);
+    const CSatelliteRecord& r = *m.manager.GetSatellite(0);
+    EXPECT_EQ(r.objectName.substr(0, 2), "\xC3\x89");
+    EXPECT_EQ(r.objectId, "1998-067A\xC3\x89");
+    EXPECT_DOUBLE_EQ(r.dragTerm, 0.36713e-4);
+    EXPECT_EQ(r.elementSetNumber, 999);
+    EXPECT_DOUBLE_EQ(r.meanMotion, 15.54231506);
+    EXPECT_EQ(m.capacity, 7);
+}
+
 TEST(SatelliteFiles, TwoAndThreeLineSets)
 {
     LoadedManager m("", kOneCatalog, CrLf({"0 ISS (ZARYA)  ", kIssLine1, kIssLine2}));

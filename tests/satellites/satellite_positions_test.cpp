@@ -365,3 +365,46 @@ TEST_F(Positions, GlobeFrameProjectsMarkerTracksAndCircle)
     const CSatelliteTrack& slot = SlotOf(iss);
     EXPECT_EQ(slot.count, 898);
 }
+
+TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSatellite)
+{
+    // A geostationary satellite (resonant with the day), shown with a track of one orbit.
+    LoadedManager m{"", CrLf({kCatalogHeader}),
+                    CrLf({"GEO", "1 28626U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  2190",
+                          "2 28626   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  4891"})};
+    ASSERT_TRUE(m.loaded);
+    PlanetViewParams view;
+    view.screenRect = PixelRect{0, 0, 1000, 500};
+    m.manager.Initialize(&view, nullptr);
+    CSatelliteRecord& geo = *m.manager.GetSatellite(0);
+    geo.shown = true;
+    geo.settings.showGroundTrack = 1;
+    geo.settings.orbitsShown = 1;
+
+    // Thirty years on the track's points, filled one after the other, are where the
+    // propagator puts the satellite at each point's time on its own.
+    const double later = geo.epoch + 30.0 * 365.25;
+    m.manager.UpdateShownSatellites(false, later, true);
+    ASSERT_FALSE(geo.implausible);
+    ASSERT_GE(geo.trackSlot, 0);
+    CSatelliteTrack& track = m.manager.TrackSlot(geo.trackSlot);
+    ASSERT_GT(track.count, 100);
+    Sgp4State state;
+    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(geo),
+                              state));
+    for (int k : {0, track.count / 2, track.count - 1}) {
+        const CSatelliteTrackPoint& p = track.Points()[track.RingIndex(k)];
+        const Sgp4Result alone = state.Propagate((p.time - geo.epoch) * 1440.0);
+        EXPECT_EQ(p.position[0], alone.position.x) << k;
+        EXPECT_EQ(p.position[2], alone.position.z) << k;
+    }
+
+    // Five centuries on the elements give no position: the satellite is hidden from then
+    // on, its track slot freed.
+    const double far = geo.epoch + 500.0 * 365.25;
+    m.manager.lastSatelliteFrameTime = later;
+    m.manager.UpdateShownSatellites(false, far, true);
+    EXPECT_TRUE(geo.implausible);
+    EXPECT_EQ(geo.validUntil, far);
+    EXPECT_LT(geo.trackSlot, 0);
+}

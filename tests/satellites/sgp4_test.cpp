@@ -275,3 +275,26 @@ TEST(Sgp4, WalksBackwardAndForwardThroughTheEpoch)
         EXPECT_NEAR(moved.position.z, epoch.position.z + epoch.velocity.z * seconds, 1e-2);
     }
 }
+
+TEST(Sgp4, ResonantOrbitsAreIntegratedOnlyWithinTheirReach)
+{
+    // The resonance is integrated in half-day steps from the epoch; a time centuries
+    // away is refused at once instead of stepping there for seconds, and an absurd one
+    // as well. Near-Earth and non-resonant orbits have no such bound.
+    const double year = 365.25 * 1440.0;
+    for (int satnum : {14128, 9880}) {
+        SCOPED_TRACE(satnum);
+        const Sgp4State state = Init(FromVerificationSet(satnum));
+        ResonanceCursor cursor;
+        EXPECT_NE(state.Propagate(100.0 * year).error, kSgp4NotFinite);
+        EXPECT_NE(state.Propagate(-100.0 * year, &cursor).error, kSgp4NotFinite);
+        for (double t : {140.0 * year, -140.0 * year, 1e12, -1e300}) {
+            const Sgp4Result far = state.Propagate(t, &cursor);
+            EXPECT_EQ(far.error, kSgp4NotFinite) << "t = " << t;
+            EXPECT_EQ(far.position.x, 0.0);
+        }
+        // The cursor left by a refused time does not spoil the next one.
+        EXPECT_TRUE(SameBits(state.Propagate(5000.0), state.Propagate(5000.0, &cursor)));
+    }
+    EXPECT_NE(Init(FromVerificationSet(5)).Propagate(140.0 * year).error, kSgp4NotFinite);
+}

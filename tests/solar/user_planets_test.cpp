@@ -6,6 +6,7 @@
 #include "platform/Utf16Text.h"
 #include "solar/OrbitPlaneOverlay.h"
 #include "solar/SolarOrbitDlg.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QLineEdit>
@@ -99,7 +100,7 @@ TEST_F(UserPlanets, StoreNewAfterThreeSelectsSlotThree)
     EXPECT_EQ(Rules().Text(OrbitField::Name), "Vesta");
     EXPECT_FALSE(Rules().IsModified());
     EXPECT_NE(FileText().find("Vesta, 200, 255, 200"), std::string::npos) << FileText();
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no temporary left
 }
 
 // Deleting moves the later bodies down and selects what is now at the index, the one
@@ -146,11 +147,14 @@ TEST_F(UserPlanets, FailedWriteKeepsTheFile)
 {
     Open(2);
     const std::string before = FileText();
-    std::filesystem::create_directory(file.string() + ".tmp");  // the temporary cannot be opened
     Type(OrbitField::Name, "Hygiea");
     MessageSink::Capture capture;
-    Rules().OnSave();
-    EXPECT_EQ(capture.Messages().size(), 1u);
+    {
+        FileSizeLimit full(64);  // the disk fills up during the write
+        Rules().OnSave();
+    }
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"Could not write User-Defined Planet Data file: " + file.string() + "\r\n"});
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(model->userPlanetCount, 3);  // the model keeps the change
 }
