@@ -84,7 +84,10 @@ std::optional<double> HemisphereSign(const std::string& rest, const Axis& axis)
 
 std::optional<double> LetterFinal(double v, double sign, const Axis& axis)
 {
-    if (v > axis.letterMax || v * sign < -180.0)
+    // East longitudes run on to 360 as in the signed forms: the field shows 200 as
+    // "200.000 E" and must take that text back.
+    const double limit = sign > 0.0 ? axis.signedMax : axis.letterMax;
+    if (v > limit || v * sign < -180.0)
         return Refuse(axis.letterFinal);
     return v * sign;
 }
@@ -279,7 +282,8 @@ bool CLocationDlgRules::ValidateOnFocusChange(int newId)
 
 bool CLocationDlgRules::ValidateNameEdit()
 {
-    edited_.name = Without(edited_.name, '~');
+    // The file's reader drops the blanks that start a line, so the name does too.
+    edited_.name = TrimLeft(Without(edited_.name, '~'));
     // A line break would split the position's line in the Locations file.
     if (const char* problem = NameProblem(edited_.name)) {
         MessageSink::Show(problem);

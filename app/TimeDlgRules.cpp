@@ -207,7 +207,10 @@ bool CTimeDlgRules::ParseTimeField()
     if (!IsJulianDayInRange(julianDay))
         return Refuse(kOutOfRange);
     if (hours == 24) {
-        // Midnight at the end of the day is the start of the next: show that date.
+        // Midnight at the end of the day is the start of the next: show that date, which
+        // the date field must be able to take back (no year 10000).
+        if (year_ >= 9999 && month_ == 12 && day_ == 31)
+            return Refuse(kOutOfRange);
         ShowCalendarOf(julianDay);
         return true;
     }
@@ -232,7 +235,8 @@ bool CTimeDlgRules::ParseJulianDayField()
 
 bool CTimeDlgRules::ParseNameField()
 {
-    edit_.name = Without(edit_.name, '~');
+    // The file's reader drops the blanks that start a line, so the name does too.
+    edit_.name = TrimLeft(Without(edit_.name, '~'));
     // A line break would split the time's line in Times.txt.
     if (const char* problem = NameProblem(edit_.name))
         return Refuse(problem);

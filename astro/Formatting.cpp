@@ -216,6 +216,8 @@ std::string& FormatRightAscension(double angle, std::string& text)
     if (!std::isfinite(angle))
         return text;
     double h = angle * 12.0 / kPi;
+    if (!std::isfinite(h))
+        return text;  // an angle too large to turn into hours
     if (h < -24.0 || h > 24.0)
         h = std::fmod(h, 24.0);
     if (h < 0.0)

@@ -10,6 +10,7 @@
 #include "platform/ReplaceFile.h"
 #include "platform/Utf16Text.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -151,6 +152,22 @@ constexpr ElementField kElementFields[] = {
     {12, ": Non-number in Apoapsis distance field "},
     {13, ": Non-number in Sidereal orbit period field "},
 };
+
+// A number of the user file: eight decimals, unless they would round it onto 0 or 1,
+// where the reader's limits lie (a semi-major axis above 0, an eccentricity below 1):
+// such a value is written with every digit it needs, in the same plain form.
+std::string UserFileNumber(double value)
+{
+    std::string text = FormatC("%01.8f", value);
+    const double reread = ParseDouble(text);
+    if ((reread == 0.0 || reread == 1.0) && reread != value && std::isfinite(value)) {
+        char digits[400];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+        if (result.ec == std::errc())
+            text.assign(digits, result.ptr);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -363,7 +380,7 @@ void CPlanet::WriteUserPlanetLine(std::ostream& file) const
     const double numbers[] = {m_bodyData.diameter, m_bodyData.reflectivity, m_bodyData.mass, el.node, el.w,
                               el.a, el.e, el.i, el.epochMeanAnomaly, el.epochJulianDay};
     for (double value : numbers)
-        text += ", " + FormatC("%01.8f", value);
+        text += ", " + UserFileNumber(value);
     text += "\r\n";
     const std::string bytes = EncodeUtf16Le(text);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -319,6 +319,8 @@ bool CSolarOrbitDlgRules::Validate(OrbitField field)
         // The file separates its fields by commas: a comma in a name would break it.
         if (text.find(',') != std::string::npos)
             return Fail(field, "The Name must not contain a comma ( , )");
+        // Its reader drops the blanks that start a field, so the name does too.
+        text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
         return true;
     }
     const Validator* v = ValidatorOf(field);
@@ -326,10 +328,20 @@ bool CSolarOrbitDlgRules::Validate(OrbitField field)
         return true;
     if (text.find_first_not_of(v->accepted) != std::string::npos)
         return Fail(field, v->badCharacters);
-    const double value = v->whole ? static_cast<double>(ParseInt(text)) : ParseDouble(text);
-    const bool aboveLow = v->range.lowIncluded ? value >= v->range.low : value > v->range.low;
-    if (!aboveLow || !(value <= v->range.high))
+    double value = v->whole ? static_cast<double>(ParseInt(text)) : ParseDouble(text);
+    const auto inRange = [&](double x) {
+        const bool aboveLow = v->range.lowIncluded ? x >= v->range.low : x > v->range.low;
+        return aboveLow && x <= v->range.high;
+    };
+    if (!inRange(value))
         return Fail(field, v->outOfRange);
+    // The field then shows the value to its format's decimals, and that is the value it
+    // holds; it must be in range as well, or the field would refuse its own text.
+    if (v->format) {
+        value = ParseDouble(FormatC(v->format, value));
+        if (!inRange(value))
+            return Fail(field, v->outOfRange);
+    }
     if (v->format)
         text = FormatC(v->format, value);
     if (v->whole)

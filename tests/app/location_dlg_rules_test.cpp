@@ -46,6 +46,10 @@ TEST_F(AngleFormsTest, FourFormsAndTheirMessages)
         {"99999999999999999999", true, 0, "Latitude value must be -90 to 90"},
         {"200 W", false, 0, "Longitude value must be -179:59:59 W to +180:00:00 E"},
         {"200", false, 200.0, nullptr},
+        {"200.000 E", false, 200.0, nullptr},  // how the field shows 200
+        {"359:59:59E", false, 359.999722, nullptr},
+        {"360.001 E", false, 0, "Degree value must be 0 to 360"},
+        {"180.001 W", false, 0, "Longitude value must be -179:59:59 W to +180:00:00 E"},
         {"-20:28:03", false, -20.4675, nullptr},
         {"20:28:03 W", false, -20.4675, nullptr},
         {"20.468 W", false, -20.468, nullptr},
@@ -143,6 +147,30 @@ TEST_F(LocationDlgRulesTest, BadEntryKeepsTheFocusAndTheNumbers)
     EXPECT_EQ(positions.Position(2).longitudeText, "139.733 E");
 }
 
+// The text a field shows after it took an entry ("200.000 E") is taken again when the
+// user passes through the field, and means the same angle to its three decimals.
+TEST_F(LocationDlgRulesTest, ShownTextIsTakenBack)
+{
+    const struct {
+        int id;
+        const char* typed;
+    } cases[] = {
+        {Id::kLongitude, "200"}, {Id::kLongitude, "359:59:59"}, {Id::kLongitude, "-179.9996"},
+        {Id::kLongitude, "20:28:03 W"}, {Id::kLatitude, "-90"}, {Id::kLatitude, "89.9999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.Clear();
+        ASSERT_TRUE(Enter(c.id, c.typed));
+        const CLocationRecord first = rules.EditedRecord();
+        const std::string shown = c.id == Id::kLatitude ? first.latitudeText : first.longitudeText;
+        ASSERT_TRUE(Enter(c.id, shown)) << shown << ": " << ::testing::PrintToString(messages.Messages());
+        const double before = c.id == Id::kLatitude ? first.latitudeDeg : first.longitudeDeg;
+        const double after = c.id == Id::kLatitude ? rules.EditedRecord().latitudeDeg : rules.EditedRecord().longitudeDeg;
+        EXPECT_NEAR(after, before, 0.0005);
+    }
+}
+
 TEST_F(LocationDlgRulesTest, ZoneAndDaylightSavingSetTheOffset)
 {
     rules.OnPositionSelected(2);
@@ -224,6 +252,7 @@ TEST_F(LocationDlgRulesTest, WhatTheDialogSavesReadsBackFromTheLocationsFile)
         {LongName(100, "Observatory two"), "-33.5", "151.25", nullptr},
         {LongName(100, "Observatory three"), "23.251944 S", "200", nullptr},
         {LongName(100, "Observatory four"), "0", "0", nullptr},
+        {" ~ Leading blanks", "0", "0", nullptr},  // the file drops them
         {"Line\nbreak", "10", "10", kSingleLine},
         {"Carriage\rreturn", "10", "10", kSingleLine},
         {LongName(101, "Too long"), "10", "10", kTooLong},

@@ -306,10 +306,12 @@ TEST_F(TimeDlgRulesTest, WhatTheDialogSavesReadsBackFromTimesTxt)
         double julianDay;     // of a saved entry
     } cases[] = {
         {"Next Lunar Eclipse", "09/07/2025", "18:11:00", 14, nullptr, 2460926.257638889},
+        {" ~ Leading blanks", "09/07/2025", "18:11:00", 14, nullptr, 2460926.257638889},  // the file drops them
         {"Gregorian start", "10/15/1582", "12:00:00", 14, nullptr, 2299161.0},
         {"Last Julian day", "10/04/1582", "12:00:00", 14, nullptr, 2299160.0},
         {"End of the calendar", "12/31/9999", "23:59:59", 14, nullptr, 5373483.5 + (86399.0 / 3600.0) / 24.0},
         {"Past the calendar", "12/31/9999", "23:00:00", 0, kOutOfRange, 0},
+        {"Midnight ending the calendar", "12/31/9999", "24:00:00", 14, kOutOfRange, 0},
         {"Line\nbreak", "01/01/2000", "00:00:00", 14, kSingleLine, 0},
         {"Pasted\r\nname", "01/01/2000", "00:00:00", 14, kSingleLine, 0},
         {"Tab\tinside", "01/01/2000", "00:00:00", 14, kSingleLine, 0},

@@ -160,6 +160,7 @@ TEST(Formatting, RightAscensionDistanceAndNumbers)
     EXPECT_EQ(FormatRightAscension(1.0, text), " 3h 49m 10s");
     EXPECT_EQ(FormatRightAscension(kNaN, text), "");
     EXPECT_FALSE(FormatRightAscension(1e300, text).empty());
+    EXPECT_EQ(FormatRightAscension(1e308, text), "");  // too large to turn into hours
 
     EXPECT_EQ(FormatDistance(text, 100.0, 1, 1, true), "62.1 miles");
     EXPECT_EQ(FormatDistance(text, 5.0, 0, 1, true), "5.0 km");

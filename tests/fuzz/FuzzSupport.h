@@ -14,10 +14,13 @@
 namespace fuzz {
 
 // A scratch folder of this process, made once, reused for every input and removed at exit.
+// It lies in memory when it can: rewriting a file on a disk's file system flushes it on
+// close, which makes each input take milliseconds.
 inline const std::filesystem::path& ScratchFolder()
 {
     struct Folder {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
+        std::filesystem::path path = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                : std::filesystem::temp_directory_path()) /
                                      ("quenlith-fuzz-" + std::to_string(static_cast<long>(::getpid())));
         Folder() { std::filesystem::create_directories(path); }
         ~Folder()

@@ -242,6 +242,33 @@ TEST(UserPlanetsFile, WritesAndReadsBackEveryField)
     EXPECT_FALSE(again.userPlanets[0].IsNameShown());
 }
 
+// Eight decimals would round these onto the reader's limits (no orbit at a = 0, an open
+// one at e = 1), and the next start would stop at the body.
+TEST(UserPlanetsFile, ValuesNextToTheReadersLimitsReadBack)
+{
+    TempFolder folder;
+    const auto path = folder.Path() / "UserDefinedPlanets.txt";
+    const std::string line = "Edge, 1, 2, 3, 0.5, 0.5, 0.123456789, 0.0, 0.0, 0.000000004, 0.999999996, 0.0, 0.0, "
+                             "2451545.0\r\n";
+    ASSERT_TRUE(WriteUtf16LeFile(path, line));
+    MessageSink::Capture capture;
+    auto modelOwner = std::make_unique<CBodiesModel>(folder.Path() / "none.txt", std::filesystem::path());
+    CBodiesModel& model = *modelOwner;
+    ASSERT_TRUE(model.ReadUserPlanetsFile(path));
+    ASSERT_TRUE(model.WriteUserPlanetsFile(path));
+    capture.Clear();
+    ASSERT_TRUE(model.ReadUserPlanetsFile(path)) << ::testing::PrintToString(capture.Messages());
+    ASSERT_EQ(model.userPlanetCount, 1);
+    const EphemerisRecord& el = model.userPlanets[0].CurrentElements();
+    EXPECT_EQ(el.a, 0.000000004);
+    EXPECT_EQ(el.e, 0.999999996);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Away from 0 and 1 the eight decimals stay (the mass).
+    EXPECT_EQ(bytes, EncodeUtf16Le("Edge, 1, 2, 3, 0.50000000, 0.50000000, 0.12345679, 0.00000000, 0.00000000, "
+                                   "0.000000004, 0.999999996, 0.00000000, 0.00000000, 2451545.00000000\r\n"));
+}
+
 struct UserCase {
     const char* what;
     std::string text;

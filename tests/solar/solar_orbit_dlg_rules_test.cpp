@@ -103,6 +103,10 @@ TEST_F(SolarOrbitRules, Validators)
         {OrbitField::Periapsis, "360", true, nullptr, "360.000"},
         {OrbitField::Node, "-360", false, "The Longitude of the Ascending Node must be -360.0 to +360.0 degrees", "-360"},
         {OrbitField::Node, "-359.9", true, nullptr, "-359.900"},
+        // Checked as typed and as shown: -359.9996 would show as -360.000.
+        {OrbitField::Node, "-359.9996", false, "The Longitude of the Ascending Node must be -360.0 to +360.0 degrees",
+         "-359.9996"},
+        {OrbitField::Eccentricity, "0.9999976", true, nullptr, "0.999998"},
         {OrbitField::Mass, "abc", false,
          "Mass must be between 0.0 and 2000000000000000000000000000000 kg  (1 solar mass - 2e30 kg)", "abc"},
         {OrbitField::Mass, "3e30", false,
@@ -123,6 +127,7 @@ TEST_F(SolarOrbitRules, Validators)
          "1400001"},
         {OrbitField::Name, "Ceres, the first", false, "The Name must not contain a comma ( , )", "Ceres, the first"},
         {OrbitField::Name, "Earth", true, nullptr, "Earth"},
+        {OrbitField::Name, " \tCeres ", true, nullptr, "Ceres "},  // the file drops leading blanks
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -133,6 +138,9 @@ TEST_F(SolarOrbitRules, Validators)
         EXPECT_EQ(rules.Text(r.field), r.after);
         if (!r.valid) {
             EXPECT_EQ(rules.FailedField(), r.field);
+        } else {
+            EXPECT_TRUE(rules.Validate(r.field)) << "the field refuses its own text";
+            EXPECT_EQ(rules.Text(r.field), r.after);
         }
         rules.OnCancelUnsaved();
     }
