@@ -144,7 +144,9 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Connected by name: Qt then keeps no slot object of ours for this connection, which its
+    // network thread may free as the reply goes away, out of sight of the thread sanitizer.
+    QObject::connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
