@@ -132,31 +132,38 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         result.body.append(chunk.constData(), static_cast<qsizetype>(std::min<std::int64_t>(room, chunk.size())));
     };
 
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+    // Nothing of ours is connected to the reply: Qt's network thread may end the reply's
+    // connections as it goes away, out of sight of the thread sanitizer. The loop below looks
+    // at the reply after every batch of events instead. Input waits while the request runs,
+    // so the dialog cannot start a second one; painting and timers go on.
+    bool lengthSeen = false;
+    auto checkLength = [&] {
+        if (lengthSeen)
+            return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid()) {
-            result.expectedLength = length.toLongLong();
-            if (result.expectedLength > maxBodyBytes_) {
-                result.tooLarge = true;
-                reply->abort();
-            }
+        if (!length.isValid())
+            return;
+        lengthSeen = true;
+        result.expectedLength = length.toLongLong();
+        if (result.expectedLength > maxBodyBytes_) {
+            result.tooLarge = true;
+            reply->abort();
         }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
-    // Connected by name: Qt then keeps no slot object of ours for this connection, which its
-    // network thread may free as the reply goes away, out of sight of the thread sanitizer.
-    QObject::connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
-    QTimer deadline;
+    };
+    QEventLoop loop;
+    QTimer deadline;  // its event wakes the loop when the time is up
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline.start(totalTimeoutMs_);
-
-    // Input waits while the request runs, so the dialog cannot start a second one; painting
-    // and timers go on.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!reply->isFinished()) {
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        checkLength();
+        if (!result.tooLarge && !result.sinkFailed && !reply->isFinished())
+            drain();
+        if (!deadline.isActive() && !reply->isFinished())
+            reply->abort();
+    }
     deadline.stop();
+    checkLength();
     if (!result.tooLarge && !result.sinkFailed)
         drain();
 
