@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,6 @@ PixelPoint NamePosition(const CDeviceContext& dc, int x, int y, const std::strin
 {
     PixelPoint at{x + kNameOffsetX, y + kNameOffsetY};
     if (!placedNames)
-        return at;
-    // A body far outside the window (zoomed in) has no neighbour to avoid.
-    constexpr int kFar = 1 << 24;
-    if (std::abs(x) > kFar || std::abs(y) > kFar)
         return at;
     const PixelSize size = dc.GetTextExtent(name);
     const PixelRect box = MoveBelowPlaced({at.x, at.y, at.x + size.cx, at.y + size.cy}, *placedNames);
