@@ -24,7 +24,9 @@ constexpr double kPi = std::numbers::pi;
 
 // The ruler whose height is the line height and whose width places the hints.
 constexpr const char* kRuler = "0XXXXXXXXX1XXXXXXXXX2XXXXXXXXX3XXXXXXXXX4XXXXXXXXX5X";
-constexpr const char* kNotice = "Varnholt Quenlith - the sky, the Solar System and the Earth";
+// Right-aligned to the window's edge; the closing blank keeps its last letter off the
+// frame, as "West " does.
+constexpr const char* kNotice = "Varnholt Quenlith - the sky, the Solar System and the Earth ";
 
 constexpr COLORREF kHintOrange = RGB(255, 153, 0);
 constexpr COLORREF kHintPeach = RGB(255, 153, 75);
@@ -67,11 +69,6 @@ int RunsWidth(const CDeviceContext& dc, const CViewDataText& line)
     for (int i = 0; i < std::clamp(line.count, 0, CViewDataText::kMaxRuns); ++i)
         width += dc.GetTextExtent(line.text[i]).cx;
     return width;
-}
-
-bool Overlaps(const PixelRect& a, const PixelRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 EclipseLine CurrentEclipse()
@@ -403,7 +400,7 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     const int noticeWidth = dc.GetTextExtent(kNotice).cx;
     PixelRect notice{client.right - noticeWidth, client.top, client.right, client.top + h};
     auto blocked = [&] {
-        return std::any_of(placed.begin(), placed.end(), [&](const PixelRect& r) { return Overlaps(r, notice); });
+        return std::any_of(placed.begin(), placed.end(), [&](const PixelRect& r) { return Intersects(r, notice); });
     };
     while (blocked() && notice.bottom + h <= client.bottom) {
         notice.top += h;

@@ -3,6 +3,7 @@
 #include "astro/Projections.h"
 #include "astro/Transforms.h"
 #include "astro/ViewDataText.h"
+#include "platform/Geometry.h"
 #include "solar/PlanetViewParams.h"
 #include "state/State.h"
 
@@ -379,18 +380,7 @@ void CEarthReferenceLines::DrawPositionLabels(CDeviceContext& dc)
     std::vector<PixelRect> placed;
     const auto label = [&](PixelPoint at, const char* text) {
         const PixelSize size = dc.GetTextExtent(text);
-        PixelRect box{at.x + 12, at.y, at.x + 12 + size.cx, at.y + size.cy};
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const PixelRect& other : placed) {
-                if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
-                    other.top < box.bottom) {
-                    box.top = other.bottom;
-                    box.bottom = box.top + size.cy;
-                    moved = true;
-                }
-            }
-        }
+        const PixelRect box = MoveBelowPlaced({at.x + 12, at.y, at.x + 12 + size.cx, at.y + size.cy}, placed);
         placed.push_back(box);
         dc.TextOut(box.left, box.top, text);
     };

@@ -2,6 +2,9 @@
 
 // Client-area pixel geometry shared by the state sets and the drawing code.
 // Rectangles keep the window convention: right and bottom lie just outside.
+
+#include <vector>
+
 struct PixelPoint {
     int x = 0;
     int y = 0;
@@ -20,3 +23,27 @@ struct PixelRect {
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     bool operator==(const PixelRect&) const = default;
 };
+
+// Whether two rectangles share at least one pixel.
+inline bool Intersects(const PixelRect& a, const PixelRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A text box that would cover one already placed moves straight down below it, as often as
+// needed, so that labels of points lying close together stay readable one under another.
+inline PixelRect MoveBelowPlaced(PixelRect box, const std::vector<PixelRect>& placed)
+{
+    const int height = box.Height();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const PixelRect& other : placed) {
+            if (Intersects(box, other)) {
+                box.top = other.bottom;
+                box.bottom = box.top + height;
+                moved = true;
+            }
+        }
+    }
+    return box;
+}

@@ -12,6 +12,8 @@
 #include "solar/OrreryDrawing.h"
 #include "state/State.h"
 
+#include <vector>
+
 namespace {
 
 bool ShowsBodies(int mode)
@@ -40,19 +42,24 @@ void CBodiesModel::DrawOrrery(CDeviceContext& dc)
     }
     ComputeOrreryAxisPoints();
     g_orbitLineList.Reset(&referencePlate, &objectPlate);
-    editor.DrawPreview(dc, &objectPlate, &referencePlate);
+    // The names drawn so far: each body's name keeps clear of those before it, and of the
+    // Sun, which is drawn last over whatever lies at the centre.
+    std::vector<PixelRect> names;
+    names.reserve(kMaxBuiltIn + kMaxUser + 2);
+    names.push_back(OrrerySunBox(g_renderViewState.projectionCentre));
+    editor.DrawPreview(dc, &objectPlate, &referencePlate, &names);
 
     if (placed) {
         CPlanet& earth = Earth();
         // The Earth's orbit lies in the ecliptic: the reference plate cannot cover it.
-        earth.DrawInOrrery(dc, earth, nullptr, &objectPlate, true);
+        earth.DrawInOrrery(dc, earth, nullptr, &objectPlate, true, &names);
         for (int k = 1; k < planetCount; ++k)
-            planets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true);
+            planets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true, &names);
         // The body being edited is drawn by the preview, where the dialog puts it.
         const int edited = editor.GetEditedIndex();
         for (int k = 0; k < userPlanetCount; ++k)
             if (k != edited)
-                userPlanets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true);
+                userPlanets[k].DrawInOrrery(dc, earth, &referencePlate, &objectPlate, true, &names);
     }
 
     g_orbitLineList.Draw(dc);

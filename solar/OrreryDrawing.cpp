@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,11 +19,28 @@ constexpr COLORREF kAxisLabelColour = RGB(220, 220, 220);
 constexpr COLORREF kSunColour = RGB(252, 231, 74);
 constexpr int kSunRadius = 5;
 constexpr int kBodyRadius = 2;
+constexpr int kNameOffsetX = 3;
+constexpr int kNameOffsetY = -14;
 constexpr int kAxisSteps = 10;
 
 OrreryPoint ScreenPoint(const OrbitPoint& p)
 {
     return {p.screenX, p.screenY, p.depth};
+}
+
+// A body's name stands just above and right of its disc. Zoomed out, the inner planets
+// crowd around the Sun and their names would be written over each other: a name that
+// would cover one already drawn goes below it instead.
+PixelPoint NamePosition(const CDeviceContext& dc, int x, int y, const std::string& name,
+                        std::vector<PixelRect>* placedNames)
+{
+    PixelPoint at{x + kNameOffsetX, y + kNameOffsetY};
+    if (!placedNames)
+        return at;
+    const PixelSize size = dc.GetTextExtent(name);
+    const PixelRect box = MoveBelowPlaced({at.x, at.y, at.x + size.cx, at.y + size.cy}, *placedNames);
+    placedNames->push_back(box);
+    return {box.left, box.top};
 }
 
 }  // namespace
@@ -59,7 +78,7 @@ void ComputeOrbitGreys(const OrbitPoint* points, int count, int* greys)
 }
 
 void CPlanet::DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a,
-                           const COrbitPlaneOverlay* b, bool update)
+                           const COrbitPlaneOverlay* b, bool update, std::vector<PixelRect>* placedNames)
 {
     if (update) {
         UpdatePosition(earth);
@@ -96,7 +115,8 @@ void CPlanet::DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlane
             dc.SetTextColor(kNameColour);
             dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
             dc.SetBkColor(kNameBackground);
-            dc.TextOut(x + 3, y - 14, m_bodyData.name);
+            const PixelPoint at = NamePosition(dc, x, y, m_bodyData.name, placedNames);
+            dc.TextOut(at.x, at.y, m_bodyData.name);
         }
     }
     dc.SelectBrush(previousBrush);
@@ -219,7 +239,13 @@ void DrawOrrerySun(CDeviceContext& dc, PixelPoint centre)
 {
     const DcPen previousPen = dc.SelectPen(DcPen::Solid(1, kSunColour));
     const DcBrush previousBrush = dc.SelectBrush(DcBrush::Solid(kSunColour));
-    dc.Ellipse(centre.x - kSunRadius, centre.y - kSunRadius, centre.x + kSunRadius, centre.y + kSunRadius);
+    const PixelRect disc = OrrerySunBox(centre);
+    dc.Ellipse(disc.left, disc.top, disc.right, disc.bottom);
     dc.SelectBrush(previousBrush);
     dc.SelectPen(previousPen);
+}
+
+PixelRect OrrerySunBox(PixelPoint centre)
+{
+    return {centre.x - kSunRadius, centre.y - kSunRadius, centre.x + kSunRadius, centre.y + kSunRadius};
 }

@@ -30,4 +30,6 @@ enum OrreryAxis { kAxisOrigin, kAxisNorth, kAxisSouth, kAxisVernalEquinox, kAxis
 void DrawOrreryAxisLines(CDeviceContext& dc, const OrreryPoint (&axes)[kOrreryAxisCount], int level,
                          const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b);
 
+// The Sun's disc at the projection centre, and the pixels it covers.
 void DrawOrrerySun(CDeviceContext& dc, PixelPoint centre);
+PixelRect OrrerySunBox(PixelPoint centre);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct PlanetBodyData {
     std::string name;
@@ -176,9 +177,10 @@ public:
     // The Solar System view (render thread): the orbit in depth greys, then the body's
     // disc and name unless a plate hides them. Segments behind a plate are hidden or
     // deferred to the frame's orbit line list. With update set, the position and the
-    // polyline are computed for the frame first.
+    // polyline are computed for the frame first. Given the boxes of the names drawn so far
+    // in the frame, the name moves below any it would cover, and its own box joins them.
     void DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a,
-                      const COrbitPlaneOverlay* b, bool update);
+                      const COrbitPlaneOverlay* b, bool update, std::vector<PixelRect>* placedNames = nullptr);
     // One orbit segment against both plates; the pen stands at p1 and ends at p2.
     void DrawOrbitSegment(CDeviceContext& dc, const OrreryPoint& p1, const OrreryPoint& p2,
                           const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b, int grey);

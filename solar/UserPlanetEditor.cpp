@@ -141,7 +141,8 @@ int CUserPlanetEditor::GetEditedIndex() const
     return open_ ? editedIndex_.load() : -2;
 }
 
-void CUserPlanetEditor::DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, COrbitPlaneOverlay* b)
+void CUserPlanetEditor::DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, COrbitPlaneOverlay* b,
+                                    std::vector<PixelRect>* placedNames)
 {
     if (!open_ || !a || !b)
         return;
@@ -180,5 +181,5 @@ void CUserPlanetEditor::DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, C
         drawB(1);
         drawA(2);
     }
-    object.DrawInOrrery(dc, object, nullptr, b, false);
+    object.DrawInOrrery(dc, object, nullptr, b, false, placedNames);
 }

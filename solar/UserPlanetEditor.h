@@ -48,8 +48,10 @@ public:
     bool IsOpen() const { return open_; }
 
     // Render thread: the object's plate, the ecliptic reference plate and the object's
-    // orbit and body. a receives the object's plane, b the ecliptic reference.
-    void DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, COrbitPlaneOverlay* b);
+    // orbit and body. a receives the object's plane, b the ecliptic reference. The object's
+    // name box joins placedNames, so that the other bodies' names keep clear of it.
+    void DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, COrbitPlaneOverlay* b,
+                     std::vector<PixelRect>* placedNames = nullptr);
 
     int ChangeCode() const { return changeCode_; }
     const CPlanet& Preview(int k) const { return preview_[k == 1 ? 1 : 0]; }

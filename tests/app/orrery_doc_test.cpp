@@ -2,6 +2,7 @@
 
 #include "astro/Formatting.h"
 #include "platform/Color.h"
+#include "platform/DeviceContext.h"
 #include "solar/BodiesModel.h"
 #include "solar/SolarOrbitDlg.h"
 #include "support/DocFixture.h"
@@ -11,7 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <cmath>
 
@@ -100,6 +104,49 @@ TEST_F(OrreryDoc, DefaultViewWithLabels)
     // The Earth's disc in its colour, where the orrery projects the Earth.
     const CPlanet& earth = doc->bodies->planets[0];
     EXPECT_EQ(shot.pixel(RoundToInt(earth.ScreenX()), RoundToInt(earth.ScreenY())), qRgb(40, 120, 255));
+}
+
+// Zoomed out to the whole system, the inner planets lie within a few pixels of the Sun.
+// Their names stand one below another instead of over each other or under the Sun's
+// disc, each at its own disc's column; Jupiter, with nothing near, keeps its place.
+TEST_F(OrreryDoc, CrowdedNamesDoNotCoverEachOtherOrTheSun)
+{
+    g_solarViewParams.scale = 0.0;
+    doc->ApplySolarDefaults();
+    doc->bodies->ShowAllPlanetNames(true);
+    doc->SnapshotForRender();
+    CDeviceContext dc(1000, 700);
+    dc.SelectFont(DcFont::FromQFont(doc->documentFont));
+    std::vector<DcTextRecord> texts;
+    dc.RecordTexts(&texts);
+    doc->frameLayers.drawOrrery(dc);
+    DrawFrame().save("artifacts/orrery_frame_zoomed_out.png");
+
+    CBodiesModel& bodies = *doc->bodies;
+    std::vector<PixelRect> boxes{{495, 345, 505, 355}};  // the Sun's disc
+    std::vector<std::string> names{"the Sun"};
+    for (int k = 0; k < bodies.planetCount; ++k) {
+        CPlanet& body = bodies.planets[k];
+        const std::string& name = body.GetBodyData()->name;
+        const auto drawn = std::find_if(texts.begin(), texts.end(), [&](const DcTextRecord& r) { return r.text == name; });
+        ASSERT_NE(drawn, texts.end()) << name;
+        const int x = RoundToInt(body.ScreenX());
+        const int y = RoundToInt(body.ScreenY());
+        EXPECT_EQ(drawn->x, x + 3) << name;
+        EXPECT_GE(drawn->y, y - 14) << name;
+        if (name == "Jupiter") {
+            EXPECT_EQ(drawn->y, y - 14);
+        }
+        const PixelSize size = dc.GetTextExtent(name);
+        boxes.push_back({drawn->x, drawn->y, drawn->x + size.cx, drawn->y + size.cy});
+        names.push_back(name);
+    }
+    // The Earth, Mercury, Venus and Mars within 26 pixels of the Sun: crowded indeed.
+    for (int k = 0; k < 4; ++k)
+        ASSERT_LT(std::hypot(bodies.planets[k].ScreenX() - 500, bodies.planets[k].ScreenY() - 350), 26.0);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(Intersects(boxes[i], boxes[j])) << names[i] << " / " << names[j];
 }
 
 // A press on a body button changes the body and starts no drag, even with the clock

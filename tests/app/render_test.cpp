@@ -640,6 +640,35 @@ TEST_F(RenderTest, OverlayRunsNeverOverlapAtAnyWidthOrMode)
     }
 }
 
+// The notice at the top right is aligned to the window's right edge, but its last letter
+// keeps a few pixels of background from the frame, whatever the width and the mode.
+TEST_F(RenderTest, TheNoticeKeepsClearOfTheRightEdge)
+{
+    constexpr int kClearance = 3;
+    for (const PixelRect& client : {PixelRect{0, 0, 800, 600}, PixelRect{0, 0, 1280, 720}}) {
+        for (int mode : {1, 3, 5}) {
+            SetRenderState(mode, client);
+            CDeviceContext dc(client.Width(), client.Height());
+            std::vector<DcTextRecord> texts;
+            dc.RecordTexts(&texts);
+            doc->DrawOverlay(dc);
+            const auto notice = std::find_if(texts.begin(), texts.end(),
+                                             [](const DcTextRecord& t) { return (t.align & TextAlign::Right) != 0; });
+            ASSERT_NE(notice, texts.end());
+            ASSERT_EQ(notice->x, client.right);
+            const std::vector<PlacedRun> runs = MeasureRuns({*notice});
+            const PixelRect& box = runs[0].rect;
+            int rightmostLit = -1;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x)
+                    if (dc.GetPixel(x, y) != g_uiColors[5])
+                        rightmostLit = std::max(rightmostLit, x);
+            EXPECT_GE(rightmostLit, box.left) << "width " << client.Width() << ", mode " << mode;
+            EXPECT_LT(rightmostLit, client.right - kClearance) << "width " << client.Width() << ", mode " << mode;
+        }
+    }
+}
+
 TEST_F(RenderTest, APanelLineKeepsItsBackgroundBetweenColumns)
 {
     // A short date leaves room before the time's column; the chart must not show there.
