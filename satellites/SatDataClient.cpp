@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -49,6 +50,20 @@ bool IsStatusError(QNetworkReply::NetworkError error)
            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
+
+// Takes the reply's signals for the request running in Send. Everything is connected by
+// name, so the connections hold no slot object of ours: Qt's network thread may end a reply's
+// connections as it goes away, which the thread sanitizer cannot follow into Qt.
+class ReplyWatcher : public QObject {
+    Q_OBJECT
+public:
+    std::function<void()> onMetaData;
+    std::function<void()> onData;
+
+public slots:
+    void MetaDataChanged() { onMetaData(); }
+    void ReadyRead() { onData(); }
+};
 
 }  // namespace
 
@@ -132,38 +147,32 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         result.body.append(chunk.constData(), static_cast<qsizetype>(std::min<std::int64_t>(room, chunk.size())));
     };
 
-    // Nothing of ours is connected to the reply: Qt's network thread may end the reply's
-    // connections as it goes away, out of sight of the thread sanitizer. The loop below looks
-    // at the reply after every batch of events instead. Input waits while the request runs,
-    // so the dialog cannot start a second one; painting and timers go on.
-    bool lengthSeen = false;
-    auto checkLength = [&] {
-        if (lengthSeen)
-            return;
+    ReplyWatcher watcher;
+    watcher.onMetaData = [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid())
-            return;
-        lengthSeen = true;
-        result.expectedLength = length.toLongLong();
-        if (result.expectedLength > maxBodyBytes_) {
-            result.tooLarge = true;
-            reply->abort();
+        if (length.isValid()) {
+            result.expectedLength = length.toLongLong();
+            if (result.expectedLength > maxBodyBytes_) {
+                result.tooLarge = true;
+                reply->abort();
+            }
         }
     };
+    watcher.onData = drain;
     QEventLoop loop;
-    QTimer deadline;  // its event wakes the loop when the time is up
+    QObject::connect(reply, SIGNAL(metaDataChanged()), &watcher, SLOT(MetaDataChanged()));
+    QObject::connect(reply, SIGNAL(readyRead()), &watcher, SLOT(ReadyRead()));
+    QObject::connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
+    QTimer deadline;
     deadline.setSingleShot(true);
+    QObject::connect(&deadline, SIGNAL(timeout()), reply, SLOT(abort()));
     deadline.start(totalTimeoutMs_);
-    while (!reply->isFinished()) {
-        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-        checkLength();
-        if (!result.tooLarge && !result.sinkFailed && !reply->isFinished())
-            drain();
-        if (!deadline.isActive() && !reply->isFinished())
-            reply->abort();
-    }
+
+    // Input waits while the request runs, so the dialog cannot start a second one; painting
+    // and timers go on.
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
-    checkLength();
     if (!result.tooLarge && !result.sinkFailed)
         drain();
 
@@ -188,3 +197,5 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
     delete reply;
     return result;
 }
+
+#include "SatDataClient.moc"
