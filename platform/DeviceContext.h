@@ -287,6 +287,11 @@ private:
     // x0..x1 inclusive on row y, cut to the image and to the clip, whatever its shape.
     void Span(long long y, long long x0, long long x1, QRgb colour);
     void WideLine(long long x0, long long y0, long long x1, long long y1);
+    // A small ellipse with a one-pixel outline or none, set from the runs the painter
+    // makes of one that size; false when it is not such an ellipse.
+    bool StampEllipse(int left, int top, int right, int bottom);
+    // Copies a picture of the image's format to (x, y), cut to the image and the clip.
+    void CopyPicture(const QImage& picture, int x, int y);
     void Segment(long long x0, long long y0, long long x1, long long y1);
     void DrawPolygon(const QPolygon& polygon);
 
