@@ -296,6 +296,18 @@ private:
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
     std::vector<int> shownThisFrame_;
+    // The view the track points' ground points are projected for: a track point keeps
+    // its ground point while the view stays, since its latitude and longitude never change.
+    struct GroundView {
+        bool globe = false;
+        double mapCentralLongitude = 0.0;
+        PixelRect screenRect;
+        double centreLatitude = 0.0, centreLongitude = 0.0;
+        double globeCentreX = 0.0, globeCentreY = 0.0, globeScale = 0.0;
+        bool operator==(const GroundView&) const = default;
+    };
+    GroundView groundView_;
+    unsigned groundViewCount_ = 0;
     // The layer's satellites of this frame with their settings, and the laid-out names.
     struct DrawnSatellite {
         int index;

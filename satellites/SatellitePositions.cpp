@@ -149,6 +149,23 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
 {
     frameJulianDay_ = julianDay;
     frameForward_ = forward;
+    if (const PlanetViewParams* view = viewParams_) {
+        const GroundView now{globe, view->mapCentralLongitude, view->screenRect, view->earthFixedCentreLatitude,
+                             view->earthFixedCentreLongitude, view->globeCentreX, view->globeCentreY,
+                             view->globeScale};
+        // NaN never equals itself, so a view holding one is projected afresh every frame.
+        if (groundViewCount_ == 0 || !(now == groundView_)) {
+            groundView_ = now;
+            if (++groundViewCount_ == 0)
+                ++groundViewCount_;  // 0 stays "never projected"
+            // After wrapping round, a point left from long ago could claim the new count.
+            if (groundViewCount_ == 1)
+                for (CSatelliteTrack& slot : slots_)
+                    if (slot.HasPoints())
+                        for (int i = 0; i < CSatelliteTrack::kCapacity; ++i)
+                            slot.Points()[i].groundView = 0;
+        }
+    }
 
     // Which satellites are shown, read in one section so a dialog that shows or hides
     // many at once is seen before or after, never half done.
@@ -333,6 +350,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
             return false;
         CSatelliteTrackPoint& p = points[k];
         p.time = t;
+        p.groundView = 0;
         std::copy(position, position + 3, p.position);
         std::copy(velocity, velocity + 3, p.velocity);
         AnglePair pointLonLat, pointRaDec;
@@ -470,7 +488,10 @@ void CSatelliteManager::UpdateMapFootprint(int satellite)
         CSatelliteTrackPoint* points = slot->Points();
         for (int i = 0; i < slot->count; ++i) {
             CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+            if (p.groundView == groundViewCount_)
+                continue;
             p.groundPoint = ProjectToFlatMap(p.latitude, p.longitude, mapCentre, view->screenRect);
+            p.groundView = groundViewCount_;
         }
     }
 }
@@ -503,7 +524,10 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite)
     CSatelliteTrackPoint* points = slot->Points();
     for (int i = 0; i < slot->count; ++i) {
         CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
-        ProjectOnGlobe(*view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+        if (p.groundView != groundViewCount_) {
+            ProjectOnGlobe(*view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            p.groundView = groundViewCount_;
+        }
         // The orbit as it stands in space now: each point's direction turned with the
         // Earth by the sidereal angle of this frame, not of its own time.
         ProjectOnGlobe(*view, p.declination, p.rightAscension - theta, p.distance, p.orbitPoint, p.orbitDepth);

@@ -24,6 +24,9 @@ struct CSatelliteTrackPoint {
     float groundDepth = 0.0f;
     float orbitDepth = 0.0f;
     int illumination = 0;           // 0 to 4
+    // The view groundPoint and groundDepth were projected for (the manager's count of
+    // view changes); 0 when not projected since the point was stored.
+    unsigned groundView = 0;
 };
 
 struct CSatelliteTrack {

@@ -5,6 +5,7 @@
 #include "satellites/SatelliteManager.h"
 
 #include "SatelliteFixtures.h"
+#include "astro/Projections.h"
 #include "astro/Transforms.h"
 #include "satellites/Sgp4.h"
 #include "solar/PlanetViewParams.h"
@@ -407,4 +408,62 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
     EXPECT_TRUE(geo.implausible);
     EXPECT_EQ(geo.validUntil, far);
     EXPECT_LT(geo.trackSlot, 0);
+}
+
+// Track points keep their ground points from frame to frame while the view stays; every
+// frame, through clock steps both ways, a jump, pans, zooms, a switch between the map and
+// the globe and a slot handed to another satellite, each point's ground point is the one
+// its latitude and longitude give in the frame's view.
+TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
+{
+    CSatelliteRecord& iss = Iss();
+    Show(iss, 2);
+    iss.settings.showOrbitTrack = 1;
+    const double start = iss.epoch + 0.1;
+    struct Step {
+        double minutes;  // from start
+        bool forward, globe;
+        double centreLongitude, mapCentre, scale;
+    };
+    const Step steps[] = {
+        {0.0, true, false, 0.0, 0.0, 30.0},      {0.5, true, false, 0.0, 0.0, 30.0},
+        {1.0, true, false, 0.0, 0.7, 30.0},      {1.5, true, true, 0.0, 0.7, 30.0},
+        {2.0, true, true, 0.0, 0.7, 30.0},       {2.5, true, true, 0.4, 0.7, 30.0},
+        {3.0, true, true, 0.4, 0.7, 25.0},       {2.0, false, true, 0.4, 0.7, 25.0},
+        {900.0, true, true, 0.4, 0.7, 25.0},     {900.5, true, false, 0.4, 0.7, 25.0},
+        {901.0, true, false, 0.4, 0.7, 25.0},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        if (step == 10) {
+            // The slot is given up and taken again in an unchanged view: its points are
+            // stored anew, where other points were projected for this view.
+            ASSERT_TRUE(manager.ReleaseTrackSlot(0, SatelliteSlot::kNoFreeSlot));
+        }
+        view.earthFixedCentreLongitude = s.centreLongitude;
+        view.earthFixedCentreLatitude = 0.2;
+        view.mapCentralLongitude = s.mapCentre;
+        view.globeScale = s.scale;
+        Frame(start + s.minutes / 1440.0, s.forward, s.globe);
+        ASSERT_GE(iss.trackSlot, 0) << step;
+        CSatelliteTrack& slot = SlotOf(iss);
+        ASSERT_GT(slot.count, 100) << step;
+        for (int i = 0; i < slot.count; ++i) {
+            const CSatelliteTrackPoint& p = slot.Points()[slot.RingIndex(i)];
+            PixelPoint expected;
+            float depth = 0.0f;
+            if (s.globe) {
+                double d = 0.0, bearing = 0.0;
+                AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, p.latitude,
+                                            p.longitude, &d, &bearing);
+                ProjectToGlobe(true, 1.0, d, bearing, view.globeCentreX, view.globeCentreY, 6371.0, view.globeScale,
+                               &expected, &depth);
+                ASSERT_EQ(p.groundDepth, depth) << "step " << step << " point " << i;
+            } else {
+                expected = ProjectToFlatMap(p.latitude, p.longitude, {view.mapCentralLongitude, 0.0}, view.screenRect);
+            }
+            ASSERT_EQ(p.groundPoint, expected) << "step " << step << " point " << i;
+        }
+        ++step;
+    }
 }
