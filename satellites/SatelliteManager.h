@@ -15,6 +15,7 @@
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
 #include "satellites/SatelliteTrack.h"
+#include "satellites/Sgp4.h"
 
 #include <array>
 #include <filesystem>
@@ -29,7 +30,6 @@
 struct PlanetViewParams;
 struct PlanetBodyData;
 struct AnglePair;
-struct Sgp4Elements;
 class CPlanet;
 
 // The dialogs the manager opens. The Earth display installs the windowed ones; without
@@ -308,6 +308,15 @@ private:
     };
     GroundView groundView_;
     unsigned groundViewCount_ = 0;
+    // Each shown satellite's propagator, initialised once from its elements and used
+    // again every frame while they stay the same (about 1 KB a shown satellite); by
+    // record index, dropped when the satellite is hidden or the records are made anew.
+    struct KeptPropagator {
+        Sgp4Elements elements;
+        Sgp4State state;
+    };
+    std::vector<std::unique_ptr<KeptPropagator>> propagators_;
+    const Sgp4State& PropagatorOf(int satellite);
     // The layer's satellites of this frame with their settings, and the laid-out names.
     struct DrawnSatellite {
         int index;

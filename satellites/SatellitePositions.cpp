@@ -123,6 +123,34 @@ Sgp4Elements CSatelliteManager::Sgp4ElementsOf(const CSatelliteRecord& r)
     return e;
 }
 
+namespace {
+
+bool SameElements(const Sgp4Elements& a, const Sgp4Elements& b)
+{
+    // NaN differs from itself: such elements are initialised afresh every frame.
+    return a.epochDays == b.epochDays && a.bstar == b.bstar && a.ndot == b.ndot && a.nddot == b.nddot &&
+           a.ecco == b.ecco && a.argpo == b.argpo && a.inclo == b.inclo && a.mo == b.mo && a.noKozai == b.noKozai &&
+           a.nodeo == b.nodeo;
+}
+
+}  // namespace
+
+const Sgp4State& CSatelliteManager::PropagatorOf(int satellite)
+{
+    const Sgp4Elements elements = Sgp4ElementsOf(records_[satellite]);
+    if (propagators_.size() < static_cast<std::size_t>(count_))
+        propagators_.resize(static_cast<std::size_t>(count_));
+    std::unique_ptr<KeptPropagator>& kept = propagators_[static_cast<std::size_t>(satellite)];
+    if (!kept || !SameElements(kept->elements, elements)) {
+        if (!kept)
+            kept = std::make_unique<KeptPropagator>();
+        kept->elements = elements;
+        kept->state = Sgp4State{};
+        InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, elements, kept->state);
+    }
+    return kept->state;
+}
+
 CSatelliteTrack* CSatelliteManager::HeldSlot(const CSatelliteRecord& r, int minPoints)
 {
     if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
@@ -173,10 +201,13 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     {
         std::scoped_lock lock(satDispLock);
         for (int i = 0; i < count_; ++i)
-            if (records_[i].shown)
+            if (records_[i].shown) {
                 shownThisFrame_.push_back(i);
-            else
+            } else {
                 records_[i].positionValid = false;
+                if (static_cast<std::size_t>(i) < propagators_.size())
+                    propagators_[static_cast<std::size_t>(i)].reset();
+            }
     }
 
     for (int i : shownThisFrame_) {
@@ -270,8 +301,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     CSatelliteRecord& r = records_[satellite];
     const double jd = frameJulianDay_;
 
-    Sgp4State propagator;
-    InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, Sgp4ElementsOf(r), propagator);
+    const Sgp4State& propagator = PropagatorOf(satellite);
 
     std::copy(r.position, r.position + 3, r.previousPosition);
     const Sgp4Result now = propagator.Propagate((jd - r.epoch) * 1440.0);

@@ -467,3 +467,39 @@ TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
         ++step;
     }
 }
+
+// The propagator kept from frame to frame gives what one made afresh from the record's
+// elements gives, to the bit, for the satellite and its new track points; when the
+// elements change it follows them at once, and again after the satellite was hidden.
+TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
+{
+    CSatelliteRecord& iss = Iss();
+    Show(iss, 1);
+    const double start = iss.epoch + 0.1;
+    auto fresh = [&](double jd) {
+        Sgp4State state;
+        InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss), state);
+        return state.Propagate((jd - iss.epoch) * 1440.0);
+    };
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame == 3)
+            iss.sgp4MeanAnomaly += 1e-6;  // new elements: about 7 m further on
+        if (frame == 5) {
+            iss.shown = false;
+            Frame(start + 0.01);
+            iss.shown = true;
+            iss.sgp4Inclination += 1e-7;
+        }
+        const double jd = start + frame / 2880.0;
+        Frame(jd);
+        ASSERT_TRUE(iss.positionValid && !iss.implausible) << frame;
+        const Sgp4Result expected = fresh(jd);
+        EXPECT_EQ(iss.position[0], expected.position.x) << frame;
+        EXPECT_EQ(iss.position[1], expected.position.y) << frame;
+        EXPECT_EQ(iss.position[2], expected.position.z) << frame;
+        EXPECT_EQ(iss.velocity[2], expected.velocity.z) << frame;
+        CSatelliteTrack& slot = SlotOf(iss);
+        const CSatelliteTrackPoint& last = slot.Points()[slot.RingIndex(slot.count - 1)];
+        EXPECT_EQ(last.position[0], fresh(last.time).position.x) << frame;
+    }
+}
