@@ -326,6 +326,8 @@ CDeviceContext::~CDeviceContext()
 
 void CDeviceContext::Begin()
 {
+    width_ = image_.width();
+    height_ = image_.height();
     if (image_.isNull())
         return;
     // bits() before begin so the image owns its pixels alone; the painter and the
@@ -351,6 +353,7 @@ QImage CDeviceContext::TakeImage()
     bits_ = nullptr;
     QImage out = std::move(image_);
     image_ = QImage();
+    width_ = height_ = 0;
     return out;
 }
 
@@ -1238,7 +1241,7 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcTextCache& 
             entry.picture = std::move(picture);
         }
         if (!entry.picture.isNull()) {
-            CopyPicture(entry.picture, box.left(), box.top());
+            CopyBlock(entry.picture, entry.picture.rect(), box.left(), box.top());
             return entry.advance;
         }
     }
@@ -1248,20 +1251,20 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcTextCache& 
     return entry.advance;
 }
 
-void CDeviceContext::CopyPicture(const QImage& picture, int x, int y)
+void CDeviceContext::CopyBlock(const QImage& picture, const QRect& from, int x, int y)
 {
-    const long long w = picture.width();
-    for (int row = 0; row < picture.height(); ++row) {
+    const long long w = from.width();
+    for (int row = 0; row < from.height(); ++row) {
         const long long py = static_cast<long long>(y) + row;
         if (py < 0 || py >= Height())
             continue;
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
-        QRgb* to = reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_);
-        auto copy = [&](long long a, long long b) {  // image columns a..b, cut to the picture
+        const QRgb* source = reinterpret_cast<const QRgb*>(picture.constScanLine(from.top() + row)) + from.left();
+        QRgb* line = reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_);
+        auto copy = [&](long long a, long long b) {  // image columns a..b, cut to the block
             a = std::max<long long>(a, x);
             b = std::min<long long>(b, x + w - 1);
             if (a <= b)
-                std::copy(from + (a - x), from + (b - x) + 1, to + a);
+                std::copy(source + (a - x), source + (b - x) + 1, line + a);
         };
         if (fastClip_) {
             if (py >= fastArea_.top() && py <= fastArea_.bottom())
@@ -1342,6 +1345,11 @@ void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceCo
         return;
     const QRect from{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
     const QPoint to{static_cast<int>(dl), static_cast<int>(dt)};
+    if (&source != this && source.image_.format() == QImage::Format_RGB32) {
+        // The same pixels as the painter's copy, row by row through the clip.
+        CopyBlock(source.image_, from, to.x(), to.y());
+        return;
+    }
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     if (&source == this)
         painter_.drawImage(to, image_.copy(from));

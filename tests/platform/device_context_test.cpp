@@ -583,3 +583,37 @@ TEST(DeviceContext, SmallEllipsesSetThePaintersPixels)
         }
     }
 }
+
+// A block copied from another context is copied row by row through the clip: the same
+// pixels as the painter's copy under a clip of one rectangle or of many, at offsets that
+// cut the block on every side.
+TEST(DeviceContext, BitBltThroughAClipCopiesThePaintersPixels)
+{
+    CDeviceContext source(50, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            source.SetPixel(x, y, RGB(x * 5, y * 6, (x * y) % 256));
+    const DcRegion clips[] = {DcRegion::Rect(3, 4, 41, 33), DcRegion::Ellipse(2, 1, 46, 37)};
+    const int blocks[][6] = {
+        {0, 0, 50, 40, 0, 0}, {7, 5, 20, 12, 3, 9}, {-6, -4, 30, 30, 0, 0}, {30, 25, 40, 40, 2, 1}, {10, 10, 60, 60, -5, -5},
+    };
+    for (const DcRegion& clip : clips) {
+        for (const auto& b : blocks) {
+            QImage expected(48, 38, QImage::Format_RGB32);
+            expected.fill(QColor(0, 0, 90));
+            QImage copy = expected;
+            {
+                QPainter painter(&expected);
+                painter.setClipRegion(clip.Region());
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                // The block as the context cuts it to the source before copying.
+                const QRect from = QRect(b[4], b[5], b[2], b[3]).intersected(source.Image().rect());
+                painter.drawImage(QPoint(b[0] + from.left() - b[4], b[1] + from.top() - b[5]), source.Image(), from);
+            }
+            CDeviceContext target(std::move(copy));
+            target.SelectClipRgn(&clip);
+            target.BitBlt(b[0], b[1], b[2], b[3], source, b[4], b[5]);
+            EXPECT_EQ(target.TakeImage(), expected) << "block at " << b[0] << "," << b[1] << " clip " << (&clip - clips);
+        }
+    }
+}
