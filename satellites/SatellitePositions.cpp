@@ -389,6 +389,9 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         p.latitude = pointLonLat.second;
         p.rightAscension = pointRaDec.first;
         p.declination = pointRaDec.second;
+        const LatitudeTerms declination = LatitudeTerms::Of(p.declination);
+        p.sinDeclination = declination.sine;
+        p.cosDeclination = declination.cosine;
         AnglePair sun{view ? view->subSolarLongitude : 0.0, view ? view->subSolarLatitude : 0.0};
         if (earthPlanet_)
             ComputeSubsolarPoint(*earthPlanet_, t, sun);
@@ -552,6 +555,7 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite)
     if (!slot)
         return;
     CSatelliteTrackPoint* points = slot->Points();
+    const LatitudeTerms centre = LatitudeTerms::Of(view->earthFixedCentreLatitude);
     for (int i = 0; i < slot->count; ++i) {
         CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
         if (p.groundView != groundViewCount_) {
@@ -560,6 +564,11 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite)
         }
         // The orbit as it stands in space now: each point's direction turned with the
         // Earth by the sidereal angle of this frame, not of its own time.
-        ProjectOnGlobe(*view, p.declination, p.rightAscension - theta, p.distance, p.orbitPoint, p.orbitDepth);
+        double d = 0.0, bearing = 0.0;
+        AngularSeparationAndBearing(centre, view->earthFixedCentreLongitude,
+                                    {p.declination, p.sinDeclination, p.cosDeclination}, p.rightAscension - theta, &d,
+                                    &bearing);
+        ProjectToGlobe(true, p.distance, d, bearing, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
+                       view->globeScale, &p.orbitPoint, &p.orbitDepth);
     }
 }

@@ -16,6 +16,8 @@ struct CSatelliteTrackPoint {
     double velocity[3] = {0.0, 0.0, 0.0};  // TEME, km/s
     double rightAscension = 0.0;    // radians
     double declination = 0.0;
+    double sinDeclination = 0.0;    // of declination, for the globe's orbit projection
+    double cosDeclination = 1.0;
     double longitude = 0.0;         // sub-satellite point, radians
     double latitude = 0.0;
     double distance = 0.0;          // Earth radii

@@ -6,6 +6,7 @@
 
 #include "SatelliteFixtures.h"
 #include "astro/Projections.h"
+#include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "satellites/Sgp4.h"
 #include "solar/PlanetViewParams.h"
@@ -412,8 +413,9 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
 
 // Track points keep their ground points from frame to frame while the view stays; every
 // frame, through clock steps both ways, a jump, pans, zooms, a switch between the map and
-// the globe and a slot handed to another satellite, each point's ground point is the one
-// its latitude and longitude give in the frame's view.
+// the globe and a slot given up and taken again, each point's ground point is the one
+// its latitude and longitude give in the frame's view, and on the globe its orbit point
+// the one its direction gives at the frame's time.
 TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
 {
     CSatelliteRecord& iss = Iss();
@@ -459,6 +461,15 @@ TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
                 ProjectToGlobe(true, 1.0, d, bearing, view.globeCentreX, view.globeCentreY, 6371.0, view.globeScale,
                                &expected, &depth);
                 ASSERT_EQ(p.groundDepth, depth) << "step " << step << " point " << i;
+                // And the orbit as it stands in space at the frame's time.
+                const double theta = GreenwichMeanSiderealTime(start + s.minutes / 1440.0);
+                AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude,
+                                            p.declination, p.rightAscension - theta, &d, &bearing);
+                PixelPoint orbit;
+                ProjectToGlobe(true, p.distance, d, bearing, view.globeCentreX, view.globeCentreY, 6371.0,
+                               view.globeScale, &orbit, &depth);
+                ASSERT_EQ(p.orbitPoint, orbit) << "step " << step << " point " << i;
+                ASSERT_EQ(p.orbitDepth, depth) << "step " << step << " point " << i;
             } else {
                 expected = ProjectToFlatMap(p.latitude, p.longitude, {view.mapCentralLongitude, 0.0}, view.screenRect);
             }
