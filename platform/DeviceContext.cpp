@@ -507,8 +507,8 @@ const QFontMetrics& CDeviceContext::Metrics() const
 
 bool CDeviceContext::PixelAllowed(int x, int y) const
 {
-    if (fastClip_)
-        return fastArea_.contains(x, y);
+    if (fastClip_)  // fastArea_ is normalised, or empty with right < left
+        return x >= fastArea_.left() && x <= fastArea_.right() && y >= fastArea_.top() && y <= fastArea_.bottom();
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
         return false;
     const auto row = static_cast<size_t>(y);
@@ -539,7 +539,7 @@ void CDeviceContext::HorizontalRun(int y, int x0, int x1, QRgb colour)
 // the line over the image is walked, however far away its ends are.
 void CDeviceContext::ThinLine(long long x0, long long y0, long long x1, long long y1)
 {
-    const QRgb colour = PenColour().rgb();
+    const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
     const bool dotted = pen_.style == PenStyle::Dot;
     const long long w = Width();
     const long long h = Height();
