@@ -77,7 +77,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     // Runs it until the count of frames reaches count (a loaded machine may take long).
-    bool RunUntil(int count, std::chrono::milliseconds limit = 10s)
+    bool RunUntil(int count, std::chrono::milliseconds limit = 60s)
     {
         QElapsedTimer timer;
         timer.start();

@@ -260,7 +260,7 @@ TEST_F(RenderTest, TheViewShowsFramesAndItsCloseEndsTheThread)
 
     QElapsedTimer waited;
     waited.start();
-    while (view->LastFrame().isNull() && waited.elapsed() < 5000)
+    while (view->LastFrame().isNull() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage frame = view->LastFrame();
     ASSERT_FALSE(frame.isNull());

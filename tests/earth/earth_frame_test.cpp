@@ -59,6 +59,17 @@ protected:
         return dc.TakeImage();
     }
 
+    // The frame of the view as it stands, without choosing the mode again (which fits).
+    QImage CurrentFrame()
+    {
+        g_renderClockState = g_clockState;
+        doc->SnapshotForRender();
+        const PixelRect client = g_renderViewState.clientRect.Load();
+        CDeviceContext dc(client.Width(), client.Height());
+        doc->frameLayers.drawEarthDisplay(dc);
+        return dc.TakeImage();
+    }
+
     // The frame's colour at a place on the map.
     COLORREF MapColour(const QImage& image, double latDeg, double lonDeg)
     {
@@ -177,6 +188,74 @@ TEST_F(EarthFrame, GlobeKeepsTheLandInsideTheDisc)
         EXPECT_GT(inside, 0) << c.name;
         // The point in the centre of the globe is drawn.
         EXPECT_TRUE(IsLit(GlobeColour(image, c.lat, c.lon)) || IsDark(GlobeColour(image, c.lat, c.lon)));
+    }
+}
+
+// Lines and labels are drawn under the disc's clip: what lies near the limb is cut there,
+// and the far hemisphere, which unfolds onto the ring round the limb, stays hidden.
+TEST_F(EarthFrame, GridAndLabelsStayOnTheDisc)
+{
+    doc->ShowEarthGlobe();
+    doc->SetEarthReferenceLevel(2);
+    const QImage image = Frame(6, "globe_grid_labels");
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
+    const PixelRect projection = g_renderViewState.projectionRect;
+    const double r = 6371.0 / v.globeScale;
+    int outside = 0;
+    int white = 0;
+    for (int y = projection.top; y < projection.bottom; ++y) {
+        for (int x = projection.left; x < projection.right; ++x) {
+            const double d = std::hypot(x + 0.5 - v.globeCentreX, y + 0.5 - v.globeCentreY);
+            const COLORREF colour = FromQRgb(image.pixel(x, y));
+            if (d > r + 1.5 && colour != RGB(0, 0, 0))
+                ++outside;
+            if (d < r && colour == RGB(255, 255, 255))
+                ++white;
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(white, 500);  // the near side's labels are there
+}
+
+// A resize moves the map and the globe into the middle of the new window and keeps their
+// scale; "Zoom Full Screen" fits them to it.
+TEST_F(EarthFrame, AResizeMovesTheViewAndKeepsItsScale)
+{
+    const auto& lit = doc->bodies->earthDisplay.lit;
+    const PlanetViewParams& live = doc->bodies->liveEarthView;
+    const PlanetViewParams& v = doc->bodies->renderEarthView;
+    const double globeFit = 6371.0 / 540.0 * 2.0;  // 1000 x 620: the Earth across 600 - 60 pixels
+
+    struct Case {
+        int mode;
+        double scaleBefore;
+        PixelRect screenAfter;
+        double scaleFitted;
+    };
+    const Case cases[] = {
+        {5, 2.0 * kPi / 960.0, {220, 210, 1180, 690}, 2.0 * kPi / 1360.0},
+        {6, globeFit, {430, 180, 970, 720}, 6371.0 / 820.0 * 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        doc->OnSize(1000, 620);
+        Frame(c.mode, c.mode == 5 ? "map_before_resize" : "globe_before_resize");
+        const double& scale = c.mode == 5 ? live.mapScale : live.globeScale;
+        ASSERT_NEAR(scale, c.scaleBefore, 1e-12);
+
+        doc->OnSize(1400, 900);
+        const QImage image = CurrentFrame();
+        image.save(c.mode == 5 ? "artifacts/earth_map_after_resize.png" : "artifacts/earth_globe_after_resize.png");
+        EXPECT_EQ(g_renderViewState.projectionRect, (PixelRect{15, 15, 1385, 885}));
+        EXPECT_NEAR(scale, c.scaleBefore, 1e-12);
+        EXPECT_EQ(v.screenRect, c.screenAfter);
+        // The land was drawn again at the new place, and the window around it is empty.
+        EXPECT_EQ(c.mode == 5 ? MapColour(image, 23.0, 10.0) : GlobeColour(image, 23.0, 10.0), lit.land);
+        EXPECT_EQ(FromQRgb(image.pixel(c.screenAfter.left - 5, 450)), RGB(0, 0, 0));
+        EXPECT_EQ(FromQRgb(image.pixel(700, c.screenAfter.top - 5)), RGB(0, 0, 0));
+
+        doc->ZoomFull(1);
+        EXPECT_NEAR(scale, c.scaleFitted, 1e-12);
     }
 }
 
