@@ -719,19 +719,6 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
     const double cx[4] = {grid(ax + nx), grid(bx + nx), grid(bx - nx), grid(ax - nx)};
     const double cy[4] = {grid(ay + ny), grid(by + ny), grid(by - ny), grid(ay - ny)};
 
-    // The band's sides that are not level, with the terms each row's crossing takes.
-    struct Side {
-        double x, y, dx, dy, low, high;
-    };
-    Side sides[4];
-    int sideCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) % 4;
-        if (cy[i] != cy[j])
-            sides[sideCount++] = {cx[i], cy[i], cx[j] - cx[i], cy[j] - cy[i], std::min(cy[i], cy[j]),
-                                  std::max(cy[i], cy[j])};
-    }
-
     const double r2 = r * r;
     for (long long y = first; y <= last; ++y) {
         const double sy = double(y) + 0.5;  // rows are sampled through pixel centres
@@ -740,11 +727,12 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
         // The band: the centres from its left edge up to, not including, its right edge.
         double left = 0.0, right = 0.0;
         int crossings = 0;
-        for (int k = 0; k < sideCount; ++k) {
-            const Side& side = sides[k];
-            if (sy < side.low || sy >= side.high)
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double ya = cy[i], yb = cy[j];
+            if (ya == yb || sy < std::min(ya, yb) || sy >= std::max(ya, yb))
                 continue;
-            const double x = side.x + (sy - side.y) * side.dx / side.dy;
+            const double x = cx[i] + (sy - ya) * (cx[j] - cx[i]) / (yb - ya);
             left = crossings == 0 ? x : std::min(left, x);
             right = crossings == 0 ? x : std::max(right, x);
             ++crossings;
