@@ -815,8 +815,10 @@ void CDeviceContext::Rectangle(int left, int top, int right, int bottom)
         const COLORREF fill = brush_.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush_.colour;
         // Without an outline the inside alone is filled: one pixel less right and below.
         const long long inset = pen_.style == PenStyle::Null ? 1 : 0;
-        if (r - l > inset && b - t > inset)
-            painter_.fillRect(QRect(int(l), int(t), int(r - l - inset), int(b - t - inset)), ToQColor(fill));
+        // Row by row through the clip, as the painter's fill would set them.
+        const QRgb colour = ToQRgb(fill);
+        for (long long y = std::max(t, 0LL); y < std::min(b - inset, h); ++y)
+            Span(y, l, r - 1 - inset, colour);
     }
     if (pen_.style != PenStyle::Null) {
         Segment(l, t, r - 1, t);

@@ -617,3 +617,46 @@ TEST(DeviceContext, BitBltThroughAClipCopiesThePaintersPixels)
         }
     }
 }
+
+// A rectangle's inside is set row by row through the clip: the same pixels as the
+// painter's fill of the same rectangle under the same clip, with and without an
+// outline, off the picture on any side and under a clip of many pieces.
+TEST(DeviceContext, RectangleInsideSetsThePaintersFill)
+{
+    const DcRegion clips[] = {DcRegion::Rect(0, 0, 40, 30), DcRegion::Rect(5, 3, 33, 26), DcRegion::Ellipse(2, 1, 38, 29)};
+    const PixelRect rects[] = {{4, 3, 20, 17}, {-9, -5, 12, 40}, {30, 20, 55, 44}, {-100, -100, 200, 200}, {7, 7, 8, 8}, {9, 9, 9, 14}};
+    for (const DcRegion& clip : clips) {
+        for (const PixelRect& rect : rects) {
+            for (bool outline : {false, true}) {
+                QImage expected(40, 30, QImage::Format_RGB32);
+                expected.fill(Qt::black);
+                {
+                    QPainter painter(&expected);
+                    painter.setClipRegion(clip.Region());
+                    const int inset = outline ? 0 : 1;
+                    if (rect.right - rect.left > inset && rect.bottom - rect.top > inset)
+                        painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left - inset,
+                                               rect.bottom - rect.top - inset),
+                                         QColor(0, 255, 0));
+                }
+                if (outline) {
+                    // Then the outline over it, drawn alone.
+                    CDeviceContext over(expected);
+                    over.SelectClipRgn(&clip);
+                    over.SelectPen(DcPen::Solid(1, kRed));
+                    over.SelectBrush(DcBrush::Null());
+                    over.Rectangle(rect);
+                    expected = over.TakeImage();
+                }
+                CDeviceContext dc(40, 30);
+                dc.SelectClipRgn(&clip);
+                dc.SelectPen(outline ? DcPen::Solid(1, kRed) : DcPen::Null());
+                dc.SelectBrush(DcBrush::Solid(kGreen));
+                dc.Rectangle(rect);
+                EXPECT_EQ(dc.TakeImage(), expected) << rect.left << "," << rect.top << " " << rect.right << ","
+                                                    << rect.bottom << " outline " << outline << " clip "
+                                                    << (&clip - clips);
+            }
+        }
+    }
+}
