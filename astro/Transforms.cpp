@@ -275,6 +275,29 @@ void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double l
     *bearing = b;
 }
 
+LatitudeTerms LatitudeTerms::Of(double latitude)
+{
+    return {latitude, std::sin(latitude), std::cos(latitude)};
+}
+
+// The same sums as AngularSeparation and AngularSeparationAndBearing, term for term, with
+// the latitudes' sines and cosines given.
+void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2,
+                                 double* separation, double* bearing)
+{
+    const double sinDLat = std::sin((lat1.latitude - lat2.latitude) / 2.0);
+    const double sinDLon = std::sin((lon1 - lon2) / 2.0);
+    double h = sinDLat * sinDLat + lat1.cosine * lat2.cosine * sinDLon * sinDLon;
+    h = std::clamp(h, 0.0, 1.0);
+    *separation = 2.0 * std::asin(std::sqrt(h));
+    const double dLon = lon1 - lon2;
+    double b = std::atan2(std::sin(dLon) * lat2.cosine, lat1.cosine * lat2.sine - lat1.sine * lat2.cosine * std::cos(dLon)) +
+               kHalfPi;
+    if (b > kPi)
+        b -= kTwoPi;
+    *bearing = b;
+}
+
 AnglePair GreatCircleDestination(double lat1, double lon1, double distance, double bearing)
 {
     const double lat2 = SafeAsin(std::sin(lat1) * std::cos(distance) +

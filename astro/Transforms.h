@@ -113,6 +113,17 @@ double AngularSeparationAtan2(double dec1, double ra1, double dec2, double ra2);
 void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double lon2,
                                  double* separation, double* bearing);
 
+// A latitude with its sine and cosine, for many separations from one place or to one
+// point: the form below gives AngularSeparationAndBearing's results to the bit.
+struct LatitudeTerms {
+    double latitude = 0.0;
+    double sine = 0.0;
+    double cosine = 1.0;
+    static LatitudeTerms Of(double latitude);
+};
+void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2,
+                                 double* separation, double* bearing);
+
 // The point at angular distance `distance` from (lat1, lon1) along `bearing`, counted
 // clockwise from north. Result {longitude in [-pi, pi], latitude}.
 AnglePair GreatCircleDestination(double lat1, double lon1, double distance, double bearing);

@@ -19,9 +19,12 @@
 #include "satellites/SatelliteStartupDialogs.h"
 #include "solar/PlanetViewParams.h"
 
+#include <QRegion>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -183,6 +186,7 @@ public:
     // Colours by kind: ocean, land, water, polar land, outline; lit and dark.
     struct KindColours {
         COLORREF ocean, land, water, polar, outline;
+        bool operator==(const KindColours&) const = default;
     };
     KindColours lit;
     KindColours dark;
@@ -221,9 +225,25 @@ private:
     void AppendLimbArc(LargePolygonEntry& entry, double sweep, int k);
     bool AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int k);
 
-    // The night side is drawn here and then copied through the night region: polygon
-    // fills under a clip of that many pieces are many times slower (render thread).
+    // The planet in day and in night colours (ocean, land and lakes), drawn on layers of
+    // their own and copied in through the day and the night region: polygon fills under
+    // a clip of that many pieces are many times slower. Neither picture depends on the
+    // time, so both are kept from frame to frame until what they show changes (render
+    // thread).
+    struct LandLayerKey {
+        QRegion planet;
+        PixelRect oceanRect;
+        KindColours lit{}, dark{};
+        int mode = 0;
+        int width = 0, height = 0;
+        unsigned long long outlineGeneration = 0;
+        bool operator==(const LandLayerKey&) const = default;
+    };
+    std::unique_ptr<CDeviceContext> dayLayer_;
     std::unique_ptr<CDeviceContext> darkLayer_;
+    std::optional<LandLayerKey> landLayerKey_;
+    // Counts the changes of the outlines' screen points (projections and loads).
+    unsigned long long outlineGeneration_ = 0;
 
     std::vector<LimbRun> limbRuns_;
     int currentRun_ = -1;

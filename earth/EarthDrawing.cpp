@@ -265,28 +265,43 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
             else
                 ProjectSetToGlobe(outlines[set]);
         }
+        ++outlineGeneration_;
         // The redraw flag is left alone: the request that led here was taken with the
         // snapshot, and one that came since (a finished download, a reload, a dialog's
         // change while the clock stands still) must still get its frame.
     }
 
-    // Day over the whole planet, then the night on a layer of its own, copied in through
-    // the night region.
-    auto drawPass = [&](CDeviceContext& target, int pass) {
-        target.SelectClipRgn(&planet);
-        target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
-        DrawPolygonSet(target, outlines[kLand], pass);
-        DrawPolygonSet(target, outlines[kLakes], pass);
+    // The whole planet by day and by night, each on its layer, redrawn only when the
+    // outlines, the planet's shape or the colours changed; the ocean fills the planet, so
+    // nothing under a layer shows through it.
+    const LandLayerKey key{planet.Region(), oceanRect, lit, dark, g_renderViewState.displayMode, dc.Width(),
+                           dc.Height(), outlineGeneration_};
+    if (!landLayerKey_ || !(*landLayerKey_ == key) || !dayLayer_ || !darkLayer_) {
+        landLayerKey_.reset();
+        for (auto* layer : {&dayLayer_, &darkLayer_})
+            *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+        for (int pass = 0; pass < 2; ++pass) {
+            CDeviceContext& target = pass == 0 ? *dayLayer_ : *darkLayer_;
+            target.SelectClipRgn(&planet);
+            target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
+            DrawPolygonSet(target, outlines[kLand], pass);
+            DrawPolygonSet(target, outlines[kLakes], pass);
+        }
+        landLayerKey_ = key;
+    }
+    // The frame goes on with the pen, brush and fill mode the outlines of the last pass
+    // left selected.
+    auto copyIn = [&](const DcRegion& region, const CDeviceContext& layer) {
+        dc.SelectClipRgn(&region);
+        dc.BitBlt(0, 0, dc.Width(), dc.Height(), layer, 0, 0);
+        dc.SelectPen(layer.Pen());
+        dc.SelectBrush(layer.Brush());
+        dc.SetPolyFillMode(layer.GetPolyFillMode());
     };
     if (!litRegion.IsEmpty())
-        drawPass(dc, 0);
-    if (!darkRegion.IsEmpty()) {
-        if (!darkLayer_ || darkLayer_->Width() != dc.Width() || darkLayer_->Height() != dc.Height())
-            darkLayer_ = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
-        drawPass(*darkLayer_, 1);
-        dc.SelectClipRgn(&darkRegion);
-        dc.BitBlt(0, 0, dc.Width(), dc.Height(), *darkLayer_, 0, 0);
-    }
+        copyIn(litRegion, *dayLayer_);
+    if (!darkRegion.IsEmpty())
+        copyIn(darkRegion, *darkLayer_);
     dc.SelectClipRgn(&planet);
     referenceLines.Draw(dc);
     dc.SelectClipRgn(nullptr);

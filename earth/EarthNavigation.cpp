@@ -340,6 +340,7 @@ bool CEarthDisplay::LoadShapeFile(const std::filesystem::path& path, CShapePolyg
 {
     CShapeFileReader reader;
     const bool ok = reader.LoadShapeFile(path, set, kind0, kind1);
+    ++outlineGeneration_;
     if (!ok)
         lastOutlineError_ = reader.LastError();
     return ok;

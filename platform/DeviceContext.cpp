@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -325,6 +326,8 @@ CDeviceContext::~CDeviceContext()
 
 void CDeviceContext::Begin()
 {
+    width_ = image_.width();
+    height_ = image_.height();
     if (image_.isNull())
         return;
     // bits() before begin so the image owns its pixels alone; the painter and the
@@ -350,6 +353,7 @@ QImage CDeviceContext::TakeImage()
     bits_ = nullptr;
     QImage out = std::move(image_);
     image_ = QImage();
+    width_ = height_ = 0;
     return out;
 }
 
@@ -503,8 +507,8 @@ const QFontMetrics& CDeviceContext::Metrics() const
 
 bool CDeviceContext::PixelAllowed(int x, int y) const
 {
-    if (fastClip_)
-        return fastArea_.contains(x, y);
+    if (fastClip_)  // fastArea_ is normalised, or empty with right < left
+        return x >= fastArea_.left() && x <= fastArea_.right() && y >= fastArea_.top() && y <= fastArea_.bottom();
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
         return false;
     const auto row = static_cast<size_t>(y);
@@ -535,7 +539,7 @@ void CDeviceContext::HorizontalRun(int y, int x0, int x1, QRgb colour)
 // the line over the image is walked, however far away its ends are.
 void CDeviceContext::ThinLine(long long x0, long long y0, long long x1, long long y1)
 {
-    const QRgb colour = PenColour().rgb();
+    const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
     const bool dotted = pen_.style == PenStyle::Dot;
     const long long w = Width();
     const long long h = Height();
@@ -664,29 +668,57 @@ void CDeviceContext::Span(long long y, long long x0, long long x1, QRgb colour)
     }
 }
 
+namespace {
+
+// floor, ceil and round (half away from zero) as the library gives them, for values
+// well inside the range of long long, without a call each: a wide line takes a dozen
+// of them and the tracks draw tens of thousands of short lines a frame.
+inline long long FloorOf(double v)
+{
+    const auto t = static_cast<long long>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+inline long long CeilOf(double v)
+{
+    const auto t = static_cast<long long>(v);
+    return static_cast<double>(t) < v ? t + 1 : t;
+}
+
+inline double RoundOf(double v)
+{
+    const auto t = static_cast<long long>(v);
+    const double fraction = v - static_cast<double>(t);  // exact
+    return static_cast<double>(fraction >= 0.5 ? t + 1 : fraction <= -0.5 ? t - 1 : t);
+}
+
+}  // namespace
+
 // A wide line is the set of pixels whose centres lie within half the pen's width of
 // the segment: a band along it with a round cap at each end, filled row by row. The
 // band's corners are put on a 1/64-pixel grid, as a stroker working in 26.6 fixed
 // point would, so its sides fall on the same pixels as the painter's wide lines.
+// The ends lie within kMargin of the image here (Segment cuts them), so every value
+// rounded below is small.
 void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1)
 {
-    const double r = std::min(pen_.width, 64) / 2.0;
-    const QRgb colour = PenColour().rgb();
-    const double ax = double(x0), ay = double(y0), bx = double(x1), by = double(y1);
-    const double length = std::hypot(bx - ax, by - ay);
-    const double nx = -(by - ay) / length * r;
-    const double ny = (bx - ax) / length * r;
-    auto grid = [](double v) { return std::round(v * 64.0) / 64.0; };
-    const double cx[4] = {grid(ax + nx), grid(bx + nx), grid(bx - nx), grid(ax - nx)};
-    const double cy[4] = {grid(ay + ny), grid(by + ny), grid(by - ny), grid(ay - ny)};
-
-    long long first = static_cast<long long>(std::floor(std::min(ay, by) - r));
-    long long last = static_cast<long long>(std::ceil(std::max(ay, by) + r));
     const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
     if (area.isEmpty())
         return;
-    first = std::max<long long>(first, area.top());
-    last = std::min<long long>(last, area.bottom());
+    const double r = std::min(pen_.width, 64) / 2.0;
+    const double ax = double(x0), ay = double(y0), bx = double(x1), by = double(y1);
+    const long long first = std::max<long long>(FloorOf(std::min(ay, by) - r), area.top());
+    const long long last = std::min<long long>(CeilOf(std::max(ay, by) + r), area.bottom());
+    if (first > last)
+        return;
+    const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
+    const double length = std::hypot(bx - ax, by - ay);
+    const double nx = -(by - ay) / length * r;
+    const double ny = (bx - ax) / length * r;
+    auto grid = [](double v) { return RoundOf(v * 64.0) / 64.0; };
+    const double cx[4] = {grid(ax + nx), grid(bx + nx), grid(bx - nx), grid(ax - nx)};
+    const double cy[4] = {grid(ay + ny), grid(by + ny), grid(by - ny), grid(ay - ny)};
+
     const double r2 = r * r;
     for (long long y = first; y <= last; ++y) {
         const double sy = double(y) + 0.5;  // rows are sampled through pixel centres
@@ -706,8 +738,8 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
             ++crossings;
         }
         if (crossings >= 2) {
-            from = static_cast<long long>(std::ceil(left - 0.5));
-            to = static_cast<long long>(std::ceil(right - 0.5)) - 1;
+            from = CeilOf(left - 0.5);
+            to = CeilOf(right - 0.5) - 1;
         }
         // The round caps.
         for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
@@ -715,8 +747,8 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
             if (d * d > r2)
                 continue;
             const double half = std::sqrt(r2 - d * d);
-            const auto capFrom = static_cast<long long>(std::ceil(ex - half - 0.5));
-            const auto capTo = static_cast<long long>(std::floor(ex + half - 0.5));
+            const long long capFrom = CeilOf(ex - half - 0.5);
+            const long long capTo = FloorOf(ex + half - 0.5);
             if (capFrom > capTo)
                 continue;
             from = std::min(from, capFrom);
@@ -783,8 +815,10 @@ void CDeviceContext::Rectangle(int left, int top, int right, int bottom)
         const COLORREF fill = brush_.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush_.colour;
         // Without an outline the inside alone is filled: one pixel less right and below.
         const long long inset = pen_.style == PenStyle::Null ? 1 : 0;
-        if (r - l > inset && b - t > inset)
-            painter_.fillRect(QRect(int(l), int(t), int(r - l - inset), int(b - t - inset)), ToQColor(fill));
+        // Row by row through the clip, as the painter's fill would set them.
+        const QRgb colour = ToQRgb(fill);
+        for (long long y = std::max(t, 0LL); y < std::min(b - inset, h); ++y)
+            Span(y, l, r - 1 - inset, colour);
     }
     if (pen_.style != PenStyle::Null) {
         Segment(l, t, r - 1, t);
@@ -801,6 +835,87 @@ void CDeviceContext::DrawPolygon(const QPolygon& polygon)
     painter_.drawPolygon(polygon, ToFillRule(fillMode_));
 }
 
+namespace {
+
+// The pixels of a small ellipse as the painter sets them, row by row in runs of outline
+// and of inside, relative to the ellipse's top-left corner. Markers and dots are drawn
+// thousands of times a frame in a handful of sizes, and setting their runs is many
+// times quicker than the painter's ellipse.
+struct EllipseStamp {
+    struct Run {
+        int y, x0, x1;
+        bool outline;
+    };
+    std::vector<Run> runs;
+};
+
+constexpr int kMaxStampSize = 64;
+
+EllipseStamp MakeEllipseStamp(int width, int height, bool outline, bool inside)
+{
+    constexpr int kBorder = 4;
+    const QRgb outlineColour = qRgb(255, 0, 0);
+    const QRgb insideColour = qRgb(0, 255, 0);
+    QImage picture(width + 2 * kBorder, height + 2 * kBorder, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(outline ? QPen(QColor(outlineColour), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
+                               : QPen(Qt::NoPen));
+        painter.setBrush(inside ? QBrush(QColor(insideColour)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(QRect(kBorder, kBorder, width, height));
+    }
+    EllipseStamp stamp;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width();) {
+            const QRgb p = line[x];
+            int end = x;
+            while (end + 1 < picture.width() && line[end + 1] == p)
+                ++end;
+            if (p == outlineColour || p == insideColour)
+                stamp.runs.push_back({y - kBorder, x - kBorder, end - kBorder, p == outlineColour});
+            x = end + 1;
+        }
+    }
+    return stamp;
+}
+
+const EllipseStamp& EllipseStampOf(int width, int height, bool outline, bool inside)
+{
+    // One set per thread: stamps are made by the thread that draws.
+    thread_local std::unordered_map<int, EllipseStamp> stamps;
+    const int key = ((width * (kMaxStampSize + 1) + height) * 2 + (outline ? 1 : 0)) * 2 + (inside ? 1 : 0);
+    auto found = stamps.find(key);
+    if (found == stamps.end())
+        found = stamps.emplace(key, MakeEllipseStamp(width, height, outline, inside)).first;
+    return found->second;
+}
+
+}  // namespace
+
+bool CDeviceContext::StampEllipse(int left, int top, int right, int bottom)
+{
+    // The painter's rectangle: right - left - 1 by bottom - top - 1 (see Ellipse).
+    const long long wide = static_cast<long long>(right) - left - 1;
+    const long long high = static_cast<long long>(bottom) - top - 1;
+    if (wide < 1 || high < 1 || wide > kMaxStampSize || high > kMaxStampSize)
+        return false;
+    const int width = static_cast<int>(wide);
+    const int height = static_cast<int>(high);
+    const bool outline = pen_.style == PenStyle::Solid && pen_.width <= 1;
+    if (!outline && pen_.style != PenStyle::Null)
+        return false;
+    const bool inside = brush_.kind != DcBrush::Kind::Null;
+    const QRgb outlineColour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
+    const QRgb insideColour = ToQRgb(brush_.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush_.colour);
+    for (const EllipseStamp::Run& run : EllipseStampOf(width, height, outline, inside).runs)
+        Span(static_cast<long long>(top) + run.y, static_cast<long long>(left) + run.x0,
+             static_cast<long long>(left) + run.x1, run.outline ? outlineColour : insideColour);
+    return true;
+}
+
 void CDeviceContext::Ellipse(int left, int top, int right, int bottom)
 {
     if (!Ready())
@@ -810,6 +925,8 @@ void CDeviceContext::Ellipse(int left, int top, int right, int bottom)
     const int l = std::min(left, right), r = std::max(left, right);
     const int t = std::min(top, bottom), b = std::max(top, bottom);
     if (r <= -kMargin || b <= -kMargin || l >= w + kMargin || t >= h + kMargin)
+        return;
+    if (StampEllipse(l, t, r, b))
         return;
     if (l >= -kShapeReach && t >= -kShapeReach && r <= w + kShapeReach && b <= h + kShapeReach) {
         ApplyPen();
@@ -1126,7 +1243,7 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcTextCache& 
             entry.picture = std::move(picture);
         }
         if (!entry.picture.isNull()) {
-            painter_.drawImage(box.topLeft(), entry.picture);
+            CopyBlock(entry.picture, entry.picture.rect(), box.left(), box.top());
             return entry.advance;
         }
     }
@@ -1134,6 +1251,32 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcTextCache& 
     // The layout's line starts at the font's ascent above the baseline, as drawText's.
     painter_.drawStaticText(QPointF(box.left(), box.top()), entry.layout);
     return entry.advance;
+}
+
+void CDeviceContext::CopyBlock(const QImage& picture, const QRect& from, int x, int y)
+{
+    const long long w = from.width();
+    for (int row = 0; row < from.height(); ++row) {
+        const long long py = static_cast<long long>(y) + row;
+        if (py < 0 || py >= Height())
+            continue;
+        const QRgb* source = reinterpret_cast<const QRgb*>(picture.constScanLine(from.top() + row)) + from.left();
+        QRgb* line = reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_);
+        auto copy = [&](long long a, long long b) {  // image columns a..b, cut to the block
+            a = std::max<long long>(a, x);
+            b = std::min<long long>(b, x + w - 1);
+            if (a <= b)
+                std::copy(source + (a - x), source + (b - x) + 1, line + a);
+        };
+        if (fastClip_) {
+            if (py >= fastArea_.top() && py <= fastArea_.bottom())
+                copy(fastArea_.left(), fastArea_.right());
+            continue;
+        }
+        const auto r = static_cast<size_t>(py);
+        for (int i = rowStart_[r]; i < rowStart_[r + 1]; ++i)
+            copy(spans_[static_cast<size_t>(i)].first, spans_[static_cast<size_t>(i)].second);
+    }
 }
 
 bool CDeviceContext::TextBox(int x, int y, int advance, QRect& box) const
@@ -1204,6 +1347,11 @@ void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceCo
         return;
     const QRect from{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr - sl), static_cast<int>(sb - st)};
     const QPoint to{static_cast<int>(dl), static_cast<int>(dt)};
+    if (&source != this && source.image_.format() == QImage::Format_RGB32) {
+        // The same pixels as the painter's copy, row by row through the clip.
+        CopyBlock(source.image_, from, to.x(), to.y());
+        return;
+    }
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     if (&source == this)
         painter_.drawImage(to, image_.copy(from));

@@ -183,8 +183,8 @@ public:
     CDeviceContext(const CDeviceContext&) = delete;
     CDeviceContext& operator=(const CDeviceContext&) = delete;
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     PixelRect Bounds() const { return {0, 0, Width(), Height()}; }
 
     // The picture so far. TakeImage ends drawing and hands the image over; the
@@ -287,10 +287,18 @@ private:
     // x0..x1 inclusive on row y, cut to the image and to the clip, whatever its shape.
     void Span(long long y, long long x0, long long x1, QRgb colour);
     void WideLine(long long x0, long long y0, long long x1, long long y1);
+    // A small ellipse with a one-pixel outline or none, set from the runs the painter
+    // makes of one that size; false when it is not such an ellipse.
+    bool StampEllipse(int left, int top, int right, int bottom);
+    // Copies the block from of a picture of the image's format to (x, y), cut to the
+    // image and the clip; from lies within the picture.
+    void CopyBlock(const QImage& picture, const QRect& from, int x, int y);
     void Segment(long long x0, long long y0, long long x1, long long y1);
     void DrawPolygon(const QPolygon& polygon);
 
     QImage image_;
+    int width_ = 0;  // of image_, asked for on every pixel run
+    int height_ = 0;
     QPainter painter_;
 
     DcPen pen_ = DcPen::Solid(0, RGB(0, 0, 0));

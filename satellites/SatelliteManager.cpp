@@ -211,6 +211,7 @@ bool CSatelliteManager::AllocateRecords(int capacity)
 {
     if (allocationLimit_ > 0 && capacity > allocationLimit_)
         return false;
+    propagators_.clear();
     records_.reset(new (std::nothrow) CSatelliteRecord[static_cast<std::size_t>(capacity)]);
     if (!records_)
         return false;
@@ -220,6 +221,7 @@ bool CSatelliteManager::AllocateRecords(int capacity)
 
 void CSatelliteManager::FreeRecords()
 {
+    propagators_.clear();
     records_.reset();
     count_ = 0;
     capacity_ = 0;

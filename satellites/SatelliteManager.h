@@ -15,6 +15,7 @@
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
 #include "satellites/SatelliteTrack.h"
+#include "satellites/Sgp4.h"
 
 #include <array>
 #include <filesystem>
@@ -29,7 +30,6 @@
 struct PlanetViewParams;
 struct PlanetBodyData;
 struct AnglePair;
-struct Sgp4Elements;
 class CPlanet;
 
 // The dialogs the manager opens. The Earth display installs the windowed ones; without
@@ -296,6 +296,27 @@ private:
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
     std::vector<int> shownThisFrame_;
+    // The view the track points' ground points are projected for: a track point keeps
+    // its ground point while the view stays, since its latitude and longitude never change.
+    struct GroundView {
+        bool globe = false;
+        double mapCentralLongitude = 0.0;
+        PixelRect screenRect;
+        double centreLatitude = 0.0, centreLongitude = 0.0;
+        double globeCentreX = 0.0, globeCentreY = 0.0, globeScale = 0.0;
+        bool operator==(const GroundView&) const = default;
+    };
+    GroundView groundView_;
+    unsigned groundViewCount_ = 0;
+    // Each shown satellite's propagator, initialised once from its elements and used
+    // again every frame while they stay the same (about 1 KB a shown satellite); by
+    // record index, dropped when the satellite is hidden or the records are made anew.
+    struct KeptPropagator {
+        Sgp4Elements elements;
+        Sgp4State state;
+    };
+    std::vector<std::unique_ptr<KeptPropagator>> propagators_;
+    const Sgp4State& PropagatorOf(int satellite);
     // The layer's satellites of this frame with their settings, and the laid-out names.
     struct DrawnSatellite {
         int index;

@@ -123,6 +123,34 @@ Sgp4Elements CSatelliteManager::Sgp4ElementsOf(const CSatelliteRecord& r)
     return e;
 }
 
+namespace {
+
+bool SameElements(const Sgp4Elements& a, const Sgp4Elements& b)
+{
+    // NaN differs from itself: such elements are initialised afresh every frame.
+    return a.epochDays == b.epochDays && a.bstar == b.bstar && a.ndot == b.ndot && a.nddot == b.nddot &&
+           a.ecco == b.ecco && a.argpo == b.argpo && a.inclo == b.inclo && a.mo == b.mo && a.noKozai == b.noKozai &&
+           a.nodeo == b.nodeo;
+}
+
+}  // namespace
+
+const Sgp4State& CSatelliteManager::PropagatorOf(int satellite)
+{
+    const Sgp4Elements elements = Sgp4ElementsOf(records_[satellite]);
+    if (propagators_.size() < static_cast<std::size_t>(count_))
+        propagators_.resize(static_cast<std::size_t>(count_));
+    std::unique_ptr<KeptPropagator>& kept = propagators_[static_cast<std::size_t>(satellite)];
+    if (!kept || !SameElements(kept->elements, elements)) {
+        if (!kept)
+            kept = std::make_unique<KeptPropagator>();
+        kept->elements = elements;
+        kept->state = Sgp4State{};
+        InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, elements, kept->state);
+    }
+    return kept->state;
+}
+
 CSatelliteTrack* CSatelliteManager::HeldSlot(const CSatelliteRecord& r, int minPoints)
 {
     if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount)
@@ -149,6 +177,23 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
 {
     frameJulianDay_ = julianDay;
     frameForward_ = forward;
+    if (const PlanetViewParams* view = viewParams_) {
+        const GroundView now{globe, view->mapCentralLongitude, view->screenRect, view->earthFixedCentreLatitude,
+                             view->earthFixedCentreLongitude, view->globeCentreX, view->globeCentreY,
+                             view->globeScale};
+        // NaN never equals itself, so a view holding one is projected afresh every frame.
+        if (groundViewCount_ == 0 || !(now == groundView_)) {
+            groundView_ = now;
+            if (++groundViewCount_ == 0)
+                ++groundViewCount_;  // 0 stays "never projected"
+            // After wrapping round, a point left from long ago could claim the new count.
+            if (groundViewCount_ == 1)
+                for (CSatelliteTrack& slot : slots_)
+                    if (slot.HasPoints())
+                        for (int i = 0; i < CSatelliteTrack::kCapacity; ++i)
+                            slot.Points()[i].groundView = 0;
+        }
+    }
 
     // Which satellites are shown, read in one section so a dialog that shows or hides
     // many at once is seen before or after, never half done.
@@ -156,10 +201,13 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     {
         std::scoped_lock lock(satDispLock);
         for (int i = 0; i < count_; ++i)
-            if (records_[i].shown)
+            if (records_[i].shown) {
                 shownThisFrame_.push_back(i);
-            else
+            } else {
                 records_[i].positionValid = false;
+                if (static_cast<std::size_t>(i) < propagators_.size())
+                    propagators_[static_cast<std::size_t>(i)].reset();
+            }
     }
 
     for (int i : shownThisFrame_) {
@@ -253,8 +301,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     CSatelliteRecord& r = records_[satellite];
     const double jd = frameJulianDay_;
 
-    Sgp4State propagator;
-    InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, Sgp4ElementsOf(r), propagator);
+    const Sgp4State& propagator = PropagatorOf(satellite);
 
     std::copy(r.position, r.position + 3, r.previousPosition);
     const Sgp4Result now = propagator.Propagate((jd - r.epoch) * 1440.0);
@@ -333,6 +380,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
             return false;
         CSatelliteTrackPoint& p = points[k];
         p.time = t;
+        p.groundView = 0;
         std::copy(position, position + 3, p.position);
         std::copy(velocity, velocity + 3, p.velocity);
         AnglePair pointLonLat, pointRaDec;
@@ -341,6 +389,9 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         p.latitude = pointLonLat.second;
         p.rightAscension = pointRaDec.first;
         p.declination = pointRaDec.second;
+        const LatitudeTerms declination = LatitudeTerms::Of(p.declination);
+        p.sinDeclination = declination.sine;
+        p.cosDeclination = declination.cosine;
         AnglePair sun{view ? view->subSolarLongitude : 0.0, view ? view->subSolarLatitude : 0.0};
         if (earthPlanet_)
             ComputeSubsolarPoint(*earthPlanet_, t, sun);
@@ -470,7 +521,10 @@ void CSatelliteManager::UpdateMapFootprint(int satellite)
         CSatelliteTrackPoint* points = slot->Points();
         for (int i = 0; i < slot->count; ++i) {
             CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+            if (p.groundView == groundViewCount_)
+                continue;
             p.groundPoint = ProjectToFlatMap(p.latitude, p.longitude, mapCentre, view->screenRect);
+            p.groundView = groundViewCount_;
         }
     }
 }
@@ -501,11 +555,20 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite)
     if (!slot)
         return;
     CSatelliteTrackPoint* points = slot->Points();
+    const LatitudeTerms centre = LatitudeTerms::Of(view->earthFixedCentreLatitude);
     for (int i = 0; i < slot->count; ++i) {
         CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
-        ProjectOnGlobe(*view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+        if (p.groundView != groundViewCount_) {
+            ProjectOnGlobe(*view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            p.groundView = groundViewCount_;
+        }
         // The orbit as it stands in space now: each point's direction turned with the
         // Earth by the sidereal angle of this frame, not of its own time.
-        ProjectOnGlobe(*view, p.declination, p.rightAscension - theta, p.distance, p.orbitPoint, p.orbitDepth);
+        double d = 0.0, bearing = 0.0;
+        AngularSeparationAndBearing(centre, view->earthFixedCentreLongitude,
+                                    {p.declination, p.sinDeclination, p.cosDeclination}, p.rightAscension - theta, &d,
+                                    &bearing);
+        ProjectToGlobe(true, p.distance, d, bearing, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
+                       view->globeScale, &p.orbitPoint, &p.orbitDepth);
     }
 }

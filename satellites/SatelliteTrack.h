@@ -16,6 +16,8 @@ struct CSatelliteTrackPoint {
     double velocity[3] = {0.0, 0.0, 0.0};  // TEME, km/s
     double rightAscension = 0.0;    // radians
     double declination = 0.0;
+    double sinDeclination = 0.0;    // of declination, for the globe's orbit projection
+    double cosDeclination = 1.0;
     double longitude = 0.0;         // sub-satellite point, radians
     double latitude = 0.0;
     double distance = 0.0;          // Earth radii
@@ -24,6 +26,9 @@ struct CSatelliteTrackPoint {
     float groundDepth = 0.0f;
     float orbitDepth = 0.0f;
     int illumination = 0;           // 0 to 4
+    // The view groundPoint and groundDepth were projected for (the manager's count of
+    // view changes); 0 when not projected since the point was stored.
+    unsigned groundView = 0;
 };
 
 struct CSatelliteTrack {

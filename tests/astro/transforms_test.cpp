@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 using namespace astro;
 
@@ -343,6 +344,31 @@ TEST(AngularSeparationAndBearing, BearingCountsCounterClockwiseFromEast)
         EXPECT_NEAR(bearing, c.bearing, 1e-6) << c.lat2 << " " << c.lon2;
         EXPECT_GT(bearing, -kPi);
         EXPECT_LE(bearing, kPi);
+    }
+}
+
+// With the latitudes' sines and cosines given, the separation and bearing are the
+// plain form's to the bit: the globe's orbit tracks are placed by it, pixel for pixel
+// where the plain form puts them. Random places, the poles, antipodes and neighbours.
+TEST(AngularSeparationAndBearing, GivenLatitudeTermsGiveTheSameBits)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> latitude(-kPi / 2, kPi / 2);
+    std::uniform_real_distribution<double> longitude(-3 * kPi, 3 * kPi);
+    struct Pair {
+        double lat1, lon1, lat2, lon2;
+    };
+    std::vector<Pair> pairs = {{kPi / 2, 0.0, -kPi / 2, 1.0}, {0.3, 0.2, -0.3, 0.2 + kPi}, {0.5, 1.0, 0.5, 1.0},
+                               {0.5, 1.0, 0.5 + 1e-12, 1.0 - 1e-12}, {-kPi / 2, 2.0, 0.0, -2.0}};
+    for (int i = 0; i < 200000; ++i)
+        pairs.push_back({latitude(random), longitude(random), latitude(random), longitude(random)});
+    for (const Pair& p : pairs) {
+        double separation = 0.0, bearing = 0.0, separationGiven = 0.0, bearingGiven = 0.0;
+        AngularSeparationAndBearing(p.lat1, p.lon1, p.lat2, p.lon2, &separation, &bearing);
+        AngularSeparationAndBearing(LatitudeTerms::Of(p.lat1), p.lon1, LatitudeTerms::Of(p.lat2), p.lon2,
+                                    &separationGiven, &bearingGiven);
+        ASSERT_EQ(separation, separationGiven) << p.lat1 << " " << p.lon1 << " " << p.lat2 << " " << p.lon2;
+        ASSERT_EQ(bearing, bearingGiven) << p.lat1 << " " << p.lon1 << " " << p.lat2 << " " << p.lon2;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/DeviceContext.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -481,14 +482,16 @@ TEST(DeviceContext, CachedTextsDrawTheSamePixels)
         unsigned align;
         BkMode mode;
         COLORREF colour;
-        bool clip;
+        int clip;  // 0 none, 1 a rectangle, 2 an ellipse (a clip of many pieces)
     };
     const Case cases[] = {
-        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 255), false},
-        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 0), false},
-        {"STARLINK-1007", 150, 40, TextAlign::Center | TextAlign::Baseline, BkMode::Opaque, RGB(255, 255, 255), true},
-        {"GPS BIIR-2  (PRN 13)", -30, 60, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(200, 200, 240), false},
-        {"NOAA 19", 180, 70, TextAlign::Right | TextAlign::Bottom, BkMode::Transparent, RGB(255, 0, 0), true},
+        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 255), 0},
+        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 0), 0},
+        {"STARLINK-1007", 150, 40, TextAlign::Center | TextAlign::Baseline, BkMode::Opaque, RGB(255, 255, 255), 1},
+        {"STARLINK-1008", 152, 60, TextAlign::Center | TextAlign::Baseline, BkMode::Opaque, RGB(255, 255, 255), 2},
+        {"COSMOS 2251 DEB", 10, 2, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 255), 2},
+        {"GPS BIIR-2  (PRN 13)", -30, 60, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(200, 200, 240), 0},
+        {"NOAA 19", 180, 70, TextAlign::Right | TextAlign::Bottom, BkMode::Transparent, RGB(255, 0, 0), 1},
     };
     for (std::size_t pictures : {std::size_t(64) << 20, std::size_t(0)}) {
         DcTextCache cache(70000, pictures);
@@ -498,8 +501,9 @@ TEST(DeviceContext, CachedTextsDrawTheSamePixels)
                 for (int cached = 0; cached < 2; ++cached) {
                     CDeviceContext dc(200, 90);
                     dc.FillSolidRect(dc.Bounds(), RGB(0, 0, 100));
-                    if (c.clip) {
-                        const DcRegion clip = DcRegion::Rect(30, 20, 170, 75);
+                    if (c.clip != 0) {
+                        const DcRegion clip =
+                            c.clip == 1 ? DcRegion::Rect(30, 20, 170, 75) : DcRegion::Ellipse(5, 0, 195, 85);
                         dc.SelectClipRgn(&clip);
                     }
                     dc.SelectFont(DcFont::Point(8.0, "Bahnschrift SemiBold"));
@@ -512,6 +516,146 @@ TEST(DeviceContext, CachedTextsDrawTheSamePixels)
                     images[cached] = dc.TakeImage();
                 }
                 EXPECT_EQ(images[0], images[1]) << c.text << " round " << round << " pictures " << pictures;
+            }
+        }
+    }
+}
+
+// Small ellipses (markers and dots) are set from runs the painter made once for their
+// size: the same pixels as the painter's ellipse at any place, half off the picture and
+// under any clip, with and without outline and fill, in two colours or one.
+TEST(DeviceContext, SmallEllipsesSetThePaintersPixels)
+{
+    struct Style {
+        DcPen pen;
+        DcBrush brush;
+    };
+    const Style styles[] = {
+        {DcPen::Solid(1, kRed), DcBrush::Solid(kGreen)},
+        {DcPen::Solid(0, kBlue), DcBrush::Solid(kBlue)},
+        {DcPen::Null(), DcBrush::Solid(kGreen)},
+        {DcPen::Solid(1, kRed), DcBrush::Null()},
+        {DcPen::Dotted(1, kRed), DcBrush::Solid(kGreen)},  // the painter's dots
+        {DcPen::Solid(3, kRed), DcBrush::Solid(kGreen)},   // a wide outline
+    };
+    const DcRegion clips[] = {DcRegion::Rect(0, 0, 60, 50), DcRegion::Rect(7, 5, 47, 38),
+                              DcRegion::Ellipse(4, 2, 56, 48)};
+    const int sizes[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {9, 9}, {13, 13}, {6, 11}, {30, 17}, {66, 66}};
+    const PixelPoint places[] = {{20, 15}, {21, 16}, {-3, -2}, {55, 46}, {3, 40}, {-12, 20}};
+    auto qcolour = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    for (const Style& style : styles) {
+        for (const DcRegion& clip : clips) {
+            for (const auto& size : sizes) {
+                for (const PixelPoint& at : places) {
+                    const int right = at.x + size[0], bottom = at.y + size[1];
+                    QImage expected(60, 50, QImage::Format_RGB32);
+                    expected.fill(Qt::black);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing, false);
+                        painter.setClipRegion(clip.Region());
+                        QPen pen(Qt::NoPen);
+                        if (style.pen.style != PenStyle::Null && style.pen.width <= 1)
+                            pen = QPen(qcolour(style.pen.colour), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                        else if (style.pen.style != PenStyle::Null)
+                            pen = QPen(qcolour(style.pen.colour), style.pen.width, Qt::SolidLine, Qt::RoundCap,
+                                       Qt::RoundJoin);
+                        if (style.pen.style == PenStyle::Dot)
+                            pen.setDashPattern({3.0, 3.0});
+                        painter.setPen(pen);
+                        if (style.brush.kind == DcBrush::Kind::Null)
+                            painter.setBrush(Qt::NoBrush);
+                        else
+                            painter.setBrush(qcolour(style.brush.colour));
+                        painter.drawEllipse(QRect(at.x, at.y, size[0] - 1, size[1] - 1));
+                    }
+                    CDeviceContext dc(60, 50);
+                    dc.SelectClipRgn(&clip);
+                    dc.SelectPen(style.pen);
+                    dc.SelectBrush(style.brush);
+                    dc.Ellipse(at.x, at.y, right, bottom);
+                    ASSERT_EQ(dc.TakeImage(), expected)
+                        << "size " << size[0] << "x" << size[1] << " at " << at.x << "," << at.y << " pen "
+                        << static_cast<int>(style.pen.style) << "/" << style.pen.width << " brush "
+                        << static_cast<int>(style.brush.kind) << " clip " << (&clip - clips);
+                }
+            }
+        }
+    }
+}
+
+// A block copied from another context is copied row by row through the clip: the same
+// pixels as the painter's copy under a clip of one rectangle or of many, at offsets that
+// cut the block on every side.
+TEST(DeviceContext, BitBltThroughAClipCopiesThePaintersPixels)
+{
+    CDeviceContext source(50, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            source.SetPixel(x, y, RGB(x * 5, y * 6, (x * y) % 256));
+    const DcRegion clips[] = {DcRegion::Rect(3, 4, 41, 33), DcRegion::Ellipse(2, 1, 46, 37)};
+    const int blocks[][6] = {
+        {0, 0, 50, 40, 0, 0}, {7, 5, 20, 12, 3, 9}, {-6, -4, 30, 30, 0, 0}, {30, 25, 40, 40, 2, 1}, {10, 10, 60, 60, -5, -5},
+    };
+    for (const DcRegion& clip : clips) {
+        for (const auto& b : blocks) {
+            QImage expected(48, 38, QImage::Format_RGB32);
+            expected.fill(QColor(0, 0, 90));
+            QImage copy = expected;
+            {
+                QPainter painter(&expected);
+                painter.setClipRegion(clip.Region());
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                // The block as the context cuts it to the source before copying.
+                const QRect from = QRect(b[4], b[5], b[2], b[3]).intersected(source.Image().rect());
+                painter.drawImage(QPoint(b[0] + from.left() - b[4], b[1] + from.top() - b[5]), source.Image(), from);
+            }
+            CDeviceContext target(std::move(copy));
+            target.SelectClipRgn(&clip);
+            target.BitBlt(b[0], b[1], b[2], b[3], source, b[4], b[5]);
+            EXPECT_EQ(target.TakeImage(), expected) << "block at " << b[0] << "," << b[1] << " clip " << (&clip - clips);
+        }
+    }
+}
+
+// A rectangle's inside is set row by row through the clip: the same pixels as the
+// painter's fill of the same rectangle under the same clip, with and without an
+// outline, off the picture on any side and under a clip of many pieces.
+TEST(DeviceContext, RectangleInsideSetsThePaintersFill)
+{
+    const DcRegion clips[] = {DcRegion::Rect(0, 0, 40, 30), DcRegion::Rect(5, 3, 33, 26), DcRegion::Ellipse(2, 1, 38, 29)};
+    const PixelRect rects[] = {{4, 3, 20, 17}, {-9, -5, 12, 40}, {30, 20, 55, 44}, {-100, -100, 200, 200}, {7, 7, 8, 8}, {9, 9, 9, 14}};
+    for (const DcRegion& clip : clips) {
+        for (const PixelRect& rect : rects) {
+            for (bool outline : {false, true}) {
+                QImage expected(40, 30, QImage::Format_RGB32);
+                expected.fill(Qt::black);
+                {
+                    QPainter painter(&expected);
+                    painter.setClipRegion(clip.Region());
+                    const int inset = outline ? 0 : 1;
+                    if (rect.right - rect.left > inset && rect.bottom - rect.top > inset)
+                        painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left - inset,
+                                               rect.bottom - rect.top - inset),
+                                         QColor(0, 255, 0));
+                }
+                if (outline) {
+                    // Then the outline over it, drawn alone.
+                    CDeviceContext over(expected);
+                    over.SelectClipRgn(&clip);
+                    over.SelectPen(DcPen::Solid(1, kRed));
+                    over.SelectBrush(DcBrush::Null());
+                    over.Rectangle(rect);
+                    expected = over.TakeImage();
+                }
+                CDeviceContext dc(40, 30);
+                dc.SelectClipRgn(&clip);
+                dc.SelectPen(outline ? DcPen::Solid(1, kRed) : DcPen::Null());
+                dc.SelectBrush(DcBrush::Solid(kGreen));
+                dc.Rectangle(rect);
+                EXPECT_EQ(dc.TakeImage(), expected) << rect.left << "," << rect.top << " " << rect.right << ","
+                                                    << rect.bottom << " outline " << outline << " clip "
+                                                    << (&clip - clips);
             }
         }
     }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -119,6 +121,84 @@ TEST(WideLine, MatchesThePainterExceptOnTheRimOfTheRoundEnds)
                 EXPECT_GT(lit, 0) << where;
             }
         }
+    }
+}
+
+// The band-and-caps rasteriser written out with the library's rounding functions: the
+// context's wide lines must set exactly these pixels.
+QImage ReferenceWideLine(int width, PixelPoint a, PixelPoint b, const QRegion& clip, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const double r = width / 2.0;
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double length = std::hypot(bx - ax, by - ay);
+    const double nx = -(by - ay) / length * r;
+    const double ny = (bx - ax) / length * r;
+    auto grid = [](double v) { return std::round(v * 64.0) / 64.0; };
+    const double cx[4] = {grid(ax + nx), grid(bx + nx), grid(bx - nx), grid(ax - nx)};
+    const double cy[4] = {grid(ay + ny), grid(by + ny), grid(by - ny), grid(ay - ny)};
+    const auto first = static_cast<long long>(std::floor(std::min(ay, by) - r));
+    const auto last = static_cast<long long>(std::ceil(std::max(ay, by) + r));
+    for (long long y = first; y <= last; ++y) {
+        const double sy = double(y) + 0.5;
+        long long from = LLONG_MAX, to = LLONG_MIN;
+        double left = 0.0, right = 0.0;
+        int crossings = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            if (cy[i] == cy[j] || sy < std::min(cy[i], cy[j]) || sy >= std::max(cy[i], cy[j]))
+                continue;
+            const double x = cx[i] + (sy - cy[i]) * (cx[j] - cx[i]) / (cy[j] - cy[i]);
+            left = crossings == 0 ? x : std::min(left, x);
+            right = crossings == 0 ? x : std::max(right, x);
+            ++crossings;
+        }
+        if (crossings >= 2) {
+            from = static_cast<long long>(std::ceil(left - 0.5));
+            to = static_cast<long long>(std::ceil(right - 0.5)) - 1;
+        }
+        for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            const double d = sy - ey;
+            if (d * d > r * r)
+                continue;
+            const double half = std::sqrt(r * r - d * d);
+            const auto capFrom = static_cast<long long>(std::ceil(ex - half - 0.5));
+            const auto capTo = static_cast<long long>(std::floor(ex + half - 0.5));
+            if (capFrom <= capTo) {
+                from = std::min(from, capFrom);
+                to = std::max(to, capTo);
+            }
+        }
+        for (long long x = from; x <= to; ++x)
+            if (clip.contains(QPoint(int(x), int(y))) && image.rect().contains(int(x), int(y)))
+                image.setPixel(int(x), int(y), qRgb(255, 0, 0));
+    }
+    return image;
+}
+
+// Short segments of every direction and width, at half pixels of the grid, across the
+// image's and the clip's edges: pixel for pixel what the reference sets.
+TEST(WideLine, SetsExactlyTheBandAndCapPixels)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> start(-12, 92);
+    std::uniform_int_distribution<int> step(-9, 9);
+    std::uniform_int_distribution<int> longStep(-70, 70);
+    for (int round = 0; round < 3000; ++round) {
+        const int width = 2 + round % 7;
+        const Clip clip = static_cast<Clip>(round % 3);
+        const PixelPoint a{start(random), start(random)};
+        PixelPoint b = a;
+        while (b.x == a.x && b.y == a.y) {
+            const bool isLong = round % 10 == 0;
+            b = {std::clamp(a.x + (isLong ? longStep(random) : step(random)), -60, 140),
+                 std::clamp(a.y + (isLong ? longStep(random) : step(random)), -60, 140)};
+        }
+        const QImage expected = ReferenceWideLine(width, a, b, ClipRegion(clip).Region(), QSize(80, 80));
+        const QImage actual = ContextLine(width, a, b, clip);
+        ASSERT_EQ(expected, actual) << "width " << width << " clip " << static_cast<int>(clip) << " from " << a.x
+                                    << "," << a.y << " to " << b.x << "," << b.y;
     }
 }
 

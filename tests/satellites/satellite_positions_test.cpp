@@ -5,6 +5,8 @@
 #include "satellites/SatelliteManager.h"
 
 #include "SatelliteFixtures.h"
+#include "astro/Projections.h"
+#include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "satellites/Sgp4.h"
 #include "solar/PlanetViewParams.h"
@@ -407,4 +409,108 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
     EXPECT_TRUE(geo.implausible);
     EXPECT_EQ(geo.validUntil, far);
     EXPECT_LT(geo.trackSlot, 0);
+}
+
+// Track points keep their ground points from frame to frame while the view stays; every
+// frame, through clock steps both ways, a jump, pans, zooms, a switch between the map and
+// the globe and a slot given up and taken again, each point's ground point is the one
+// its latitude and longitude give in the frame's view, and on the globe its orbit point
+// the one its direction gives at the frame's time.
+TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
+{
+    CSatelliteRecord& iss = Iss();
+    Show(iss, 2);
+    iss.settings.showOrbitTrack = 1;
+    const double start = iss.epoch + 0.1;
+    struct Step {
+        double minutes;  // from start
+        bool forward, globe;
+        double centreLongitude, mapCentre, scale;
+    };
+    const Step steps[] = {
+        {0.0, true, false, 0.0, 0.0, 30.0},      {0.5, true, false, 0.0, 0.0, 30.0},
+        {1.0, true, false, 0.0, 0.7, 30.0},      {1.5, true, true, 0.0, 0.7, 30.0},
+        {2.0, true, true, 0.0, 0.7, 30.0},       {2.5, true, true, 0.4, 0.7, 30.0},
+        {3.0, true, true, 0.4, 0.7, 25.0},       {2.0, false, true, 0.4, 0.7, 25.0},
+        {900.0, true, true, 0.4, 0.7, 25.0},     {900.5, true, false, 0.4, 0.7, 25.0},
+        {901.0, true, false, 0.4, 0.7, 25.0},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        if (step == 10) {
+            // The slot is given up and taken again in an unchanged view: its points are
+            // stored anew, where other points were projected for this view.
+            ASSERT_TRUE(manager.ReleaseTrackSlot(0, SatelliteSlot::kNoFreeSlot));
+        }
+        view.earthFixedCentreLongitude = s.centreLongitude;
+        view.earthFixedCentreLatitude = 0.2;
+        view.mapCentralLongitude = s.mapCentre;
+        view.globeScale = s.scale;
+        Frame(start + s.minutes / 1440.0, s.forward, s.globe);
+        ASSERT_GE(iss.trackSlot, 0) << step;
+        CSatelliteTrack& slot = SlotOf(iss);
+        ASSERT_GT(slot.count, 100) << step;
+        for (int i = 0; i < slot.count; ++i) {
+            const CSatelliteTrackPoint& p = slot.Points()[slot.RingIndex(i)];
+            PixelPoint expected;
+            float depth = 0.0f;
+            if (s.globe) {
+                double d = 0.0, bearing = 0.0;
+                AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, p.latitude,
+                                            p.longitude, &d, &bearing);
+                ProjectToGlobe(true, 1.0, d, bearing, view.globeCentreX, view.globeCentreY, 6371.0, view.globeScale,
+                               &expected, &depth);
+                ASSERT_EQ(p.groundDepth, depth) << "step " << step << " point " << i;
+                // And the orbit as it stands in space at the frame's time.
+                const double theta = GreenwichMeanSiderealTime(start + s.minutes / 1440.0);
+                AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude,
+                                            p.declination, p.rightAscension - theta, &d, &bearing);
+                PixelPoint orbit;
+                ProjectToGlobe(true, p.distance, d, bearing, view.globeCentreX, view.globeCentreY, 6371.0,
+                               view.globeScale, &orbit, &depth);
+                ASSERT_EQ(p.orbitPoint, orbit) << "step " << step << " point " << i;
+                ASSERT_EQ(p.orbitDepth, depth) << "step " << step << " point " << i;
+            } else {
+                expected = ProjectToFlatMap(p.latitude, p.longitude, {view.mapCentralLongitude, 0.0}, view.screenRect);
+            }
+            ASSERT_EQ(p.groundPoint, expected) << "step " << step << " point " << i;
+        }
+        ++step;
+    }
+}
+
+// The propagator kept from frame to frame gives what one made afresh from the record's
+// elements gives, to the bit, for the satellite and its new track points; when the
+// elements change it follows them at once, and again after the satellite was hidden.
+TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
+{
+    CSatelliteRecord& iss = Iss();
+    Show(iss, 1);
+    const double start = iss.epoch + 0.1;
+    auto fresh = [&](double jd) {
+        Sgp4State state;
+        InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss), state);
+        return state.Propagate((jd - iss.epoch) * 1440.0);
+    };
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame == 3)
+            iss.sgp4MeanAnomaly += 1e-6;  // new elements: about 7 m further on
+        if (frame == 5) {
+            iss.shown = false;
+            Frame(start + 0.01);
+            iss.shown = true;
+            iss.sgp4Inclination += 1e-7;
+        }
+        const double jd = start + frame / 2880.0;
+        Frame(jd);
+        ASSERT_TRUE(iss.positionValid && !iss.implausible) << frame;
+        const Sgp4Result expected = fresh(jd);
+        EXPECT_EQ(iss.position[0], expected.position.x) << frame;
+        EXPECT_EQ(iss.position[1], expected.position.y) << frame;
+        EXPECT_EQ(iss.position[2], expected.position.z) << frame;
+        EXPECT_EQ(iss.velocity[2], expected.velocity.z) << frame;
+        CSatelliteTrack& slot = SlotOf(iss);
+        const CSatelliteTrackPoint& last = slot.Points()[slot.RingIndex(slot.count - 1)];
+        EXPECT_EQ(last.position[0], fresh(last.time).position.x) << frame;
+    }
 }
