@@ -217,10 +217,10 @@ void CKestrineDoc::AdvanceClock()
     const std::uint32_t elapsed = now - g_shared.lastClockTick;  // right across the wrap
     const double step = static_cast<double>(elapsed) * clock.speedFactor;
 
-    SyncLockedView();
-
-    if (step <= kMinimumStepMs && !g_shared.redrawNeeded)
+    if (step <= kMinimumStepMs && !g_shared.redrawNeeded) {
+        SyncLockedView();
         return;  // let the time accumulate
+    }
 
     g_shared.lastClockTick = now;
     if (!clock.paused) {
@@ -229,6 +229,9 @@ void CKestrineDoc::AdvanceClock()
         g_shared.redrawNeeded = true;
     }
     clock.siderealAngle = GreenwichMeanSiderealTime(clock.currentTime.julianDay);
+    // The zenith (or, locked, the observer) follows the sky of the time just reached,
+    // not that of the previous step: at high speeds one step is hours.
+    SyncLockedView();
 }
 
 void CKestrineDoc::SyncLockedView()
@@ -271,6 +274,13 @@ void CKestrineDoc::OnTimerTick()
 
 void CKestrineDoc::SnapshotForRender()
 {
+    // A frame is of one instant: the sidereal angle, the zenith and the observer's
+    // longitude are those of the Julian Day copied with them, however the time or the
+    // place last changed (a clock step, a chosen time or position, a drag while held).
+    ClockState& clock = g_clockState;
+    clock.siderealAngle = GreenwichMeanSiderealTime(clock.currentTime.julianDay);
+    SyncLockedView();
+
     switch (g_viewState.displayMode.Load()) {
     case 1:
     case 2:

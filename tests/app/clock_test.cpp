@@ -193,8 +193,7 @@ TEST_F(ClockTest, LockedViewTurnsTheLongitudeWithTheSky)
     const double zenith = g_viewState.zenithRightAscension;
     doc->SetViewLock(true);
     tick += 1;
-    doc->AdvanceClock();  // a quarter day later the sky has turned about 90 degrees
-    doc->AdvanceClock();  // the lock follows the new sidereal angle
+    doc->AdvanceClock();  // a quarter day later the sky has turned about 90 degrees; the lock follows at once
     EXPECT_NEAR(g_viewState.zenithRightAscension, zenith, 1e-12);
     const double expectedLon = std::remainder(zenith - g_clockState.siderealAngle, 2 * std::numbers::pi);
     EXPECT_NEAR(g_viewState.currentLocation.longitudeRad, expectedLon, 1e-9);
