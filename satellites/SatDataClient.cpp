@@ -59,10 +59,12 @@ class ReplyWatcher : public QObject {
 public:
     std::function<void()> onMetaData;
     std::function<void()> onData;
+    std::function<void()> onTick;
 
 public slots:
     void MetaDataChanged() { onMetaData(); }
     void ReadyRead() { onData(); }
+    void Tick() { onTick(); }
 };
 
 }  // namespace
@@ -76,6 +78,13 @@ void CSatDataClient::SetTimeouts(int transferTimeoutMs, int totalTimeoutMs)
 {
     transferTimeoutMs_ = std::max(1, transferTimeoutMs);
     totalTimeoutMs_ = std::max(1, totalTimeoutMs);
+}
+
+void CSatDataClient::Cancel()
+{
+    cancelled_ = true;
+    if (active_)
+        active_->abort();
 }
 
 SatServiceReply CSatDataClient::Get(const QString& object, std::int64_t memoryLimit)
@@ -97,6 +106,11 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
     if (!baseUrl_.isValid() || baseUrl_.scheme() != QLatin1String("https")) {
         result.errorCode = QNetworkReply::ProtocolUnknownError;
         result.errorText = QStringLiteral("The service address is not an https address.");
+        return result;
+    }
+    if (cancelled_) {
+        result.cancelled = true;
+        result.errorCode = QNetworkReply::OperationCanceledError;
         return result;
     }
 
@@ -147,8 +161,19 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         result.body.append(chunk.constData(), static_cast<qsizetype>(std::min<std::int64_t>(room, chunk.size())));
     };
 
+    // The transfer window: the reply must begin within one, and after that each window
+    // must bring some body; a trickle ends the request as a silence would.
+    QTimer window;
+    bool headersSeen = false;
+    std::int64_t bytesAtWindowStart = 0;
+
     ReplyWatcher watcher;
     watcher.onMetaData = [&] {
+        if (!headersSeen) {
+            headersSeen = true;
+            bytesAtWindowStart = result.bodyBytes;
+            window.start();  // the body's first window starts with the reply
+        }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid()) {
             result.expectedLength = length.toLongLong();
@@ -159,21 +184,40 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         }
     };
     watcher.onData = drain;
+    watcher.onTick = [&] {
+        if (reply->isFinished())
+            return;
+        // Count what Qt holds but has not handed on yet as well.
+        const std::int64_t arrived = result.bodyBytes + reply->bytesAvailable();
+        if (!headersSeen || arrived - bytesAtWindowStart < kMinimumProgressBytes) {
+            result.stalled = true;
+            reply->abort();
+            return;
+        }
+        bytesAtWindowStart = arrived;
+    };
     QEventLoop loop;
     QObject::connect(reply, SIGNAL(metaDataChanged()), &watcher, SLOT(MetaDataChanged()));
     QObject::connect(reply, SIGNAL(readyRead()), &watcher, SLOT(ReadyRead()));
     QObject::connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
+    QObject::connect(&window, SIGNAL(timeout()), &watcher, SLOT(Tick()));
+    window.setInterval(transferTimeoutMs_);
+    window.start();
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, SIGNAL(timeout()), reply, SLOT(abort()));
     deadline.start(totalTimeoutMs_);
 
-    // Input waits while the request runs, so the dialog cannot start a second one; painting
-    // and timers go on.
+    // The window's input goes on while the request runs, so the user can cancel it (the
+    // dialog disables what would start a second request).
+    active_ = reply;
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
+    active_ = nullptr;
+    window.stop();
     deadline.stop();
-    if (!result.tooLarge && !result.sinkFailed)
+    result.cancelled = cancelled_;
+    if (!result.tooLarge && !result.sinkFailed && !result.cancelled)
         drain();
 
     const QNetworkReply::NetworkError error = reply->error();
