@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 // The desktop's proxy settings, asked afresh for every request.
 class SystemProxyFactory : public QNetworkProxyFactory {
@@ -134,31 +138,40 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
     request.setSslConfiguration(ssl);
 
     QNetworkReply* reply = body ? manager.post(request, *body) : manager.get(request);
+    // Qt holds at most this much of the body for us; the rest waits in the connection until
+    // it has been written on, so a large file never gathers in memory.
+    reply->setReadBufferSize(kReadBufferBytes);
 
+    // The body is taken in pieces of a fixed size, never as one block of whatever has
+    // gathered.
+    std::vector<char> piece(kPieceBytes);
     int status = 0;
     auto drain = [&] {
         if (status == 0)
             status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!reply->isOpen())
             return;
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty())
-            return;
-        result.bodyBytes += chunk.size();
-        if (result.bodyBytes > maxBodyBytes_) {
-            result.tooLarge = true;
-            reply->abort();
-            return;
-        }
-        if (status == 200 && sink) {
-            if (!result.sinkFailed && sink->write(chunk) != chunk.size()) {
-                result.sinkFailed = true;
+        for (;;) {
+            const qint64 got = reply->read(piece.data(), static_cast<qint64>(piece.size()));
+            if (got <= 0)
+                return;
+            result.bodyBytes += got;
+            if (result.bodyBytes > maxBodyBytes_) {
+                result.tooLarge = true;
                 reply->abort();
+                return;
             }
-            return;
+            if (status == 200 && sink) {
+                if (sink->write(piece.data(), got) != got) {
+                    result.sinkFailed = true;
+                    reply->abort();
+                    return;
+                }
+                continue;
+            }
+            const std::int64_t room = std::max<std::int64_t>(0, memoryLimit - result.body.size());
+            result.body.append(piece.data(), static_cast<qsizetype>(std::min<std::int64_t>(room, got)));
         }
-        const std::int64_t room = std::max<std::int64_t>(0, memoryLimit - result.body.size());
-        result.body.append(chunk.constData(), static_cast<qsizetype>(std::min<std::int64_t>(room, chunk.size())));
     };
 
     // The transfer window: the reply must begin within one, and after that each window

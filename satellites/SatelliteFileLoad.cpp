@@ -340,6 +340,7 @@ bool CSatelliteFileLoad::ReadCatalog(std::istream& in)
     for (int i = 0; i < m_.count_; ++i)
         byCatalogNumber_.emplace(m_.records_[i].catalogNumber, i);  // the first record wins
 
+    tleForm_ = false;  // catalogue messages name the line they are on
     ResetReader(in);
     catalogRows_ = 0;
     fullListsReported_.clear();

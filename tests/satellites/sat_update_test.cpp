@@ -612,7 +612,7 @@ TEST_F(SatUpdateTest, DownloadsAreStreamedToTheFileAndCheckedFromIt)
     rules.OnInitDialog();
     LargestAllocation largest;
     ASSERT_TRUE(rules.OnDownloadNewFiles()) << rules.statusText;
-    EXPECT_LT(largest.Bytes(), 1024u * 1024) << "the largest block allocated during the download";
+    EXPECT_LT(largest.Bytes(), big.size() / 10) << "the largest block allocated during the download";
     EXPECT_EQ(fs::file_size(sat / kSatElementsTleFile), big.size() + kOldTle.size());
 }
 

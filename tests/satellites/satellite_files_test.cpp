@@ -489,6 +489,9 @@ TEST(SatelliteFiles, HowRealFilesAreReadAndChecked)
          {"Non-number in EPOCH field on line  4\r     18400.53395389"}, T::ElementsTle},
         {"February 30", CrLf({kElementsHeader, ElementsRow("A", 1), feb30}), "", kOneCatalog, false, 1, 0,
          {"Non-number in EPOCH field on line  3\r     2024-02-30T14:07:09.500"}, T::ElementsCsv},
+        {"a bad catalogue row after two-line sets", "", CrLf({"ISS", kIssLine1, kIssLine2}),
+         CrLf({kCatalogHeader, CatalogRow(1, "G"), "X,Y,12a"}), false, 1, 0,
+         {"Non-integer in NORAD_CAT_ID field on line3\r     12a"}, T::Catalog},
         {"60 launch sites for a list of 50", CrLf(manySatellites), "", CrLf(manySites), true, 60, 60,
          {"Launch Site List exceeded max length"}, T::Catalog},
     };
