@@ -12,8 +12,12 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 // The desktop's proxy settings, asked afresh for every request.
 class SystemProxyFactory : public QNetworkProxyFactory {
@@ -59,10 +63,12 @@ class ReplyWatcher : public QObject {
 public:
     std::function<void()> onMetaData;
     std::function<void()> onData;
+    std::function<void()> onTick;
 
 public slots:
     void MetaDataChanged() { onMetaData(); }
     void ReadyRead() { onData(); }
+    void Tick() { onTick(); }
 };
 
 }  // namespace
@@ -76,6 +82,13 @@ void CSatDataClient::SetTimeouts(int transferTimeoutMs, int totalTimeoutMs)
 {
     transferTimeoutMs_ = std::max(1, transferTimeoutMs);
     totalTimeoutMs_ = std::max(1, totalTimeoutMs);
+}
+
+void CSatDataClient::Cancel()
+{
+    cancelled_ = true;
+    if (active_)
+        active_->abort();
 }
 
 SatServiceReply CSatDataClient::Get(const QString& object, std::int64_t memoryLimit)
@@ -99,6 +112,11 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         result.errorText = QStringLiteral("The service address is not an https address.");
         return result;
     }
+    if (cancelled_) {
+        result.cancelled = true;
+        result.errorCode = QNetworkReply::OperationCanceledError;
+        return result;
+    }
 
     QNetworkAccessManager manager;
     manager.setProxyFactory(new SystemProxyFactory);  // the manager owns it
@@ -120,35 +138,55 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
     request.setSslConfiguration(ssl);
 
     QNetworkReply* reply = body ? manager.post(request, *body) : manager.get(request);
+    // Qt holds at most this much of the body for us; the rest waits in the connection until
+    // it has been written on, so a large file never gathers in memory.
+    reply->setReadBufferSize(kReadBufferBytes);
 
+    // The body is taken in pieces of a fixed size, never as one block of whatever has
+    // gathered.
+    std::vector<char> piece(kPieceBytes);
     int status = 0;
     auto drain = [&] {
         if (status == 0)
             status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!reply->isOpen())
             return;
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty())
-            return;
-        result.bodyBytes += chunk.size();
-        if (result.bodyBytes > maxBodyBytes_) {
-            result.tooLarge = true;
-            reply->abort();
-            return;
-        }
-        if (status == 200 && sink) {
-            if (!result.sinkFailed && sink->write(chunk) != chunk.size()) {
-                result.sinkFailed = true;
+        for (;;) {
+            const qint64 got = reply->read(piece.data(), static_cast<qint64>(piece.size()));
+            if (got <= 0)
+                return;
+            result.bodyBytes += got;
+            if (result.bodyBytes > maxBodyBytes_) {
+                result.tooLarge = true;
                 reply->abort();
+                return;
             }
-            return;
+            if (status == 200 && sink) {
+                if (sink->write(piece.data(), got) != got) {
+                    result.sinkFailed = true;
+                    reply->abort();
+                    return;
+                }
+                continue;
+            }
+            const std::int64_t room = std::max<std::int64_t>(0, memoryLimit - result.body.size());
+            result.body.append(piece.data(), static_cast<qsizetype>(std::min<std::int64_t>(room, got)));
         }
-        const std::int64_t room = std::max<std::int64_t>(0, memoryLimit - result.body.size());
-        result.body.append(chunk.constData(), static_cast<qsizetype>(std::min<std::int64_t>(room, chunk.size())));
     };
+
+    // The transfer window: the reply must begin within one, and after that each window
+    // must bring some body; a trickle ends the request as a silence would.
+    QTimer window;
+    bool headersSeen = false;
+    std::int64_t bytesAtWindowStart = 0;
 
     ReplyWatcher watcher;
     watcher.onMetaData = [&] {
+        if (!headersSeen) {
+            headersSeen = true;
+            bytesAtWindowStart = result.bodyBytes;
+            window.start();  // the body's first window starts with the reply
+        }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid()) {
             result.expectedLength = length.toLongLong();
@@ -159,21 +197,40 @@ SatServiceReply CSatDataClient::Send(const QString& object, const QByteArray* bo
         }
     };
     watcher.onData = drain;
+    watcher.onTick = [&] {
+        if (reply->isFinished())
+            return;
+        // Count what Qt holds but has not handed on yet as well.
+        const std::int64_t arrived = result.bodyBytes + reply->bytesAvailable();
+        if (!headersSeen || arrived - bytesAtWindowStart < kMinimumProgressBytes) {
+            result.stalled = true;
+            reply->abort();
+            return;
+        }
+        bytesAtWindowStart = arrived;
+    };
     QEventLoop loop;
     QObject::connect(reply, SIGNAL(metaDataChanged()), &watcher, SLOT(MetaDataChanged()));
     QObject::connect(reply, SIGNAL(readyRead()), &watcher, SLOT(ReadyRead()));
     QObject::connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
+    QObject::connect(&window, SIGNAL(timeout()), &watcher, SLOT(Tick()));
+    window.setInterval(transferTimeoutMs_);
+    window.start();
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, SIGNAL(timeout()), reply, SLOT(abort()));
     deadline.start(totalTimeoutMs_);
 
-    // Input waits while the request runs, so the dialog cannot start a second one; painting
-    // and timers go on.
+    // The window's input goes on while the request runs, so the user can cancel it (the
+    // dialog disables what would start a second request).
+    active_ = reply;
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
+    active_ = nullptr;
+    window.stop();
     deadline.stop();
-    if (!result.tooLarge && !result.sinkFailed)
+    result.cancelled = cancelled_;
+    if (!result.tooLarge && !result.sinkFailed && !result.cancelled)
         drain();
 
     const QNetworkReply::NetworkError error = reply->error();

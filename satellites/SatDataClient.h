@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class QIODevice;
+class QNetworkReply;
 
 // The service's base address; every object name is resolved against it.
 inline constexpr const char* kSatelliteDataServiceBase = "https://www.varnholt-mfg.example/";
@@ -40,6 +41,8 @@ struct SatServiceReply {
                                        // was announced, with exactly that many bytes
     bool tooLarge = false;             // the body went beyond the size bound and was cut off
     bool sinkFailed = false;           // writing into the sink failed
+    bool stalled = false;              // ended because too little arrived in a transfer window
+    bool cancelled = false;            // ended by Cancel
 };
 
 class CSatDataClient {
@@ -57,9 +60,18 @@ public:
     SatServiceReply Post(const QString& object, const QByteArray& jsonBody, QIODevice* sink,
                          std::int64_t memoryLimit);
 
-    // No data for transferTimeoutMs ends a request, and so does a request that runs longer
-    // than totalTimeoutMs in all.
+    // A request ends when its reply has not begun within transferTimeoutMs, or when less
+    // than kMinimumProgressBytes of the body arrive within any transferTimeoutMs after
+    // that (a server that trickles a byte now and then holds nobody up), or when it runs
+    // longer than totalTimeoutMs in all.
     void SetTimeouts(int transferTimeoutMs, int totalTimeoutMs);
+    static constexpr std::int64_t kMinimumProgressBytes = 1024;
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
+
+    // Ends the request under way (the window's input goes on while it runs, so a button
+    // can call this), and any later one before it starts. Call on the requesting thread.
+    void Cancel();
+    bool Cancelled() const { return cancelled_; }
     // Bodies larger than this are refused.
     void SetMaxBodyBytes(std::int64_t bytes) { maxBodyBytes_ = bytes; }
     std::int64_t MaxBodyBytes() const { return maxBodyBytes_; }
@@ -77,7 +89,9 @@ protected:
 private:
     QUrl baseUrl_;
     QList<QSslCertificate> extraCas_;
-    int transferTimeoutMs_ = 30000;
+    int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
     int totalTimeoutMs_ = 600000;
     std::int64_t maxBodyBytes_ = kDefaultMaxBodyBytes;
+    QNetworkReply* active_ = nullptr;  // the reply Send waits for
+    bool cancelled_ = false;
 };

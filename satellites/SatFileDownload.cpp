@@ -171,6 +171,23 @@ QByteArray SatCatalogRequestBody()
     return QByteArrayLiteral(R"({"file":"catalog","filetype":"csv_Filetype"})");
 }
 
+// Marks client as the one under way for as long as it lives.
+class CSatFileDownloadRules::ActiveRequest {
+public:
+    ActiveRequest(CSatFileDownloadRules& rules, CSatDataClient& client) : rules_(rules)
+    {
+        rules_.activeClient_ = &client;
+        if (rules_.cancelRequested_)
+            client.Cancel();
+    }
+    ~ActiveRequest() { rules_.activeClient_ = nullptr; }
+    ActiveRequest(const ActiveRequest&) = delete;
+    ActiveRequest& operator=(const ActiveRequest&) = delete;
+
+private:
+    CSatFileDownloadRules& rules_;
+};
+
 CSatFileDownloadRules::CSatFileDownloadRules() = default;
 CSatFileDownloadRules::~CSatFileDownloadRules() = default;
 
@@ -184,8 +201,16 @@ std::unique_ptr<CSatDataClient> CSatFileDownloadRules::NewClient() const
     return makeClient ? makeClient() : std::make_unique<CSatDataClient>();
 }
 
+void CSatFileDownloadRules::CancelRequest()
+{
+    cancelRequested_ = true;
+    if (activeClient_)
+        activeClient_->Cancel();
+}
+
 void CSatFileDownloadRules::OnInitDialog()
 {
+    cancelRequested_ = false;
     // The file type is learnt afresh in every showing: a type left from an earlier answer
     // must not decide where a new download goes.
     serverElementsFileType = -1;
@@ -245,7 +270,15 @@ bool CSatFileDownloadRules::GetServerFileDates()
     serverElementsDateKnown = false;
 
     const std::unique_ptr<CSatDataClient> client = NewClient();
-    const SatServiceReply reply = client->Get(QString::fromLatin1(kDatesObject), kDatesReplyLimit);
+    SatServiceReply reply;
+    {
+        const ActiveRequest active(*this, *client);
+        reply = client->Get(QString::fromLatin1(kDatesObject), kDatesReplyLimit);
+    }
+    if (reply.cancelled) {
+        statusText = kCancelledText;
+        return false;
+    }
     switch (reply.outcome) {
     case SatServiceReply::Outcome::ConnectFailed:
         statusText = FormatC("The computer could not connect to the internet.\r\nHTTP Connection Error Type: %d",
@@ -261,6 +294,11 @@ bool CSatFileDownloadRules::GetServerFileDates()
     if (reply.httpStatus != 200) {
         statusText =
             FormatC("Failure receiving information from the server.\r\nResponse Error Type: %d", reply.httpStatus);
+        return false;
+    }
+    if (reply.stalled) {
+        statusText = "Failure receiving information from the server.\r\nThe reply stalled after " +
+                     std::to_string(reply.bodyBytes) + " bytes.";
         return false;
     }
 
@@ -319,7 +357,9 @@ bool CSatFileDownloadRules::OnDownloadNewFiles()
 {
     // Each attempt opens its own connection; once DOWNLOAD was pressed every newer file is
     // fetched, without the margin of the availability test.
+    cancelRequested_ = false;
     const std::unique_ptr<CSatDataClient> client = NewClient();
+    const ActiveRequest active(*this, *client);
     if (serverElementsDateKnown && serverElementsTime > localElementsTime &&
         !DownloadElementsFile(*client, SatElementsRequestBody(serverElementsFileType)))
         return false;
@@ -383,6 +423,11 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
 
     const SatServiceReply reply = client.Post(QString::fromLatin1(elements ? kElementsObject : kCatalogObject),
                                               requestBody, &download, kErrorTextLimit);
+    if (reply.cancelled) {
+        discard();
+        statusText = kCancelledText;
+        return false;
+    }
     if (reply.outcome != SatServiceReply::Outcome::Answered) {
         discard();
         statusText = FormatC(elements ? "New Orbital Elements File Download Request Failed to Send: %d"
@@ -401,6 +446,12 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
         discard();
         const std::string body(reply.body.constData(), static_cast<size_t>(reply.body.size()));
         statusText = Windows1252ToUtf8(body.substr(0, body.find('\0')));
+        // The service's text explains the refusal; without one the status still says what
+        // failed.
+        if (statusText.find_first_not_of(" \t\r\n") == std::string::npos)
+            statusText = FormatC(elements ? "The server returned an error while downloading Orbital Elements file: %i"
+                                          : "The server returned an error while downloading Catalog file: %i",
+                                 reply.httpStatus);
         downloadEnabled = false;
         return false;
     }
@@ -422,6 +473,8 @@ bool CSatFileDownloadRules::DownloadFile(CSatDataClient& client, const QByteArra
         fault = "it is larger than " + SizeText(client.MaxBodyBytes());
     else if (reply.sinkFailed || !flushed)
         fault = "it could not be written to " + Describe(partial);
+    else if (reply.stalled)
+        fault = "the transfer stalled after " + std::to_string(reply.bodyBytes) + " bytes";
     else if (!reply.bodyComplete || (reply.expectedLength < 0 && !EndsWithLineEnd(partial)))
         fault = reply.expectedLength >= 0
                     ? "the transfer broke off after " + std::to_string(reply.bodyBytes) + " of " +

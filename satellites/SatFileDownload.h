@@ -79,6 +79,12 @@ public:
     bool DownloadElementsFile(CSatDataClient& client, const QByteArray& requestBody);
     bool DownloadCatalogFile(CSatDataClient& client, const QByteArray& requestBody);
 
+    // Ends the query or download under way (called from the window while one runs); the
+    // step in progress fails with kCancelledText and no later step of it starts.
+    void CancelRequest();
+    bool RequestRunning() const { return activeClient_ != nullptr; }
+    static constexpr const char* kCancelledText = "The request to the satellite data server was cancelled.";
+
     // What the dialog shows (UTF-8).
     std::string statusText;                // 1149
     std::string catalogAvailabilityText;   // 1150
@@ -101,6 +107,10 @@ public:
 
 private:
     enum class Kind { Elements, Catalog };
+    // The client of the request under way, for CancelRequest.
+    CSatDataClient* activeClient_ = nullptr;
+    bool cancelRequested_ = false;
+    class ActiveRequest;
     bool DownloadFile(CSatDataClient& client, const QByteArray& requestBody, Kind kind);
     std::filesystem::path Folder() const;
     std::unique_ptr<CSatDataClient> NewClient() const;

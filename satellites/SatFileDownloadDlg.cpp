@@ -121,21 +121,52 @@ CSatFileDownloadWindow::CSatFileDownloadWindow(CSatFileDownloadRules& rules, QWi
     setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 100);
 }
 
+template <typename Step> void CSatFileDownloadWindow::RunRequest(Step step)
+{
+    // The request's loop lets input through so that CLOSE can cancel; DOWNLOAD stays off
+    // so that no second request starts inside the first.
+    busy_ = true;
+    closeWhenDone_ = false;
+    download_->setEnabled(false);
+    close_->setEnabled(true);
+    QPointer<CSatFileDownloadWindow> self(this);
+    const bool done = step();
+    if (!self)
+        return;  // the window went with its parent while the request ran
+    busy_ = false;
+    Refresh();
+    if (closeWhenDone_)
+        QDialog::reject();
+    else if (done)
+        accept();
+}
+
 void CSatFileDownloadWindow::Initialise()
 {
-    rules_.OnInitDialog();
-    Refresh();
+    RunRequest([this] {
+        rules_.OnInitDialog();
+        return false;
+    });
 }
 
 void CSatFileDownloadWindow::OnDownloadNewFiles()
 {
+    if (busy_)
+        return;
     status_->setText(QStringLiteral("Downloading the new files from the satellite data server..."));
-    download_->setEnabled(false);
+    RunRequest([this] { return rules_.OnDownloadNewFiles(); });
+}
+
+void CSatFileDownloadWindow::reject()
+{
+    if (!busy_) {
+        QDialog::reject();
+        return;
+    }
+    closeWhenDone_ = true;
+    status_->setText(QStringLiteral("Cancelling the request to the satellite data server..."));
     close_->setEnabled(false);
-    const bool done = rules_.OnDownloadNewFiles();
-    Refresh();
-    if (done)
-        accept();
+    rules_.CancelRequest();
 }
 
 void CSatFileDownloadWindow::Refresh()

@@ -41,7 +41,16 @@ public:
     void OnDownloadNewFiles();
     void Refresh();
 
+    // CLOSE, Escape and the close box: while a query or download runs they cancel it and
+    // the dialog ends as soon as the request has returned.
+    void reject() override;
+
 private:
+    // Runs one step of the rules with the window's input open to CLOSE only.
+    template <typename Step> void RunRequest(Step step);
+    bool busy_ = false;
+    bool closeWhenDone_ = false;
+
     CSatFileDownloadRules& rules_;
     QLabel* status_ = nullptr;
     QLabel* catalogAvailability_ = nullptr;

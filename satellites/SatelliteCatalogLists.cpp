@@ -1,7 +1,5 @@
 #include "satellites/SatelliteCatalogLists.h"
 
-#include "platform/MessageSink.h"
-
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -95,10 +93,8 @@ int CSatelliteNameList::Add(const std::string& text)
         if (names_[i] == text)
             return static_cast<int>(i);
     }
-    if (Count() >= capacity_) {
-        MessageSink::Show(fullMessage_);
+    if (Count() >= capacity_)
         return -1;
-    }
     names_.push_back(text);
     if (hasCodes_)
         displayNames_.emplace_back();

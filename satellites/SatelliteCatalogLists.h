@@ -16,9 +16,10 @@ public:
     {
     }
 
-    // Index of text (the code for code lists), added when new; -1 with the list's
-    // message when the list is full. Compared exactly, with case.
+    // Index of text (the code for code lists), added when new; -1 when the list is full.
+    // Compared exactly, with case. The caller reports FullMessage(), once per load.
     int Add(const std::string& text);
+    const char* FullMessage() const { return fullMessage_; }
 
     int Count() const { return static_cast<int>(names_.size()); }
     int Capacity() const { return capacity_; }

@@ -19,7 +19,10 @@ struct SatelliteFileCheck {
     bool ok = false;                    // read to its end, no message, at least one record or row
     int records = 0;                    // element records stored, or catalogue rows read
     std::vector<std::string> messages;  // what the load would have shown
+    std::vector<std::string> notes;     // what it would show of a file it still takes (more
+                                        // satellites than the program keeps)
 };
 
 SatelliteFileCheck CheckSatelliteFile(SatelliteFileType type, std::string_view bytes);
+// The same from a file, read block by block as the load reads it.
 SatelliteFileCheck CheckSatelliteFileAt(SatelliteFileType type, const std::filesystem::path& file);

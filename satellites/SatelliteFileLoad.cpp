@@ -6,6 +6,7 @@
 #include "satellites/Sgp4Time.h"
 #include "state/State.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -68,6 +69,87 @@ std::string TrimLeft(std::string_view text)
     while (b < text.size() && IsBlank(text[b]))
         ++b;
     return std::string(text.substr(b));
+}
+
+// The length of a line without its trailing blanks (a CR among them): sources pad element
+// lines to 80 columns, and hand-copied sets often end in a blank.
+std::size_t TrimmedLength(std::string_view text)
+{
+    std::size_t e = text.size();
+    while (e > 0 && IsBlank(text[e - 1]))
+        --e;
+    return e;
+}
+
+// A name line of a three-line set is at most this long; a longer line is line 1.
+constexpr std::size_t kTleNameLength = 26;
+
+bool DigitsOnly(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of(kDigits) == std::string_view::npos;
+}
+
+// A decimal number without sign or exponent ("020.92263222", "09.5").
+bool PlainDecimal(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos &&
+           text.find_first_of(kDigits) != std::string_view::npos && text.find('.') == text.rfind('.');
+}
+
+bool LeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// An epoch text names a real moment: year-month-day, optionally "T" and
+// hour[:minute[:seconds]], optionally ending in "Z", every part a number in its range.
+// Anything else would be read as some other day (missing or garbled parts count as 0).
+bool ReadableEpochText(std::string_view text)
+{
+    if (!text.empty() && text.back() == 'Z')
+        text.remove_suffix(1);
+    const std::size_t t = text.find('T');
+    std::string_view date = text.substr(0, t);
+    const std::size_t d1 = date.find('-');
+    const std::size_t d2 = d1 == std::string_view::npos ? d1 : date.find('-', d1 + 1);
+    if (d2 == std::string_view::npos)
+        return false;
+    const std::string_view yearText = date.substr(0, d1);
+    const std::string_view monthText = date.substr(d1 + 1, d2 - d1 - 1);
+    const std::string_view dayText = date.substr(d2 + 1);
+    if (!DigitsOnly(yearText) || yearText.size() > 4 || !DigitsOnly(monthText) || monthText.size() > 2 ||
+        !DigitsOnly(dayText) || dayText.size() > 2)
+        return false;
+    const int year = ParseInt(yearText), month = ParseInt(monthText), day = ParseInt(dayText);
+    if (year < 1900 || year > 2999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    if (t == std::string_view::npos)
+        return true;
+
+    std::string_view time = text.substr(t + 1);
+    const std::size_t c1 = time.find(':');
+    const std::size_t c2 = c1 == std::string_view::npos ? c1 : time.find(':', c1 + 1);
+    const std::string_view hourText = time.substr(0, c1);
+    if (!DigitsOnly(hourText) || hourText.size() > 2 || ParseInt(hourText) > 23)
+        return false;
+    if (c1 == std::string_view::npos)
+        return true;
+    const std::string_view minuteText = time.substr(c1 + 1, c2 == std::string_view::npos ? c2 : c2 - c1 - 1);
+    if (!DigitsOnly(minuteText) || minuteText.size() > 2 || ParseInt(minuteText) > 59)
+        return false;
+    if (c2 == std::string_view::npos)
+        return true;
+    const std::string_view secondsText = time.substr(c2 + 1);
+    if (!PlainDecimal(secondsText))
+        return false;
+    const double seconds = ParseDouble(secondsText);
+    return seconds >= 0.0 && seconds < 61.0;  // 61: a set's seconds rounded up to 60.000000
 }
 
 // Columns first..last of a fixed-column line as the file holds it (one byte a column),
@@ -199,6 +281,8 @@ bool CSatelliteFileLoad::Run(const std::filesystem::path& folder, int& capacity)
 bool CSatelliteFileLoad::ReadElements(std::istream& in, bool tleForm, int& capacity)
 {
     m_.count_ = 0;
+    tleForm_ = tleForm;
+    firstLineLeftOut_ = 0;
     for (CSatelliteTrack& slot : m_.slots_)
         slot.Reset();
 
@@ -207,8 +291,7 @@ bool CSatelliteFileLoad::ReadElements(std::istream& in, bool tleForm, int& capac
     int counted = 0;
     while (counted < CSatelliteManager::kMaxRecords && ReadNextLine()) {
         if (tleForm) {
-            if (raw_.size() == 69 && raw_[0] == '2')
-                ++counted;
+            CountTleSatelliteLine(counted);
         } else if (!headerSeen_) {
             headerSeen_ = true;
         } else {
@@ -232,7 +315,17 @@ bool CSatelliteFileLoad::ReadElements(std::istream& in, bool tleForm, int& capac
     in.clear();
     in.seekg(0);
     ResetReader(in);
-    while (m_.count_ < m_.capacity_ && ReadNextLine()) {
+    const int room = std::min(m_.capacity_, CSatelliteManager::kMaxRecords);
+    while (ReadNextLine()) {
+        // Only a file beyond the record limit, or a smaller array than it needed, leaves
+        // satellites out; the user learns which.
+        if (m_.count_ >= room) {
+            firstLineLeftOut_ = lineNumber_;
+            Report("Not every satellite of the Satellite Elements file could be loaded: " +
+                   std::to_string(m_.count_) + " were loaded, those from line " + LineNumberText() +
+                   " on were left out.\r\n");
+            break;
+        }
         const bool ok = tleForm ? ParseTleRecordLine() : ParseElementsCsvLine();
         if (!ok)
             return false;
@@ -247,10 +340,15 @@ bool CSatelliteFileLoad::ReadCatalog(std::istream& in)
     for (int i = 0; i < m_.count_; ++i)
         byCatalogNumber_.emplace(m_.records_[i].catalogNumber, i);  // the first record wins
 
+    tleForm_ = false;  // catalogue messages name the line they are on
     ResetReader(in);
+    catalogRows_ = 0;
+    fullListsReported_.clear();
     while (ReadNextLine()) {
+        const bool row = headerSeen_;
         if (!ParseCatalogCsvLine())
             return false;
+        catalogRows_ += row;
     }
     FillCodeNamesAndSort();
     return true;
@@ -271,6 +369,7 @@ void CSatelliteFileLoad::ResetReader(std::istream& in)
     headerSeen_ = false;
     tleState_ = 0;
     tleNamed_ = false;
+    tleEpochUnreadable_ = false;
 }
 
 bool CSatelliteFileLoad::ReadNextLine()
@@ -286,6 +385,12 @@ bool CSatelliteFileLoad::ReadNextLine()
             if (got == 0 && pendingChars == 0)
                 endOfData_ = true;
             pending_.append(block, got);
+        }
+        if (pendingStart_ >= pending_.size()) {
+            // Nothing pending after a refill: the end of the data.
+            line_.clear();
+            raw_.clear();
+            return false;
         }
 
         // Lines end at CR LF; a bare LF, as files written on Linux have, ends one too.
@@ -304,9 +409,11 @@ bool CSatelliteFileLoad::ReadNextLine()
         raw_.assign(raw);
         line_ = Windows1252ToUtf8(raw);
         ++lineNumber_;
-        if (!line_.empty() && line_[0] == ';')
+        // Empty lines (or blanks only) and comment lines are skipped; an empty line does
+        // not end the file, whatever follows it is read too.
+        if (line_.empty() || line_[0] == ';')
             continue;
-        return !line_.empty();
+        return true;
     }
 }
 
@@ -332,22 +439,32 @@ void CSatelliteFileLoad::Report(const std::string& text) const
         m_.report_(text);
 }
 
-std::string CSatelliteFileLoad::LineNumberText() const
+std::string CSatelliteFileLoad::LineNumberText(int column) const
 {
+    // In a two-line set these fields come from line 1; the record is checked after line 2.
+    if (tleForm_) {
+        switch (column) {
+        case NORAD_CAT_ID: case OBJECT_ID: case EPOCH: case MEAN_MOTION_DOT: case MEAN_MOTION_DDOT: case BSTAR:
+        case ELEMENT_SET_NO:
+            return std::to_string(tleLine1Number_);
+        default:
+            break;
+        }
+    }
     return std::to_string(lineNumber_);
 }
 
 bool CSatelliteFileLoad::BadInteger(int column, const std::string& text) const
 {
-    Report(std::string("Non-integer in ") + ColumnName(column) + " field on line" + LineNumberText() + "\r     " +
-           text);
+    Report(std::string("Non-integer in ") + ColumnName(column) + " field on line" + LineNumberText(column) +
+           "\r     " + text);
     return false;
 }
 
 bool CSatelliteFileLoad::BadNumber(int column, const std::string& text, bool wideGap) const
 {
     Report(std::string("Non-number in ") + ColumnName(column) + (wideGap ? " field on line  " : " field on line") +
-           LineNumberText() + "\r     " + text);
+           LineNumberText(column) + "\r     " + text);
     return false;
 }
 
@@ -435,12 +552,17 @@ bool CSatelliteFileLoad::ParseElementsRecord()
     if (!OnlyOf(id, kDigits))
         return BadInteger(NORAD_CAT_ID, id);
 
+    // An epoch that names no real moment would put the satellite on an invented day.
+    const std::string& epoch = Field(EPOCH);
+    if (tleEpochUnreadable_ || !ReadableEpochText(epoch))
+        return BadNumber(EPOCH, epoch, true);
+
     CSatelliteRecord& r = m_.records_[m_.count_];
     r.catalogEntry = false;
     r.catalogNumber = ParseInt(id);
     r.objectName = Field(OBJECT_NAME);
     r.objectId = Field(OBJECT_ID);
-    r.SetEpochFromText(Field(EPOCH));
+    r.SetEpochFromText(epoch);
 
     // A number must be made of number characters only and read as a finite value; the
     // mean motion must also be above 0, or no orbit has a period.
@@ -529,6 +651,28 @@ void CSatelliteFileLoad::SetTleFieldMap()
     ClearFields();
 }
 
+// Pass 1 follows the sequence pass 2 reads (an optional name line, line 1, line 2) and
+// counts each line 2, whatever its length, so that every set pass 2 can read has room.
+bool CSatelliteFileLoad::CountTleSatelliteLine(int& counted)
+{
+    switch (tleState_) {
+    case 0:
+        if (TrimmedLength(raw_) <= kTleNameLength) {
+            tleState_ = 1;
+            return true;
+        }
+        [[fallthrough]];
+    case 1:
+        tleState_ = raw_.compare(0, 2, "1 ") == 0 ? 2 : 0;
+        return true;
+    default:
+        if (raw_.compare(0, 2, "2 ") == 0)
+            ++counted;
+        tleState_ = 0;
+        return true;
+    }
+}
+
 bool CSatelliteFileLoad::ParseTleRecordLine()
 {
     if (!headerSeen_) {
@@ -537,7 +681,7 @@ bool CSatelliteFileLoad::ParseTleRecordLine()
     }
     switch (tleState_) {
     case 0:
-        if (raw_.size() <= 26) {
+        if (TrimmedLength(raw_) <= kTleNameLength) {
             ParseTleNameLine();
             tleState_ = 1;
             return true;
@@ -580,6 +724,7 @@ bool CSatelliteFileLoad::ParseTleLine1()
 {
     if (raw_.compare(0, 2, "1 ") != 0)
         return false;
+    tleLine1Number_ = lineNumber_;
     // A set without a name line gets no name (not the name of the set before it).
     if (!tleNamed_)
         fields_[columns_[OBJECT_NAME]].clear();
@@ -597,20 +742,39 @@ bool CSatelliteFileLoad::ParseTleLine1()
             id += c;
     fields_[columns_[OBJECT_ID]] = id;
 
-    const int epochDigits = ParseInt(Columns(raw_, 19, 20));
-    const int year = epochDigits < 58 ? 2000 + epochDigits : 1900 + epochDigits;
-    int month = 0, day = 0, hour = 0, minute = 0;
-    double seconds = 0.0;
-    days2mdhms(year, ParseDouble(Columns(raw_, 21, 32)), month, day, hour, minute, seconds);
-    fields_[columns_[EPOCH]] = FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year),
-                                       static_cast<unsigned>(month), static_cast<unsigned>(day),
-                                       static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);
+    const std::string epochYear = Columns(raw_, 19, 20);
+    const std::string epochDay = Trim(Columns(raw_, 21, 32));
+    tleEpochUnreadable_ = !ReadableTleEpoch(epochYear, epochDay);
+    if (tleEpochUnreadable_) {
+        // The file's own text, for the message of the record check.
+        fields_[columns_[EPOCH]] = Trim(Columns(raw_, 19, 32));
+    } else {
+        const int epochDigits = ParseInt(epochYear);
+        const int year = epochDigits < 58 ? 2000 + epochDigits : 1900 + epochDigits;
+        int month = 0, day = 0, hour = 0, minute = 0;
+        double seconds = 0.0;
+        days2mdhms(year, ParseDouble(epochDay), month, day, hour, minute, seconds);
+        fields_[columns_[EPOCH]] = FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year),
+                                           static_cast<unsigned>(month), static_cast<unsigned>(day),
+                                           static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);
+    }
 
     fields_[columns_[MEAN_MOTION_DOT]] = Trim(Columns(raw_, 34, 43));
     fields_[columns_[MEAN_MOTION_DDOT]] = ImpliedDecimal(Columns(raw_, 45, 52));
     fields_[columns_[BSTAR]] = ImpliedDecimal(Columns(raw_, 54, 61));
     fields_[columns_[ELEMENT_SET_NO]] = Trim(Columns(raw_, 65, 68));
     return true;
+}
+
+// Two digits of year, then the day of that year from 1 with its fraction.
+bool CSatelliteFileLoad::ReadableTleEpoch(std::string_view yearDigits, std::string_view dayText) const
+{
+    if (yearDigits.size() != 2 || !DigitsOnly(yearDigits) || !PlainDecimal(dayText))
+        return false;
+    const int digits = ParseInt(yearDigits);
+    const int year = digits < 58 ? 2000 + digits : 1900 + digits;
+    const double day = ParseDouble(dayText);
+    return day >= 1.0 && day < (LeapYear(year) ? 367.0 : 366.0);
 }
 
 bool CSatelliteFileLoad::ParseTleLine2()
@@ -652,12 +816,12 @@ bool CSatelliteFileLoad::ParseCatalogRecord()
     CSatelliteRecord& r = *found;
     CSatelliteCatalogLists& lists = m_.lists_;
 
-    r.function = static_cast<std::int16_t>(lists.function.Add(Field(FUNCTION)));
-    r.group = static_cast<std::int16_t>(lists.group.Add(Field(GROUP)));
-    r.objectType = static_cast<std::int16_t>(lists.objectType.Add(Field(OBJECT_TYPE)));
-    r.opsStatus = static_cast<std::int16_t>(lists.opsStatus.Add(Field(OPS_STATUS_CODE)));
-    r.launchSite = static_cast<std::int16_t>(lists.launchSite.Add(Field(LAUNCH_SITE)));
-    r.owner = static_cast<std::int16_t>(lists.owner.Add(Field(OWNER)));
+    r.function = static_cast<std::int16_t>(AddToList(lists.function, Field(FUNCTION)));
+    r.group = static_cast<std::int16_t>(AddToList(lists.group, Field(GROUP)));
+    r.objectType = static_cast<std::int16_t>(AddToList(lists.objectType, Field(OBJECT_TYPE)));
+    r.opsStatus = static_cast<std::int16_t>(AddToList(lists.opsStatus, Field(OPS_STATUS_CODE)));
+    r.launchSite = static_cast<std::int16_t>(AddToList(lists.launchSite, Field(LAUNCH_SITE)));
+    r.owner = static_cast<std::int16_t>(AddToList(lists.owner, Field(OWNER)));
 
     r.launchDateText = Field(LAUNCH_DATE);
     std::string_view date(r.launchDateText);
@@ -723,7 +887,20 @@ void CSatelliteFileLoad::ClassifyOrbit(CSatelliteRecord& r)
 {
     const char* name = CSatelliteManager::OrbitClassName(r.period, r.inclination, r.apogeeRadius, r.perigeeRadius,
                                                          r.argOfPericentre);
-    r.orbitType = static_cast<std::int16_t>(m_.lists_.orbitType.Add(name));
+    r.orbitType = static_cast<std::int16_t>(AddToList(m_.lists_.orbitType, name));
+}
+
+int CSatelliteFileLoad::AddToList(CSatelliteNameList& list, const std::string& text)
+{
+    // A full list leaves the satellite without that entry (-1); one message says so,
+    // not one for every row that finds the list full.
+    const int index = list.Add(text);
+    if (index < 0 && std::find(fullListsReported_.begin(), fullListsReported_.end(), &list) ==
+                         fullListsReported_.end()) {
+        fullListsReported_.push_back(&list);
+        Report(list.FullMessage());
+    }
+    return index;
 }
 
 void CSatelliteFileLoad::FillCodeNamesAndSort()

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class CSatelliteFileLoad {
 public:
@@ -37,6 +38,12 @@ public:
     bool ReadElements(std::istream& in, bool tleForm, int& capacity);
     bool ReadCatalog(std::istream& in);
 
+    // After ReadElements: the line of the first element set left out because the array
+    // was full (the record limit, or less memory than the file needed), 0 when none was.
+    int FirstLineLeftOut() const { return firstLineLeftOut_; }
+    // After ReadCatalog: the rows read after the header.
+    int CatalogRows() const { return catalogRows_; }
+
 private:
     // Line reader.
     void ResetReader(std::istream& in);
@@ -55,17 +62,20 @@ private:
     void FillCodeNamesAndSort();
 
     // Two- and three-line element sets.
-    bool CountTleSatelliteLine();
+    bool CountTleSatelliteLine(int& counted);
     bool ParseTleRecordLine();
     void SetTleFieldMap();
     void ParseTleNameLine();
     bool ParseTleLine1();
     bool ParseTleLine2();
+    bool ReadableTleEpoch(std::string_view yearDigits, std::string_view dayText) const;
+    // Adds text to list and returns its index; a full list is reported once per load.
+    int AddToList(CSatelliteNameList& list, const std::string& text);
 
     const std::string& Field(int column) const;
     void ClearFields();
     void Report(const std::string& text) const;
-    std::string LineNumberText() const;
+    std::string LineNumberText(int column = -1) const;
     bool BadInteger(int column, const std::string& text) const;
     bool BadNumber(int column, const std::string& text, bool wideGap) const;
 
@@ -84,9 +94,15 @@ private:
     int catalogFieldCount_ = 0;
     bool headerSeen_ = false;
     std::array<int, CSatelliteManager::kColumnCount> columns_{};
+    bool tleForm_ = false;
+    bool tleEpochUnreadable_ = false;
     int tleState_ = 0;
+    int tleLine1Number_ = 0;  // fields of line 1 are reported with its line number
     std::string tleCatalogNumber_;
     bool tleNamed_ = false;
+    int firstLineLeftOut_ = 0;
+    int catalogRows_ = 0;
+    std::vector<const CSatelliteNameList*> fullListsReported_;
 
     std::unordered_map<int, int> byCatalogNumber_;  // first record of each number
     CSatelliteRecord scratch_;                      // unmatched rows, when they are checked

@@ -16,6 +16,7 @@ Each request takes the next reply of its list (the last one repeats). A reply is
     cut_after       send only this many bytes of the body, then close the connection
     location        a Location header (redirects)
     delay           seconds to wait before answering
+    trickle         seconds to wait before each byte of the body (a stalling server)
 Every request is appended to LOG as one JSON line: method, path, headers and body.
 """
 import http.server
@@ -71,8 +72,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if "cut_after" in reply:
             data = data[:reply["cut_after"]]
-        self.wfile.write(data)
-        self.wfile.flush()
+        if reply.get("trickle"):
+            try:
+                for i in range(len(data)):
+                    time.sleep(reply["trickle"])
+                    self.wfile.write(data[i:i + 1])
+                    self.wfile.flush()
+            except OSError:
+                pass  # the client gave up
+        else:
+            self.wfile.write(data)
+        try:
+            self.wfile.flush()
+        except OSError:
+            pass
         self.close_connection = True
 
     def do_GET(self):

@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocation hooks (their allocator interface; GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+#define QUENLITH_ALLOCATION_HOOKS 1
+#endif
+
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -53,6 +61,40 @@ const std::string kUpToDate = "Satellite Catalog is already up to date";
 const QString kDates = "GET /api/SatelliteData/GetLatestSatFileDates";
 const QString kElements = "POST /api/SatelliteData/DownloadElementsFile";
 const QString kCatalog = "POST /api/SatelliteData/DownloadCatelogFile";
+
+// The largest single block that any thread allocates while one of these lives, seen
+// through the sanitizer's allocation hooks (the tests run under a sanitizer).
+std::atomic<bool> g_watchAllocations{false};
+std::atomic<std::size_t> g_largestAllocation{0};
+
+class LargestAllocation {
+public:
+    static bool Available()
+    {
+#ifdef QUENLITH_ALLOCATION_HOOKS
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+                                          [](const volatile void*, std::size_t size) {
+                                              if (!g_watchAllocations.load(std::memory_order_relaxed))
+                                                  return;
+                                              std::size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
+                                              while (size > seen && !g_largestAllocation.compare_exchange_weak(
+                                                                        seen, size, std::memory_order_relaxed)) {
+                                              }
+                                          },
+                                          [](const volatile void*) {}) != 0;
+        return installed;
+#else
+        return false;
+#endif
+    }
+    LargestAllocation()
+    {
+        g_largestAllocation = 0;
+        g_watchAllocations = true;
+    }
+    ~LargestAllocation() { g_watchAllocations = false; }
+    std::size_t Bytes() const { return g_largestAllocation; }
+};
 
 SatFileTime Local(const std::string& colonDate)
 {
@@ -350,6 +392,10 @@ TEST_F(SatUpdateTest, RefusedOrBrokenDownloadsKeepTheFilesInUse)
         {"429", Reply(429, "slow down"), "Too many service requests in too short a time period. Try again later.", true},
         {"449", Reply(449, "This copy must be renewed before it can receive new satellite data."),
          "This copy must be renewed before it can receive new satellite data.", false},
+        {"449 without a text", Reply(449), "The server returned an error while downloading Orbital Elements file: 449",
+         false},
+        {"449 whose text starts with a zero byte", Reply(449, std::string("\0renew", 6)),
+         "The server returned an error while downloading Orbital Elements file: 449", false},
         {"500", Reply(500), "The server returned an error while downloading Orbital Elements file: 500", true},
         {"redirect not followed", redirect,
          "The server returned an error while downloading Orbital Elements file: 302", true},
@@ -544,4 +590,66 @@ TEST_F(SatUpdateTest, ACertificateForAnotherHostIsRefused)
     EXPECT_EQ(rules.statusText, "The computer could not connect to the internet.\r\nHTTP Connection Error Type: 6");
     EXPECT_FALSE(rules.downloadEnabled);
     EXPECT_TRUE(server->Requests().empty());
+}
+
+// A download reaches its file in pieces and is checked from there: no block the size of the
+// file is ever allocated, however large the file (here about 10 MB, nearly all comment
+// lines, so that the satellites themselves take little room).
+TEST_F(SatUpdateTest, DownloadsAreStreamedToTheFileAndCheckedFromIt)
+{
+    if (!LargestAllocation::Available())
+        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    WriteServedFiles();
+    WriteLocalFiles();
+    std::string big = "; " + std::string(78, '-') + "\r\n";
+    while (big.size() < 10u * 1024 * 1024)
+        big += big;
+    {
+        std::ofstream out(newTle, std::ios::binary);
+        out << big << kOldTle;
+    }
+    Serve(DatesReply(kLocalDate, kServerDate, "tle_Filetype"), FileReply(newTle));
+    rules.OnInitDialog();
+    LargestAllocation largest;
+    ASSERT_TRUE(rules.OnDownloadNewFiles()) << rules.statusText;
+    EXPECT_LT(largest.Bytes(), big.size() / 10) << "the largest block allocated during the download";
+    EXPECT_EQ(fs::file_size(sat / kSatElementsTleFile), big.size() + kOldTle.size());
+}
+
+// A server that sends a byte now and then is given up on as one that sends nothing: the
+// request ends one transfer window after the last real progress, not when the last byte
+// has trickled in.
+TEST_F(SatUpdateTest, ATricklingServerIsGivenUp)
+{
+    WriteServedFiles();
+    transferTimeoutMs = 1000;
+    QJsonObject tricklingFile = FileReply(newElements);
+    tricklingFile["trickle"] = 0.2;
+    QJsonObject tricklingDates = DatesReply(kServerDate, kServerDate, "csv_Filetype");
+    tricklingDates["trickle"] = 0.2;
+
+    // The download: the files in use stay.
+    WriteLocalFiles();
+    Serve(DatesReply(kServerDate, kServerDate, "csv_Filetype"), tricklingFile);
+    rules.OnInitDialog();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(rules.OnDownloadNewFiles());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(rules.statusText.rfind("The new Orbital Elements file was not stored: the transfer stalled after ", 0),
+              0u)
+        << rules.statusText;
+    ExpectLocalFilesKept();
+
+    // The date query.
+    Serve(tricklingDates);
+    started = std::chrono::steady_clock::now();
+    rules.OnInitDialog();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(rules.statusText.rfind("Failure receiving information from the server.\r\nThe reply stalled after ", 0), 0u)
+        << rules.statusText;
+    EXPECT_FALSE(rules.downloadEnabled);
+
+    // Out of the box a stalled transfer ends within a minute: at most one window for the
+    // reply to begin and one for the body to make progress.
+    EXPECT_LE(2 * CSatDataClient::kDefaultTransferTimeoutMs, 60000);
 }

@@ -96,6 +96,16 @@ TEST(SatelliteFiles, AtMostSixtyThousandRecordsAreKept)
     EXPECT_EQ(m.capacity, 60005);
     EXPECT_EQ(m.manager.GetSatelliteCount(), 60000);
     EXPECT_EQ(m.manager.GetSatellite(59999)->catalogNumber, 60000);
+    // The rest is not dropped without a word: the message names where it starts.
+    const std::string leftOut = "Not every satellite of the Satellite Elements file could be loaded: 60000 were "
+                                "loaded, those from line 60002 on were left out.\r\n";
+    EXPECT_EQ(m.messages, std::vector<std::string>{leftOut});
+
+    // The update takes such a file: the load keeps what fits and says so.
+    const SatelliteFileCheck check = CheckSatelliteFile(SatelliteFileType::ElementsCsv, text);
+    EXPECT_TRUE(check.ok);
+    EXPECT_EQ(check.records, 60000);
+    EXPECT_EQ(check.notes, std::vector<std::string>{leftOut});
 }
 
 TEST(SatelliteFiles, FailedAllocationLeavesNoSatellites)
@@ -125,9 +135,13 @@ TEST(SatelliteFiles, LargeAllocationsAreRetriedSmaller)
     LoadedManager m(text, CrLf({kCatalogHeader}));
     m.manager.SetRecordAllocationLimit(15005);
     int capacity = 0;
+    m.messages.clear();
     EXPECT_TRUE(m.manager.LoadSatelliteFiles(capacity, m.folder.Path()));
     EXPECT_EQ(capacity, 15005);
     EXPECT_EQ(m.manager.GetSatelliteCount(), 15005);
+    EXPECT_EQ(m.messages, std::vector<std::string>{"Not every satellite of the Satellite Elements file could be "
+                                                   "loaded: 15005 were loaded, those from line 15007 on were left "
+                                                   "out.\r\n"});
 }
 
 TEST(SatelliteFiles, MessagesOfTheLoad)
@@ -214,13 +228,13 @@ TEST(SatelliteFiles, MissingFilesAreNamed)
 
 TEST(SatelliteFiles, LinesAndFields)
 {
-    // Columns in any order with unknown ones, an empty line ending the file, lines
-    // ending in LF only, and a short record that must not reuse the fields before it.
+    // Columns in any order with unknown ones, lines ending in LF only, and a short record
+    // that must not reuse the fields before it.
     std::string header = kElementsHeader + ",EXTRA";
     const std::string reordered = "NORAD_CAT_ID," + header;
     std::string row = "7," + ElementsRow("SEVEN", 7) + ",x";
 
-    LoadedManager m(CrLf({reordered, row, "   ", ElementsRow("NEVER", 8)}), kOneCatalog);
+    LoadedManager m(CrLf({reordered, row}), kOneCatalog);
     EXPECT_TRUE(m.loaded);
     ASSERT_EQ(m.manager.GetSatelliteCount(), 1);
     EXPECT_EQ(m.manager.GetSatellite(0)->catalogNumber, 7);  // the later of two same-named columns
@@ -373,7 +387,7 @@ TEST(SatelliteFiles, BrokenElementSets)
         EXPECT_EQ(m.messages[0], c.message);
     }
 
-    // Only 69-character lines 2 are counted: a short one is read but leaves no room.
+    // A line 2 without its checksum is read, so it is counted too: every set has room.
     const std::string shortLine2 = kIssLine2.substr(0, 68);
     std::vector<std::string> lines;
     for (int i = 0; i < 7; ++i) {
@@ -381,8 +395,10 @@ TEST(SatelliteFiles, BrokenElementSets)
         lines.push_back(i == 0 ? kIssLine2 : shortLine2);
     }
     LoadedManager counted("", kOneCatalog, CrLf(lines));
-    EXPECT_EQ(counted.capacity, 6);
-    EXPECT_EQ(counted.manager.GetSatelliteCount(), 6);
+    EXPECT_TRUE(counted.loaded);
+    EXPECT_EQ(counted.capacity, 12);
+    EXPECT_EQ(counted.manager.GetSatelliteCount(), 7);
+    EXPECT_TRUE(counted.messages.empty());
 }
 
 TEST(SatelliteFiles, ShippedGpredictSetsLoadWithoutAMessage)
@@ -400,6 +416,106 @@ TEST(SatelliteFiles, ShippedGpredictSetsLoadWithoutAMessage)
         iss = iss || (r.catalogNumber == 25544 && r.objectName == "ISS (ZARYA)");
     }
     EXPECT_TRUE(iss);
+}
+
+// Files as sources and hand copies have them. Every readable set loads, whatever is left
+// out is named with its line, nothing raises a message box of its own, and the update's
+// check of the same file sees the same messages (and takes the file only without any).
+TEST(SatelliteFiles, HowRealFilesAreReadAndChecked)
+{
+    const std::string gpredict = ReadAll(SatelliteTestData() / "gpredict_satellites.3le");
+    // Each line of text changed by edit.
+    auto eachLine = [](const std::string& text, auto edit) {
+        std::string out;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = text.find("\r\n", at);
+            out += edit(text.substr(at, end - at)) + "\r\n";
+            at = end == std::string::npos ? text.size() : end + 2;
+        }
+        return out;
+    };
+    const std::string paddedTo80 = eachLine(gpredict, [](std::string line) {
+        line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+        return line;
+    });
+    const std::string blankAfterLine2 = eachLine(gpredict, [](std::string line) {
+        return line.starts_with("2 ") ? line + " \r" : line;  // a blank and a stray CR
+    });
+
+    auto epoch = [](const std::string& digits) {
+        std::string line = kIssLine1;
+        line.replace(20, digits.size(), digits);
+        return line;
+    };
+    const std::string badDay = epoch("xx0");  // "18xx0.53395389"
+    const std::string day400 = epoch("400");
+    const std::string feb30 = [] {
+        std::string row = ElementsRow("B", 2);
+        row.replace(row.find("2024-03-05"), 10, "2024-02-30");
+        return row;
+    }();
+
+    std::vector<std::string> manySites = {kCatalogHeader};
+    std::vector<std::string> manySatellites = {kElementsHeader};
+    for (int i = 1; i <= 60; ++i) {
+        manySatellites.push_back(ElementsRow("S", i));
+        manySites.push_back(CatalogRow(i, "G", "F", "+", "US", "PAY", "SITE" + std::to_string(i)));
+    }
+
+    const std::string twoCsv = CrLf({kElementsHeader, ElementsRow("A", 1), "", ElementsRow("B", 2)});
+    const std::string noRows = CrLf({kCatalogHeader});
+    struct Case {
+        const char* what;
+        std::string csv, tle, catalog;
+        bool loaded;
+        int satellites;
+        int catalogued;
+        std::vector<std::string> messages;
+        SatelliteFileType checked;
+    };
+    using T = SatelliteFileType;
+    const Case cases[] = {
+        {"979 sets padded to 80 columns", "", paddedTo80, noRows, true, 979, 0, {}, T::ElementsTle},
+        {"a blank and a CR after each line 2", "", blankAfterLine2, noRows, true, 979, 0, {}, T::ElementsTle},
+        {"blank lines between sets", "", CrLf({"ISS", kIssLine1, kIssLine2, "", "   ", "ISS 2", kIssLine1, kIssLine2}),
+         kOneCatalog, true, 2, 0, {}, T::ElementsTle},
+        {"a blank line between records", twoCsv, "", kOneCatalog, true, 2, 0, {}, T::ElementsCsv},
+        {"a blank line between catalogue rows", twoCsv, "",
+         CrLf({kCatalogHeader, CatalogRow(1, "G"), "", CatalogRow(2, "G")}), true, 2, 2, {}, T::Catalog},
+        {"an epoch day that is no number", "", CrLf({"BAD", badDay, kIssLine2, "GOOD", kIssLine1, kIssLine2}),
+         kOneCatalog, true, 1, 0, {"Non-number in EPOCH field on line  2\r     18xx0.53395389"}, T::ElementsTle},
+        {"epoch day 400", "", CrLf({kIssLine1, kIssLine2, "BAD", day400, kIssLine2}), kOneCatalog, true, 1, 0,
+         {"Non-number in EPOCH field on line  4\r     18400.53395389"}, T::ElementsTle},
+        {"February 30", CrLf({kElementsHeader, ElementsRow("A", 1), feb30}), "", kOneCatalog, false, 1, 0,
+         {"Non-number in EPOCH field on line  3\r     2024-02-30T14:07:09.500"}, T::ElementsCsv},
+        {"a bad catalogue row after two-line sets", "", CrLf({"ISS", kIssLine1, kIssLine2}),
+         CrLf({kCatalogHeader, CatalogRow(1, "G"), "X,Y,12a"}), false, 1, 0,
+         {"Non-integer in NORAD_CAT_ID field on line3\r     12a"}, T::Catalog},
+        {"60 launch sites for a list of 50", CrLf(manySatellites), "", CrLf(manySites), true, 60, 60,
+         {"Launch Site List exceeded max length"}, T::Catalog},
+    };
+    MessageSink::Capture boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedManager m(c.csv, c.catalog, c.tle);
+        EXPECT_EQ(m.loaded, c.loaded);
+        EXPECT_EQ(m.manager.GetSatelliteCount(), c.satellites);
+        EXPECT_EQ(m.messages, c.messages);
+        int catalogued = 0;
+        for (int i = 0; i < m.manager.GetSatelliteCount(); ++i)
+            catalogued += m.manager.GetSatellite(i)->catalogEntry;
+        EXPECT_EQ(catalogued, c.catalogued);
+
+        const std::string& file = c.checked == T::Catalog ? c.catalog : c.checked == T::ElementsTle ? c.tle : c.csv;
+        const SatelliteFileCheck check = CheckSatelliteFile(c.checked, file);
+        EXPECT_EQ(check.messages, c.messages);
+        EXPECT_EQ(check.ok, c.messages.empty());
+        if (c.checked != T::Catalog && check.ok) {
+            EXPECT_EQ(check.records, c.satellites);
+        }
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
 }
 
 TEST(SatelliteFiles, CatalogueMerge)
@@ -482,8 +598,8 @@ TEST(SatelliteFiles, ListsKeepCaseDistinctNamesInTheirOrder)
     EXPECT_EQ(list.Add("alpha"), 2);
     EXPECT_EQ(list.Add("beta"), 0);
     EXPECT_EQ(list.Add("gamma"), -1);
-    ASSERT_EQ(capture.Messages().size(), 1u);
-    EXPECT_EQ(capture.Messages()[0], "Group List exceeded max length");
+    EXPECT_TRUE(capture.Messages().empty());  // the loader reports a full list, once
+    EXPECT_STREQ(list.FullMessage(), "Group List exceeded max length");
     list.Sort();
     EXPECT_EQ(list.Name(0), "alpha");
     EXPECT_EQ(list.Name(1), "beta");
