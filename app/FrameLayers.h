@@ -28,7 +28,9 @@ struct FrameLayers {
     DrawLayer drawInfoButtons;     // CBodiesModel::DrawInfoButtons
     DrawLayer drawInfoPanels;      // CBodiesModel::DrawInfoPanels
     DrawLayer drawOrrery;          // CBodiesModel::DrawOrrery
-    // Milky Way, drawn only when its pictures loaded.
+    // Milky Way, drawn only when its pictures loaded. The view draws no Sun or Moon, but
+    // its overlay shows the eclipse state of the frame's time like every other view.
+    FrameStep updateEclipseState;  // CBodiesModel::UpdateEclipseState
     DrawLayer drawMilkyWay;
     // Earth map and globe.
     DrawLayer drawEarthDisplay;    // CBodiesModel::DrawEarthDisplay

@@ -78,6 +78,7 @@ CKestrineDoc::CKestrineDoc()
 
     bodies = std::make_unique<CBodiesModel>();
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
+    frameLayers.updateEclipseState = [this] { bodies->UpdateEclipseState(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
     frameLayers.drawOrrery = [this](CDeviceContext& dc) { bodies->DrawOrrery(dc); };
     frameLayers.drawInfoButtons = [this](CDeviceContext& dc) { bodies->DrawInfoButtons(dc); };

@@ -200,6 +200,8 @@ void CKestrineDoc::DrawMilkyWayFrame(const FramePresenter& window)
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
+    if (frameLayers.updateEclipseState)
+        frameLayers.updateEclipseState();
     if (g_shared.milkyWayAvailable) {
         DrawLayerIfSet(frameLayers.drawMilkyWay, dc);
     } else {
