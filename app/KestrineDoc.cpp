@@ -97,6 +97,9 @@ CKestrineDoc::CKestrineDoc()
     };
 
     frameLayers.drawEarthDisplay = [this](CDeviceContext& dc) { bodies->DrawEarthDisplay(dc); };
+    frameLayers.keepEarthLabelsClearOf = [this](const std::vector<PixelRect>& texts) {
+        bodies->earthDisplay.referenceLines.keepClear = texts;
+    };
     frameLayers.earthViewCentre = [this](double& first, double& second) { bodies->GetEarthViewCentre(first, second); };
     frameLayers.earthSkyCentre = [this](double& first, double& second) { bodies->GetEarthSkyCentre(first, second); };
     frameLayers.earthViewOffset = [this](double& first, double& second) { bodies->GetEarthViewOffset(first, second); };
