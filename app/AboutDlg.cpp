@@ -17,14 +17,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
                         ? style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32)
                         : QApplication::windowIcon().pixmap(32, 32));
 
-    auto* version = new QLabel(QStringLiteral("Varnholt Quenlith, Version 2.6.3"), this);
+    auto* version = new QLabel(QString::fromLatin1(kVersionText), this);
     version->setObjectName(QStringLiteral("versionText"));
+    auto* released = new QLabel(QString::fromLatin1(kReleaseDateText), this);
+    released->setObjectName(QStringLiteral("releaseDateText"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(version);
+    texts->addWidget(released);
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addLayout(texts, 1);

@@ -6,7 +6,10 @@
 // display mode still gets its background and overlay. The order in which the layers
 // are drawn is fixed by the frame functions of the document, in one place.
 
+#include "platform/Geometry.h"
+
 #include <functional>
+#include <vector>
 
 class CDeviceContext;
 struct CViewDataText;
@@ -28,10 +31,14 @@ struct FrameLayers {
     DrawLayer drawInfoButtons;     // CBodiesModel::DrawInfoButtons
     DrawLayer drawInfoPanels;      // CBodiesModel::DrawInfoPanels
     DrawLayer drawOrrery;          // CBodiesModel::DrawOrrery
-    // Milky Way, drawn only when its pictures loaded.
+    // Milky Way, drawn only when its pictures loaded. The view draws no Sun or Moon, but
+    // its overlay shows the eclipse state of the frame's time like every other view.
+    FrameStep updateEclipseState;  // CBodiesModel::UpdateEclipseState
     DrawLayer drawMilkyWay;
     // Earth map and globe.
     DrawLayer drawEarthDisplay;    // CBodiesModel::DrawEarthDisplay
+    // Where the overlay will write over the Earth view, told before the view is drawn.
+    std::function<void(const std::vector<PixelRect>&)> keepEarthLabelsClearOf;
 
     // Overlay values.
     std::function<void(CViewDataText&)> addMilkyWayTitle;  // CMilkyWayDisplay::AddModeTitleLines

@@ -78,6 +78,7 @@ CKestrineDoc::CKestrineDoc()
 
     bodies = std::make_unique<CBodiesModel>();
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
+    frameLayers.updateEclipseState = [this] { bodies->UpdateEclipseState(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };
     frameLayers.drawOrrery = [this](CDeviceContext& dc) { bodies->DrawOrrery(dc); };
     frameLayers.drawInfoButtons = [this](CDeviceContext& dc) { bodies->DrawInfoButtons(dc); };
@@ -96,6 +97,9 @@ CKestrineDoc::CKestrineDoc()
     };
 
     frameLayers.drawEarthDisplay = [this](CDeviceContext& dc) { bodies->DrawEarthDisplay(dc); };
+    frameLayers.keepEarthLabelsClearOf = [this](const std::vector<PixelRect>& texts) {
+        bodies->earthDisplay.referenceLines.keepClear = texts;
+    };
     frameLayers.earthViewCentre = [this](double& first, double& second) { bodies->GetEarthViewCentre(first, second); };
     frameLayers.earthSkyCentre = [this](double& first, double& second) { bodies->GetEarthSkyCentre(first, second); };
     frameLayers.earthViewOffset = [this](double& first, double& second) { bodies->GetEarthViewOffset(first, second); };

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSkyReference;
 class CBodiesModel;
@@ -240,12 +241,16 @@ public:
     void DrawCenteredMessage(CDeviceContext& dc, const std::string& text);
     QImage& NextFramePicture();
     void DrawOverlay(CDeviceContext& dc);
+    // Where the overlay's texts will stand in this frame, measured without drawing.
+    std::vector<PixelRect> MeasureOverlay();
 
     FrameLayers frameLayers;
     FramePresenter framePresenter;
 
     // Render-thread bookkeeping: written by the render thread, read by its overlay.
     std::string frameMessage;
+    // The boxes of the texts the last overlay wrote.
+    std::vector<PixelRect> overlayTextBoxes;
     std::atomic<bool> exitRequested{false};
     int frameCounter = -1;
     double drawTimeSum = 0.0;

@@ -198,8 +198,10 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         if (rowEnd >= 0 && rowY == y) {
             if (at < rowEnd)
                 at = rowEnd + space;
-            if (at > rowEnd)
+            if (at > rowEnd) {
                 dc.FillSolidRect({rowEnd, y, at, y + h}, dc.BkColor());
+                placed.push_back({rowEnd, y, at, y + h});
+            }
         }
         const int width = RunsWidth(dc, line);
         DrawColoredTextRuns(dc, at, y, line);
@@ -411,7 +413,18 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     dc.SetBkColor(Ui(5));
     dc.TextOut(client.right, notice.top, kNotice);
     dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
+    placed.push_back(notice);
+    overlayTextBoxes = std::move(placed);
 
     dc.SelectClipRgn(nullptr);
     dc.SelectFont(previousFont);
+}
+
+std::vector<PixelRect> CKestrineDoc::MeasureOverlay()
+{
+    // The texts are measured in the overlay's font; a picture of one pixel keeps the
+    // drawing itself from costing anything.
+    CDeviceContext scratch(1, 1);
+    DrawOverlay(scratch);
+    return overlayTextBoxes;
 }

@@ -200,6 +200,8 @@ void CKestrineDoc::DrawMilkyWayFrame(const FramePresenter& window)
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
+    if (frameLayers.updateEclipseState)
+        frameLayers.updateEclipseState();
     if (g_shared.milkyWayAvailable) {
         DrawLayerIfSet(frameLayers.drawMilkyWay, dc);
     } else {
@@ -216,6 +218,9 @@ void CKestrineDoc::DrawEarthFrame(const FramePresenter& window)
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
+    // The map's grid labels keep clear of the texts that the overlay writes over them.
+    if (frameLayers.keepEarthLabelsClearOf)
+        frameLayers.keepEarthLabelsClearOf(MeasureOverlay());
     DrawLayerIfSet(frameLayers.drawEarthDisplay, dc);
     DrawOverlay(dc);
     frame.CopyTo(window);

@@ -283,12 +283,31 @@ void CEarthReferenceLines::ProjectLabels()
     }
 }
 
+PixelRect CEarthReferenceLines::LabelBox(const EarthReferenceLabel& label, PixelSize size) const
+{
+    PixelRect box{label.screen.x - size.cx / 2, label.screen.y - size.cy, 0, 0};
+    if (!Globe()) {
+        // The labels of the edge meridian, of the North Pole and those placed near the
+        // side edges would be cut by the map's edge: they stand whole inside it instead.
+        const PixelRect& map = render->screenRect;
+        box.left = std::max(std::min(box.left, map.right - size.cx), map.left);
+        box.top = std::max(std::min(box.top, map.bottom - size.cy), map.top);
+    }
+    box.right = box.left + size.cx;
+    box.bottom = box.top + size.cy;
+    return box;
+}
+
 void CEarthReferenceLines::DrawLabels(CDeviceContext& dc)
 {
+    const bool map = !Globe();
     for (int k = 0; k < labelCount; ++k) {
         const EarthReferenceLabel& label = labels[k];
-        const PixelSize size = dc.GetTextExtent(label.text);
-        dc.TextOut(label.screen.x - size.cx / 2, label.screen.y - size.cy, label.text);
+        const PixelRect box = LabelBox(label, dc.GetTextExtent(label.text));
+        if (map && std::any_of(keepClear.begin(), keepClear.end(),
+                               [&](const PixelRect& text) { return Intersects(text, box); }))
+            continue;
+        dc.TextOut(box.left, box.top, label.text);
     }
 }
 

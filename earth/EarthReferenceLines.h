@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 
 #include <string>
+#include <vector>
 
 struct PlanetViewParams;
 struct PlanetBodyData;
@@ -73,6 +74,11 @@ public:
     EarthReferenceLabel labels[kLabelCapacity];
     int labelCount = 0;
 
+    // Where the frame writes its own texts over the view afterwards (the text overlay),
+    // set for each frame: a map label that would lie under them is left out, as its twin
+    // elsewhere on the map is not.
+    std::vector<PixelRect> keepClear;
+
     PixelPoint trackScreen[EclipseTrack::kCapacity];
     double trackDistances[EclipseTrack::kCapacity] = {};
 
@@ -84,6 +90,9 @@ private:
     // jumps across the map is drawn as two pieces running off the two edges.
     void SegmentTo(CDeviceContext& dc, PixelPoint previous, PixelPoint current) const;
     bool Globe() const;
+    // Where a label of that size is written: centred just above its point, and on the
+    // map moved in from an edge that would cut it.
+    PixelRect LabelBox(const EarthReferenceLabel& label, PixelSize size) const;
     double earthRadiusKm_ = 6371.0;
     int projectedMode_ = 0;        // the view the cached screen points belong to
     int labelsProjectedMode_ = 0;

@@ -19,9 +19,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,8 @@ int StateOf(Qt::CheckState check)
            : check == Qt::PartiallyChecked ? CSatelliteSelectionRules::kMixed
                                            : CSatelliteSelectionRules::kUnchecked;
 }
+
+constexpr int kOrbitTypeColumn = 6;
 
 const QColor kBackground(0, 0, 0);
 const QColor kChosenText(139, 200, 255);
@@ -122,6 +128,26 @@ CSatelliteListView::CSatelliteListView(CSatelliteListModel* model, QString empty
     setStyleSheet(QStringLiteral("QTableView { background: black; }"));
     for (int c = 0; c < CSatelliteSelectionRules::kColumnCount; ++c)
         setColumnWidth(c, CSatelliteSelectionRules::ColumnWidth(c));
+}
+
+int CSatelliteListView::CellWidthFor(const QString& text) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+}
+
+void CSatelliteListView::FitColumnsToText(int wideCellsColumn, const QStringList& wideCells)
+{
+    for (int c = 0; c < CSatelliteSelectionRules::kColumnCount; ++c) {
+        int width = std::max(CSatelliteSelectionRules::ColumnWidth(c), horizontalHeader()->sectionSizeHint(c));
+        if (c == wideCellsColumn)
+            for (const QString& text : wideCells)
+                width = std::max(width, CellWidthFor(text));
+        setColumnWidth(c, width);
+    }
 }
 
 void CSatelliteListView::paintEvent(QPaintEvent* event)
@@ -227,6 +253,13 @@ CSatelliteSelectionDlg::CSatelliteSelectionDlg(CSatelliteSelectionRules& rules, 
         new CSatelliteListView(matchingModel_, QStringLiteral("No Satellites/Objects Match All Active Filters"), this);
     controls_[1233] = chosenView_;
     controls_[1217] = matchingView_;
+    // Every orbit class the satellites have, so that a page of any of them shows whole.
+    QStringList orbitTypes;
+    const FilterCategory& orbits = rules_.CategoryInfo(CSatelliteSelectionRules::kOrbitType);
+    for (int v = 0; v < orbits.valueCount; ++v)
+        orbitTypes.push_back(QString::fromStdString(rules_.NodeText(orbits.firstValueNode + v)));
+    for (CSatelliteListView* view : {chosenView_, matchingView_})
+        view->FitColumnsToText(kOrbitTypeColumn, orbitTypes);
     const QString upTo = QStringLiteral("Display up to %1 at a time").arg(CSatelliteSelectionRules::kRowsPerPage);
 
     auto* right = new QVBoxLayout;

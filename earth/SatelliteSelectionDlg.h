@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QStringList>
 #include <QTableView>
 
 #include <map>
@@ -50,6 +51,11 @@ class CSatelliteListView : public QTableView {
 public:
     CSatelliteListView(CSatelliteListModel* model, QString emptyText, QWidget* parent);
     const QString& EmptyText() const { return emptyText_; }
+    // Widens the columns whose header, or in column wideCellsColumn one of wideCells,
+    // would not fit whole in the column's set width; the others keep it.
+    void FitColumnsToText(int wideCellsColumn, const QStringList& wideCells);
+    // The width a cell needs to show text whole, as the view's items are drawn.
+    int CellWidthFor(const QString& text) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -128,7 +128,20 @@ void CSatelliteManager::DrawPasses(
 
 void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
 {
+    // A track or circle that crosses the map's side edge runs off the edge before it comes
+    // in from the other side: those pieces end at the map, not in the margin round it.
+    // Markers and names keep the clip of the projection rectangle.
+    const PixelRect projectionRect = g_renderViewState.projectionRect;
+    const DcRegion projection = DcRegion::Rect(projectionRect);
+    DcRegion tracks;
+    if (viewParams_)
+        tracks.Combine(projection, DcRegion::Rect(viewParams_->screenRect), RegionOp::And);
+    int clippedPass = -1;
     DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+        if (pass != clippedPass) {
+            dc.SelectClipRgn(pass == 0 ? &tracks : &projection);
+            clippedPass = pass;
+        }
         if (pass == 0) {
             DrawGroundTrackOnMap(dc, r, s);
             DrawFootprintOnMap(dc, r, s);
@@ -136,6 +149,7 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
             DrawMarkerOnMap(dc, r, s);
         }
     });
+    dc.SelectClipRgn(&projection);
     DrawSelectionHighlight(dc, true);
 }
 

@@ -106,6 +106,17 @@ void CBodiesModel::UpdateSkyPositions()
     ComputeShadowScreenPoint();
 }
 
+void CBodiesModel::UpdateEclipseState()
+{
+    if (!HasEarth())
+        return;
+    CPlanet& earth = Earth();
+    earth.UpdatePosition(earth);
+    const HelioVector home = earth.GetHelioPosition();
+    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
+    g_eclipseShadow.Update();
+}
+
 void CBodiesModel::UpdateEarthViewPositions()
 {
     if (!HasEarth())

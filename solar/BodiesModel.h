@@ -112,6 +112,9 @@ public:
     // the Sun), every body, the Moon, its phase, the Earth's shadow and the eclipse state
     // for the render clock's time.
     void UpdateSkyPositions();
+    // The Earth, the Sun and the Moon for the render time and the eclipse state they
+    // give, for a frame that draws none of them but shows the state in its overlay.
+    void UpdateEclipseState();
     void ComputeSunScreenPoint();
     void ComputeMoonPhase();
     void ComputeEarthShadow();

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,50 @@ protected:
         QDir().mkpath("artifacts");
         frame.save(QString::fromStdString("artifacts/bodies_" + name + ".png"));
         return frame;
+    }
+
+    // A whole frame of any mode at a Julian Day, saved.
+    QImage DrawWholeFrame(double julianDay, int mode, const std::string& name)
+    {
+        g_viewState.displayMode = mode;
+        g_viewState.clientRect = PixelRect{0, 0, 1000, 700};
+        g_clockState.currentTime.julianDay = julianDay;
+        g_clockState.siderealAngle = GreenwichMeanSiderealTime(julianDay);
+        doc->SnapshotForRender();
+        QImage frame;
+        doc->DrawFrame([&frame](QImage image) { frame = std::move(image); });
+        QDir().mkpath("artifacts");
+        frame.save(QString::fromStdString("artifacts/bodies_" + name + ".png"));
+        return frame;
+    }
+
+    // The eclipse state a sky frame computes at a Julian Day.
+    EclipseState StateAt(double julianDay)
+    {
+        Draw(julianDay, 1, "eclipse_state_elsewhere");
+        return g_eclipseState;
+    }
+
+    // The overlay's three eclipse lines for the render state as it stands, each line's
+    // runs joined.
+    std::vector<std::string> EclipseLines()
+    {
+        const PixelRect client = g_renderViewState.clientRect.Load();
+        CDeviceContext dc(client.Width(), client.Height());
+        std::vector<DcTextRecord> texts;
+        dc.RecordTexts(&texts);
+        doc->DrawOverlay(dc);
+        std::map<int, std::string> byRow;
+        for (const DcTextRecord& t : texts)
+            byRow[t.y] += t.text;
+        std::vector<std::string> lines;
+        bool inEclipse = false;
+        for (const auto& [y, text] : byRow) {
+            inEclipse = inEclipse || text.rfind("Eclipse State: ", 0) == 0;
+            if (inEclipse && lines.size() < 3)  // the state, the alignment, the onsets
+                lines.push_back(text);
+        }
+        return lines;
     }
 
     static COLORREF At(const QImage& image, int x, int y)
@@ -130,6 +176,37 @@ TEST_F(BodiesFrame, EclipsePresetsSetTheOverlaysState)
     const int x = static_cast<int>(std::lround(g_bodies.moonScreenX));
     const int y = static_cast<int>(std::lround(g_bodies.moonScreenY));
     EXPECT_EQ(At(lunar, x, y), RGB(50, 35, 35));
+}
+
+// Every view's panel gives the eclipse state of its own frame's time, the Milky Way view's
+// too, although it draws neither the Sun nor the Moon: never the figures of a state that
+// no frame computed (alignment 180.000, onsets 0.000) or of an earlier time.
+TEST_F(BodiesFrame, EveryViewShowsTheEclipseStateOfItsTime)
+{
+    const struct {
+        double julianDay;
+        const char* name;
+        const char* state;
+    } times[] = {
+        {2460926.25764, "lunar_eclipse_2025", "Eclipse State: Lunar - Umbral"},  // 2025-09-07 18:11 UT
+        {2460409.26208, "solar_eclipse_2024", "Eclipse State: Solar - Total"},  // 2024-04-08 18:17 UT
+    };
+    for (const auto& t : times) {
+        g_eclipseState = EclipseState{};
+        Draw(t.julianDay, 1, t.name);
+        const std::vector<std::string> sky = EclipseLines();
+        ASSERT_EQ(sky.size(), 3u) << t.name;
+        EXPECT_EQ(sky[0].rfind(t.state, 0), 0u) << sky[0];
+        for (int mode : {3, 4}) {
+            // The state a frame of another time left behind, and the one no frame computed.
+            for (const EclipseState& before : {EclipseState{}, StateAt(t.julianDay + 10.0)}) {
+                g_eclipseState = before;
+                const std::string name = std::string("mode") + std::to_string(mode) + "_" + t.name;
+                DrawWholeFrame(t.julianDay, mode, name);
+                EXPECT_EQ(EclipseLines(), sky) << name;
+            }
+        }
+    }
 }
 
 TEST_F(BodiesFrame, AJumpInTimeMovesTheSunInTheSameFrame)

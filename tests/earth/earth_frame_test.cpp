@@ -7,6 +7,7 @@
 #include "astro/Orbits.h"
 #include "astro/Projections.h"
 #include "astro/TimeScales.h"
+#include "earth/EarthReferenceLines.h"
 #include "platform/DeviceContext.h"
 #include "solar/BodiesModel.h"
 #include "support/DocFixture.h"
@@ -18,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,6 +218,74 @@ TEST_F(EarthFrame, GridAndLabelsStayOnTheDisc)
     }
     EXPECT_EQ(outside, 0);
     EXPECT_GT(white, 500);  // the near side's labels are there
+}
+
+// The map's grid labels stand whole on the map, however it is turned and whatever the
+// window's shape: the labels at an edge (the 180 W meridian, the North Pole, the circles
+// placed near the side edges) move in rather than lose their first letters, and none lies
+// under the texts that the overlay writes over the map afterwards. Each label placed
+// twice still appears at least once.
+TEST_F(EarthFrame, MapLabelsStandWholeOnTheMapAndClearOfTheOverlay)
+{
+    const struct {
+        int width, height;
+        double centralLongitudeDeg;
+        bool viewData;
+    } cases[] = {
+        {1000, 620, 0.0, true},
+        {1000, 620, 0.0, false},
+        {1000, 620, 100.0, true},
+        {1600, 600, -170.0, true},
+        {760, 700, 45.0, true},
+    };
+    const CEarthReferenceLines& grid = doc->bodies->earthDisplay.referenceLines;
+    for (const auto& c : cases) {
+        const std::string name = "map_labels_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
+                                 std::to_string(static_cast<int>(c.centralLongitudeDeg)) + (c.viewData ? "" : "_nodata");
+        g_viewState.clientRect = PixelRect{0, 0, c.width, c.height};
+        g_displayState.viewDataOn = c.viewData;
+        doc->bodies->liveEarthView.mapScale = -1.0;  // the mode command fits the map to the window
+        doc->ShowEarthSurface();
+        doc->SetEarthReferenceLevel(2);
+        doc->bodies->liveEarthView.mapCentralLongitude = c.centralLongitudeDeg * kDeg;
+        g_earthViewState.rotationChanged = true;
+        Frame(5, name);
+
+        // The labels as the frame wrote them, each measured in the labels' font.
+        std::vector<DcTextRecord> texts;
+        const PixelRect client = g_renderViewState.clientRect.Load();
+        CDeviceContext dc(client.Width(), client.Height());
+        dc.RecordTexts(&texts);
+        doc->frameLayers.drawEarthDisplay(dc);
+        dc.SelectFont(grid.labelFont);
+        const std::vector<PixelRect> overlay = doc->MeasureOverlay();
+        ASSERT_FALSE(overlay.empty());
+        const PixelRect map = doc->bodies->renderEarthView.screenRect;
+        std::set<std::string> written;
+        for (const DcTextRecord& t : texts) {
+            const bool isLabel = std::any_of(grid.labels, grid.labels + grid.labelCount,
+                                             [&](const EarthReferenceLabel& l) { return l.text == t.text; });
+            if (!isLabel)
+                continue;
+            written.insert(t.text);
+            const PixelSize size = dc.GetTextExtent(t.text);
+            const PixelRect box{t.x, t.y, t.x + size.cx, t.y + size.cy};
+            EXPECT_TRUE(box.left >= map.left && box.right <= map.right && box.top >= map.top &&
+                        box.bottom <= map.bottom)
+                << name << ": \"" << t.text << "\" at " << t.x << ", " << t.y;
+            for (const PixelRect& text : overlay)
+                EXPECT_FALSE(Intersects(box, text)) << name << ": \"" << t.text << "\" under the overlay";
+        }
+        // A label placed twice shows at least once; a single one (a pole, the prime
+        // meridian) may be left out under the overlay.
+        for (int k = 0; k < grid.labelCount; ++k) {
+            const std::string& text = grid.labels[k].text;
+            if (std::count_if(grid.labels, grid.labels + grid.labelCount,
+                              [&](const EarthReferenceLabel& l) { return l.text == text; }) == 2) {
+                EXPECT_EQ(written.count(text), 1u) << name << ": \"" << text << "\"";
+            }
+        }
+    }
 }
 
 // A resize moves the map and the globe into the middle of the new window and keeps their

@@ -270,3 +270,55 @@ TEST_F(SatelliteFrames, GlobePickAndPanel)
     EXPECT_TRUE(g_displayState.satelliteDescriptionShown.Load());
     EXPECT_TRUE(Wrote(texts, "ISS (ZARYA)/2000-001A"));
 }
+
+// A ground track or visibility circle that crosses the map's side edge runs off that edge
+// before it comes in from the other: the pieces beyond the edge end at the map and never
+// show in the margin beside it, in a window whose map leaves wide margins as in one whose
+// margins are thin. The track still reaches the edge on both sides.
+TEST_F(SatelliteFrames, TracksAndCirclesEndAtTheMapsEdge)
+{
+    // The ISS as its display shows it (ground track of three orbits, visibility circle),
+    // without its name, whose glyphs' edges may take the circle's grey.
+    manager->ApplyDisplaySettings(iss,
+                                  CSatelliteDisplaySettings(3, 1, 1, 0, 1, 10, MakeArgb(255, 255, 0, 0),
+                                                            MakeArgb(255, 250, 250, 250), 1, 3, 1, 1),
+                                  true);
+    const AnglePair ground = IssGroundPoint(jd);
+    const COLORREF trackColours[] = {RGB(105, 90, 90),  RGB(50, 170, 170),  RGB(70, 200, 200),
+                                     RGB(90, 240, 240), RGB(110, 255, 255), RGB(220, 220, 220)};
+    const auto isTrack = [&](COLORREF c) { return std::find(std::begin(trackColours), std::end(trackColours), c) != std::end(trackColours); };
+    const struct {
+        int width, height;
+    } windows[] = {{1600, 600}, {1000, 620}};
+    for (const auto& w : windows) {
+        const std::string name = "map_edge_" + std::to_string(w.width) + "x" + std::to_string(w.height);
+        g_viewState.clientRect = PixelRect{0, 0, w.width, w.height};
+        g_viewState.displayMode = 0;                // the mode command fits the map to the window
+        doc->bodies->liveEarthView.mapScale = -1.0;
+        // The ISS on the map's side edge: its circle and its track cross it.
+        doc->bodies->liveEarthView.mapCentralLongitude = std::remainder(ground.first + kPi, 2.0 * kPi);
+        Frame(5, name);
+        const PixelRect client = g_renderViewState.clientRect.Load();
+        CDeviceContext dc(client.Width(), client.Height());
+        dc.SelectFont(DcFont::FromQFont(doc->documentFont));
+        doc->frameLayers.drawEarthDisplay(dc);
+        const QImage image = dc.TakeImage();
+        image.save(QString::fromStdString("artifacts/earth_satellites_" + name + "_layer.png"));
+
+        const PixelRect map = doc->bodies->renderEarthView.screenRect;
+        int outside = 0, leftEdge = 0, rightEdge = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!isTrack(FromQRgb(image.pixel(x, y))))
+                    continue;
+                if (x < map.left || x >= map.right || y < map.top || y >= map.bottom)
+                    ++outside;
+                leftEdge += x >= map.left && x < map.left + 3;
+                rightEdge += x < map.right && x >= map.right - 3;
+            }
+        }
+        EXPECT_EQ(outside, 0) << name;
+        EXPECT_GT(leftEdge, 0) << name;
+        EXPECT_GT(rightEdge, 0) << name;
+    }
+}

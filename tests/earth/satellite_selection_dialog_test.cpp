@@ -7,6 +7,11 @@
 #include "support/DialogInput.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -192,4 +197,59 @@ TEST_F(SelectionDialog, EmptyListsSaySo)
     ASSERT_EQ(dlg->MatchingModel()->RowCount(), 0);
     EXPECT_EQ(dlg->MatchingView()->EmptyText(), "No Satellites/Objects Match All Active Filters");
     EXPECT_GT(lightPixels(dlg->MatchingView()->viewport()), 50);
+}
+
+// Every column header and every orbit class shows whole in both lists, as the style
+// draws them (it cuts a text that does not fit and ends it with "..."), in the desktop's
+// font and in a larger one; the columns wide enough already keep their width.
+TEST_F(SelectionDialog, HeadersAndOrbitTypesShowWhole)
+{
+    const QFont desktop = QApplication::font();
+    struct RestoreFont {
+        QFont font;
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore{desktop};
+    QFont large = desktop;
+    large.setPointSizeF(14.0);
+    for (const QFont& font : {desktop, large}) {
+        QApplication::setFont(font);
+        dlg = std::make_unique<CSatelliteSelectionDlg>(rules, &dialogs);
+        dlg->show();
+        ClickButton(dlg->Control(1214));  // "CHOOSE All": rows in both lists
+        QApplication::processEvents();
+        const std::string size = std::to_string(font.pointSizeF()) + " pt: ";
+        for (CSatelliteListView* view : {dlg->ChosenView(), dlg->MatchingView()}) {
+            ASSERT_GT(view->model()->rowCount(), 0);
+            QHeaderView* header = view->horizontalHeader();
+            for (int c = 0; c < CSatelliteSelectionRules::kColumnCount; ++c) {
+                const QString text = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                QStyleOptionHeader option;
+                option.initFrom(header);
+                option.rect = QRect(0, 0, header->sectionSize(c), header->height());
+                option.section = c;
+                option.text = text;
+                option.textAlignment = header->defaultAlignment();
+                const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+                EXPECT_EQ(option.fontMetrics.elidedText(text, Qt::ElideRight, label.width()), text)
+                    << size << text.toStdString();
+                EXPECT_GE(header->sectionSize(c), CSatelliteSelectionRules::ColumnWidth(c)) << text.toStdString();
+            }
+            const int orbitType = 6;
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, orbitType);
+                const QString text = index.data().toString();
+                ASSERT_FALSE(text.isEmpty());
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.rect = view->visualRect(index);
+                option.text = text;
+                option.features = QStyleOptionViewItem::HasDisplay;
+                option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                const QRect cell = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                EXPECT_EQ(option.fontMetrics.elidedText(text, Qt::ElideRight, cell.width() - 2 * margin), text)
+                    << size << text.toStdString();
+            }
+        }
+    }
 }
