@@ -151,8 +151,7 @@ public:
     // constellation); false for any other index.
     static constexpr int kPredefinedDisplayCount = 17;
     bool ShowPredefinedDisplay(int index);
-    // Hides every satellite and clears the selection; satellites with settings of their
-    // own give back their track slots.
+    // Hides every satellite, frees every track slot and clears the selection.
     void HideAllSatellites();
 
     // Positions (render thread, every Earth frame): for every shown satellite whose
