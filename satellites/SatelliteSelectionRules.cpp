@@ -4,6 +4,8 @@
 #include "satellites/SatelliteManager.h"
 #include "state/State.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -31,11 +33,12 @@ const Column kColumns[CSatelliteSelectionRules::kColumnCount] = {
     {"Perigee Alt.", 85},  {"Apogee Alt.", 85},      {"Inclination", 85},     {"Arg. of Periapsis", 105},
     {"Notes", 200}};
 
-std::string Upper(std::string text)
+// The text with its case folded for comparison, over all of Unicode: upper-cased with
+// the full mappings ("ß" becomes "SS"), then folded, so that letters with several upper
+// or lower forms (final sigma, the Kelvin sign) compare equal too.
+QString FoldCase(const std::string& utf8)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUpper().toCaseFolded();
 }
 
 int ReadNumber(const std::string& text, std::size_t& at, bool& ok)
@@ -288,7 +291,7 @@ bool CSatelliteSelectionRules::MatchesTextFilter(int i) const
 {
     if (text_.empty())
         return true;
-    const std::string filter = Upper(text_);
+    const QString filter = FoldCase(text_);
     const CSatelliteRecord& r = *manager_->GetSatellite(i);
     std::string status;
     manager_->GetOpsStatusCode(r.opsStatus, status);
@@ -298,15 +301,20 @@ bool CSatelliteSelectionRules::MatchesTextFilter(int i) const
                                   ListName(kFunction, r.function), r.launchDateText,
                                   r.notes};
     for (const std::string& field : fields)
-        if (Upper(field).find(filter) != std::string::npos)
+        if (FoldCase(field).contains(filter))
             return true;
     return false;
 }
 
 void CSatelliteSelectionRules::SetTextFilter(const std::string& text)
 {
-    const std::size_t end = text.find_first_of("\r\n");
-    text_ = text.substr(0, std::min(end, std::size_t{50}));
+    // 50 characters, never 50 bytes: a cut inside a character of several bytes would
+    // leave half of it in the filter and the caption.
+    const std::string firstLine = text.substr(0, text.find_first_of("\r\n"));
+    QList<uint> characters = QString::fromUtf8(firstLine.data(), static_cast<qsizetype>(firstLine.size())).toUcs4();
+    if (characters.size() > kTextFilterMaxCharacters)
+        characters.resize(kTextFilterMaxCharacters);
+    text_ = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size()).toStdString();
 }
 
 std::string CSatelliteSelectionRules::TextFilterCaption() const

@@ -86,7 +86,9 @@ public:
     void SetFromDate(CivilDay day) { from_ = day; }
     void SetToDate(CivilDay day) { to_ = day; }
     const std::string& TextFilter() const { return text_; }
-    // The first line of text, at most 50 characters.
+    // The first line of text (UTF-8), at most 50 characters. The filter finds a
+    // satellite whatever the case of either side, in any script.
+    static constexpr int kTextFilterMaxCharacters = 50;
     void SetTextFilter(const std::string& text);
     // "Text Filter: Current Setting:("...")"
     std::string TextFilterCaption() const;
