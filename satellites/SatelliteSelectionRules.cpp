@@ -41,6 +41,16 @@ QString FoldCase(const std::string& utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUpper().toCaseFolded();
 }
 
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 int ReadNumber(const std::string& text, std::size_t& at, bool& ok)
 {
     const std::size_t start = at;
@@ -291,7 +301,6 @@ bool CSatelliteSelectionRules::MatchesTextFilter(int i) const
 {
     if (text_.empty())
         return true;
-    const QString filter = FoldCase(text_);
     const CSatelliteRecord& r = *manager_->GetSatellite(i);
     std::string status;
     manager_->GetOpsStatusCode(r.opsStatus, status);
@@ -301,8 +310,32 @@ bool CSatelliteSelectionRules::MatchesTextFilter(int i) const
                                   ListName(kFunction, r.function), r.launchDateText,
                                   r.notes};
     for (const std::string& field : fields)
-        if (FoldCase(field).contains(filter))
+        if (ContainsFolded(field, text_))
             return true;
+    return false;
+}
+
+bool CSatelliteSelectionRules::ContainsFoldedPlain(const std::string& text, const std::string& filter)
+{
+    return FoldCase(text).contains(FoldCase(filter));
+}
+
+bool CSatelliteSelectionRules::ContainsFolded(const std::string& text, const std::string& filter)
+{
+    // Most names and filters are ASCII, which folds to ASCII lower case; any other
+    // character may fold into ASCII ("\u017F" long s, the Kelvin sign) or out of a
+    // single character ("\u00DF"), so only text and filter both ASCII skip the plain form.
+    if (!IsAscii(filter) || !IsAscii(text))
+        return ContainsFoldedPlain(text, filter);
+    if (filter.size() > text.size())
+        return false;
+    for (std::size_t at = 0; at + filter.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < filter.size() && AsciiLower(text[at + k]) == AsciiLower(filter[k]))
+            ++k;
+        if (k == filter.size())
+            return true;
+    }
     return false;
 }
 

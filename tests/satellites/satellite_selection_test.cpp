@@ -224,6 +224,48 @@ TEST_F(SelectionFixture, TextFilterFoldsTheCaseOfEveryScript)
     }
 }
 
+// ASCII names with an ASCII filter are compared directly; the result is always that of
+// folding both.
+TEST(SatelliteSelectionText, DirectAsciiComparisonAgreesWithFoldingBoth)
+{
+    const struct {
+        const char* text;
+        const char* filter;
+        bool contains;
+    } cases[] = {
+        {"ISS (ZARYA)", "iss (z", true},
+        {"iss (zarya)", "ISS (Z", true},
+        {"ISS (ZARYA)", "ZARYAS", false},
+        {"GPS BIIR-2", "", true},
+        {"GPS", "GPS BIIR-2", false},
+        {"[@]`{~}", "[@]`{~}", true},  // the signs beside the letters are not letters
+        {"@", "`", false},
+        {"\xE2\x84\xAA" "ELVIN", "kelvin", true},        // the Kelvin sign folds to k
+        {"STRASSE", "stra\xC3\x9F" "e", true},          // ß upper-cases to SS
+        {"stra\xC3\x9F" "e", "STRASSE", true},
+        {"SAT", "\xC5\xBF" "at", true},                 // the long s folds to s
+        {"\xC3\x89T\xC3\x89", "\xC3\xA9t", true},     // ÉTÉ, ét
+        {"ETE", "\xC3\xA9t", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSatelliteSelectionRules::ContainsFoldedPlain(c.text, c.filter), c.contains)
+            << c.text << " / " << c.filter;
+        EXPECT_EQ(CSatelliteSelectionRules::ContainsFolded(c.text, c.filter), c.contains)
+            << c.text << " / " << c.filter;
+    }
+    // Every pair of short ASCII strings over letters of both cases and their neighbours.
+    const std::string alphabet = "aAzZ@[`{ 0";
+    for (char a : alphabet)
+        for (char b : alphabet)
+            for (char f : alphabet) {
+                const std::string text{a, b};
+                const std::string filter{f};
+                EXPECT_EQ(CSatelliteSelectionRules::ContainsFolded(text, filter),
+                          CSatelliteSelectionRules::ContainsFoldedPlain(text, filter))
+                    << text << " / " << filter;
+            }
+}
+
 // The filter keeps the first line and at most 50 characters, however many bytes each
 // takes, and never half of one.
 TEST(SatelliteSelectionText, FilterIsCutAtFiftyCharacters)
