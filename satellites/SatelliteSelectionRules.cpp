@@ -322,9 +322,9 @@ bool CSatelliteSelectionRules::ContainsFoldedPlain(const std::string& text, cons
 
 bool CSatelliteSelectionRules::ContainsFolded(const std::string& text, const std::string& filter)
 {
-    // Most names and filters are ASCII, which folds to ASCII lower case; any other
-    // character may fold into ASCII ("\u017F" long s, the Kelvin sign) or out of a
-    // single character ("\u00DF"), so only text and filter both ASCII skip the plain form.
+    // Most names and filters are ASCII, which folds to ASCII lower case. Other letters
+    // may fold into ASCII (the long s, the Kelvin sign) or into several letters (sharp
+    // s), so only text and filter both ASCII skip the plain form.
     if (!IsAscii(filter) || !IsAscii(text))
         return ContainsFoldedPlain(text, filter);
     if (filter.size() > text.size())
@@ -344,10 +344,12 @@ void CSatelliteSelectionRules::SetTextFilter(const std::string& text)
     // 50 characters, never 50 bytes: a cut inside a character of several bytes would
     // leave half of it in the filter and the caption.
     const std::string firstLine = text.substr(0, text.find_first_of("\r\n"));
-    QList<uint> characters = QString::fromUtf8(firstLine.data(), static_cast<qsizetype>(firstLine.size())).toUcs4();
+    QList<uint> characters =
+        QString::fromUtf8(firstLine.data(), static_cast<qsizetype>(firstLine.size())).toUcs4();
     if (characters.size() > kTextFilterMaxCharacters)
         characters.resize(kTextFilterMaxCharacters);
-    text_ = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size()).toStdString();
+    text_ = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size())
+                .toStdString();
 }
 
 std::string CSatelliteSelectionRules::TextFilterCaption() const
