@@ -102,6 +102,9 @@ void CEarthDisplay::ResetView()
             // A window too small to hold a map keeps the widest view instead.
             live->mapScale = usable > 0 ? 2.0 * kPi / usable : kMaxMapScale;
             live->mapOffsetX = live->mapOffsetY = 0.0;
+            // A fit obeys the zoom limits too, or the next zoom step would jump back
+            // past the fit.
+            ApplyZoomLimits();
         }
         return;
     }
@@ -122,6 +125,9 @@ void CEarthDisplay::ResetView()
         if (!(scale > 0.0 && std::isfinite(scale)))
             scale = kMaxGlobeScale;
         live->globeScale = scale;
+        // The Moon's orbit needs more than the widest scale in a window under about
+        // 900 pixels: it fits as far as the limits allow, so "Zoom Out" never zooms in.
+        ApplyZoomLimits();
     }
 }
 

@@ -9,6 +9,8 @@ void CSatelliteDisplayOptionsRules::SetOptions(int count, const CSatelliteDispla
     count_ = count;
     settings_ = settings;
     startMargin_ = settings.visibilityMargin;
+    startMarkerColor_ = settings.markerColor;
+    startTrackColor_ = settings.trackColor;
     // The boxes start checked unless a group's colours differ (alpha 0).
     markerColorSet_ = count_ < 2 || ArgbAlpha(settings_.markerColor) != 0;
     trackColorSet_ = count_ < 2 || ArgbAlpha(settings_.trackColor) != 0;
@@ -112,7 +114,16 @@ void CSatelliteDisplayOptionsRules::OnOrbitsSelected(int selection)
 void CSatelliteDisplayOptionsRules::OnSetColorClicked(bool marker, bool checked, int red, int green, int blue)
 {
     (marker ? markerColorSet_ : trackColorSet_) = checked;
-    (marker ? settings_.markerColor : settings_.trackColor) = checked ? MakeArgb(255, red, green, blue) : 0;
+    ArgbColor& field = marker ? settings_.markerColor : settings_.trackColor;
+    if (checked) {
+        field = MakeArgb(255, red, green, blue);
+    } else if (count_ == 0) {
+        // The defaults have no "keep" meaning either: an unset colour leaves the default
+        // colour as it was when the dialog opened, never the black of the keep value.
+        field = marker ? startMarkerColor_ : startTrackColor_;
+    } else {
+        field = 0;
+    }
 }
 
 void CSatelliteDisplayOptionsRules::OnColorChosen(bool marker, int red, int green, int blue)

@@ -85,6 +85,8 @@ private:
     int count_ = 0;
     CSatelliteDisplaySettings settings_;
     int startMargin_ = 10;
+    ArgbColor startMarkerColor_ = 0;
+    ArgbColor startTrackColor_ = 0;
     bool markerColorSet_ = true;
     bool trackColorSet_ = true;
 };

@@ -200,15 +200,15 @@ bool CSatelliteManager::ShowPredefinedDisplay(int index)
 
 void CSatelliteManager::HideAllSatellites()
 {
-    std::lock_guard<std::mutex> lock(satDispLock);
+    // Every hidden satellite gives its slot back, whatever showed it: a slot kept by a
+    // hidden satellite is never extended or lent again. The render thread lends and
+    // releases slots under satOrbitLock, so the records' slot fields are read under it.
+    std::scoped_lock lock(satDispLock);
+    std::scoped_lock orbit(satOrbitLock);
     for (int i = 0; i < count_; ++i) {
         CSatelliteRecord& r = records_[i];
         r.shown = false;
-        // Slots lent for a ready-made selection stay with their satellites.
-        if (r.customSettings && r.trackSlot >= 0) {
-            std::lock_guard<std::mutex> orbit(satOrbitLock);
-            ReleaseSlotOf(r, SatelliteSlot::kHidden);
-        }
+        ReleaseSlotOf(r, SatelliteSlot::kHidden);
     }
     g_displayState.selectedSatellite = -1;
 }

@@ -110,7 +110,7 @@ void CSatelliteManager::DrawPasses(
         std::scoped_lock lock(satDispLock);
         for (int i = 0; i < count_; ++i) {
             const CSatelliteRecord& r = records_[i];
-            if (r.shown && !r.implausible && r.positionValid && r.launchTime < jd)
+            if (r.shown && HasDrawnPosition(r, jd))
                 drawnThisFrame_.push_back({i, r.settings});
         }
     }
@@ -124,6 +124,24 @@ void CSatelliteManager::DrawPasses(
             draw(records_[d.index], d.settings, pass);
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);
+}
+
+bool CSatelliteManager::HasDrawnPosition(const CSatelliteRecord& r, double julianDay)
+{
+    return !r.implausible && r.positionValid && r.launchTime < julianDay;
+}
+
+bool CSatelliteManager::IsDrawnThisFrame(int satellite)
+{
+    if (satellite < 0 || satellite >= count_)
+        return false;
+    const CSatelliteRecord& r = records_[satellite];
+    {
+        std::scoped_lock lock(satDispLock);
+        if (!r.shown)
+            return false;
+    }
+    return HasDrawnPosition(r, g_renderClockState.currentTime.julianDay);
 }
 
 void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
@@ -326,7 +344,7 @@ void CSatelliteManager::DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRe
 void CSatelliteManager::DrawSelectionHighlight(CDeviceContext& dc, bool front)
 {
     const int selected = g_renderDisplayState.selectedSatellite;
-    if (selected < 0 || selected >= count_)
+    if (!IsDrawnThisFrame(selected))
         return;
     const CSatelliteRecord& r = records_[selected];
     const bool map = g_renderViewState.displayMode == 5;

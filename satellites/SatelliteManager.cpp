@@ -185,8 +185,15 @@ void CSatelliteManager::EditDefaultDisplayOptions()
     if (!dialogs_)
         return;
     CSatelliteDisplaySettings edited = defaults_;
-    if (dialogs_->EditDisplayOptions(0, edited))
-        defaults_ = edited;
+    if (!dialogs_->EditDisplayOptions(0, edited))
+        return;
+    // The defaults are what "keep" falls back on, so they keep nothing themselves: a
+    // colour left unset (alpha 0) stays the default colour it was.
+    if (ArgbAlpha(edited.markerColor) == 0)
+        edited.markerColor = defaults_.markerColor;
+    if (ArgbAlpha(edited.trackColor) == 0)
+        edited.trackColor = defaults_.trackColor;
+    defaults_ = edited;
 }
 
 void CSatelliteManager::ShowAllSatellites()

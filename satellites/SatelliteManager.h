@@ -151,8 +151,7 @@ public:
     // constellation); false for any other index.
     static constexpr int kPredefinedDisplayCount = 17;
     bool ShowPredefinedDisplay(int index);
-    // Hides every satellite and clears the selection; satellites with settings of their
-    // own give back their track slots.
+    // Hides every satellite, frees every track slot and clears the selection.
     void HideAllSatellites();
 
     // Positions (render thread, every Earth frame): for every shown satellite whose
@@ -213,7 +212,8 @@ public:
     // The selected satellite's description at the bottom right of the Earth views, with
     // its "Display Options" button (render thread, at the end of every Earth frame). It
     // sets the live panel-shown flag and the button's rectangle for the mouse handlers,
-    // and clears both when nothing is selected. documentFont lays the panel out.
+    // and clears both when nothing is selected or the selected satellite is not drawn.
+    // documentFont lays the panel out.
     void DrawSelectedSatelliteDescription(CDeviceContext& dc, const DcFont& documentFont);
     void DrawDisplayOptionsButton(int x, int y, CDeviceContext& dc);
     // The panel's lines for one satellite: distances in unit (0 km, 1 miles), angles in
@@ -265,6 +265,11 @@ private:
     // colours selected: draw(record, settings, pass).
     void DrawPasses(CDeviceContext& dc,
                     const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw);
+    // Whether the layer draws the satellite in the current frame: shown, launched
+    // before the render time, with a plausible position of this frame. The selection's
+    // highlight and panel follow it. Render thread; the first form takes satDispLock.
+    bool IsDrawnThisFrame(int satellite);
+    static bool HasDrawnPosition(const CSatelliteRecord& r, double julianDay);
     // Frees the record's slot, if it holds one, and marks it with code; satOrbitLock held.
     void ReleaseSlotOf(CSatelliteRecord& r, int code);
     bool AllocateRecords(int capacity);

@@ -109,7 +109,10 @@ int CSatelliteManager::BuildSatelliteDescription(int satellite, int distanceUnit
 void CSatelliteManager::DrawSelectedSatelliteDescription(CDeviceContext& dc, const DcFont& documentFont)
 {
     const int selected = g_renderDisplayState.selectedSatellite;
-    if (selected < 0 || selected >= count_) {
+    // A selection that this frame does not draw (not launched yet at the clock's time,
+    // implausible, hidden) has no panel while it stays so; it comes back with the
+    // satellite.
+    if (!IsDrawnThisFrame(selected)) {
         // No button any more: a click where it stood does nothing.
         g_displayState.satelliteDescriptionShown = false;
         g_shared.satellitePanelRect = PixelRect{};

@@ -209,6 +209,19 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
                     propagators_[static_cast<std::size_t>(i)].reset();
             }
     }
+    // A hidden satellite holds no track slot. A hide command frees the slots, but a
+    // frame that read the satellite as shown just before may have lent it one since.
+    {
+        std::scoped_lock lock(satOrbitLock);
+        std::size_t next = 0;
+        for (int i = 0; i < count_; ++i) {
+            if (next < shownThisFrame_.size() && shownThisFrame_[next] == i) {
+                ++next;
+                continue;
+            }
+            ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
+        }
+    }
 
     for (int i : shownThisFrame_) {
         CSatelliteRecord& r = records_[i];
@@ -482,9 +495,15 @@ void CSatelliteManager::ComputeFootprint(int satellite, bool globe)
     const PlanetViewParams* view = viewParams_;
     if (!view)
         return;
-    // The margin is kept within 1 to 89 deg by the dialogs; a stored value outside
-    // still gives a circle.
-    const int margin = std::clamp(static_cast<int>(r.settings.visibilityMargin), 1, 89);
+    // The margin is a display setting, which the user-interface thread writes under
+    // satDispLock at any time. The dialogs keep it within 1 to 89 deg; a stored value
+    // outside still gives a circle.
+    int margin = 0;
+    {
+        std::scoped_lock lock(satDispLock);
+        margin = r.settings.visibilityMargin;
+    }
+    margin = std::clamp(margin, 1, 89);
     const double e = (margin + 90) * kDegree;
     const double eta = std::asin(std::sin(e) / std::max(r.distance, 1.0));
     const double c = kPi - e - eta;

@@ -4,6 +4,8 @@
 #include "satellites/SatelliteManager.h"
 #include "state/State.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -31,11 +33,22 @@ const Column kColumns[CSatelliteSelectionRules::kColumnCount] = {
     {"Perigee Alt.", 85},  {"Apogee Alt.", 85},      {"Inclination", 85},     {"Arg. of Periapsis", 105},
     {"Notes", 200}};
 
-std::string Upper(std::string text)
+// The text with its case folded for comparison, over all of Unicode: upper-cased with
+// the full mappings ("ß" becomes "SS"), then folded, so that letters with several upper
+// or lower forms (final sigma, the Kelvin sign) compare equal too.
+QString FoldCase(const std::string& utf8)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUpper().toCaseFolded();
+}
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 int ReadNumber(const std::string& text, std::size_t& at, bool& ok)
@@ -288,7 +301,6 @@ bool CSatelliteSelectionRules::MatchesTextFilter(int i) const
 {
     if (text_.empty())
         return true;
-    const std::string filter = Upper(text_);
     const CSatelliteRecord& r = *manager_->GetSatellite(i);
     std::string status;
     manager_->GetOpsStatusCode(r.opsStatus, status);
@@ -298,15 +310,46 @@ bool CSatelliteSelectionRules::MatchesTextFilter(int i) const
                                   ListName(kFunction, r.function), r.launchDateText,
                                   r.notes};
     for (const std::string& field : fields)
-        if (Upper(field).find(filter) != std::string::npos)
+        if (ContainsFolded(field, text_))
             return true;
+    return false;
+}
+
+bool CSatelliteSelectionRules::ContainsFoldedPlain(const std::string& text, const std::string& filter)
+{
+    return FoldCase(text).contains(FoldCase(filter));
+}
+
+bool CSatelliteSelectionRules::ContainsFolded(const std::string& text, const std::string& filter)
+{
+    // Most names and filters are ASCII, which folds to ASCII lower case. Other letters
+    // may fold into ASCII (the long s, the Kelvin sign) or into several letters (sharp
+    // s), so only text and filter both ASCII skip the plain form.
+    if (!IsAscii(filter) || !IsAscii(text))
+        return ContainsFoldedPlain(text, filter);
+    if (filter.size() > text.size())
+        return false;
+    for (std::size_t at = 0; at + filter.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < filter.size() && AsciiLower(text[at + k]) == AsciiLower(filter[k]))
+            ++k;
+        if (k == filter.size())
+            return true;
+    }
     return false;
 }
 
 void CSatelliteSelectionRules::SetTextFilter(const std::string& text)
 {
-    const std::size_t end = text.find_first_of("\r\n");
-    text_ = text.substr(0, std::min(end, std::size_t{50}));
+    // 50 characters, never 50 bytes: a cut inside a character of several bytes would
+    // leave half of it in the filter and the caption.
+    const std::string firstLine = text.substr(0, text.find_first_of("\r\n"));
+    QList<uint> characters =
+        QString::fromUtf8(firstLine.data(), static_cast<qsizetype>(firstLine.size())).toUcs4();
+    if (characters.size() > kTextFilterMaxCharacters)
+        characters.resize(kTextFilterMaxCharacters);
+    text_ = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size())
+                .toStdString();
 }
 
 std::string CSatelliteSelectionRules::TextFilterCaption() const

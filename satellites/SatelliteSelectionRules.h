@@ -86,7 +86,9 @@ public:
     void SetFromDate(CivilDay day) { from_ = day; }
     void SetToDate(CivilDay day) { to_ = day; }
     const std::string& TextFilter() const { return text_; }
-    // The first line of text, at most 50 characters.
+    // The first line of text (UTF-8), at most 50 characters. The filter finds a
+    // satellite whatever the case of either side, in any script.
+    static constexpr int kTextFilterMaxCharacters = 50;
     void SetTextFilter(const std::string& text);
     // "Text Filter: Current Setting:("...")"
     std::string TextFilterCaption() const;
@@ -95,6 +97,11 @@ public:
     bool ApplyFilters();
     bool MatchesLaunchDateFilter(const std::optional<CivilDay>& day) const;
     bool MatchesTextFilter(int satellite) const;
+    // Whether UTF-8 text contains filter when the case of both is folded over all of
+    // Unicode (full upper-casing, then case folding). The plain form always converts
+    // both; the other compares ASCII text with an ASCII filter directly.
+    static bool ContainsFolded(const std::string& text, const std::string& filter);
+    static bool ContainsFoldedPlain(const std::string& text, const std::string& filter);
     int MatchCount() const { return matchCount_; }
     int SatelliteCount() const { return satelliteCount_; }
     const SatelliteSelectionEntry& Entry(int satellite) const { return entries_[satellite]; }

@@ -47,6 +47,8 @@ TEST_F(SatellitePanelInTheWindow, OptionsWindowOpensWithTheMouseFree)
     manager->Initialize(&doc->bodies->renderEarthView, nullptr);
 
     doc->ShowEarthSurface();
+    manager->ShowIss();  // only a satellite the frame draws has a panel
+    g_clockState.currentTime.julianDay = manager->GetSatellite(0)->epoch + 0.01;
     g_displayState.selectedSatellite = 0;
     doc->framePresenter = [](QImage) {};
     for (int frame = 0; frame < 2; ++frame) {  // the second snapshot carries the panel-shown flag

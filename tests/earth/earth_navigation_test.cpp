@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -62,6 +63,38 @@ TEST_F(EarthNavigation, DegenerateWindowsStillGetAScale)
         const double scale = mode == 5 ? live.mapScale : live.globeScale;
         EXPECT_GT(scale, 0.0);
         EXPECT_TRUE(std::isfinite(scale));
+    }
+}
+
+// A fit that needs more than the limits allow stops at them, so "Zoom Out" after it
+// never zooms in.
+TEST_F(EarthNavigation, FitsStayWithinTheZoomLimits)
+{
+    const struct {
+        int mode, width, height, preset;
+        double scale;  // after the fit
+    } cases[] = {
+        {6, 820, 620, 3, 950.0},                            // the Moon's orbit: 1081 km/px
+        {6, 420, 320, 3, 950.0},
+        {6, 1020, 720, 3, 400000.0 / 940.0 * 2.0},          // fits within the limits
+        {6, 120, 100, 2, 950.0},                            // the geostationary ring: 3000 km/px
+        {6, 60, 50, 1, 950.0},                              // no room: the widest scale
+        {5, 300, 200, 1, 0.02},                             // the map: 0.024 rad/px
+        {5, 1020, 720, 1, 2.0 * kPi / 980.0},
+    };
+    for (const auto& c : cases) {
+        Start(c.mode, c.width, c.height);
+        display.Zoom(0, c.preset);
+        double& scale = c.mode == 5 ? live.mapScale : live.globeScale;
+        const std::string label = std::to_string(c.mode) + " " + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height) + " preset " + std::to_string(c.preset);
+        EXPECT_NEAR(scale, c.scale, 1e-9) << label;
+        const double fitted = scale;
+        display.Zoom(-1, 0);
+        EXPECT_GE(scale, fitted) << label;
+        const double out = scale;
+        display.Zoom(1, 0);
+        EXPECT_LT(scale, out) << label;
     }
 }
 

@@ -128,6 +128,34 @@ TEST(SatelliteOptionsRules, Margin)
     }
 }
 
+// "Set Color" unchecked leaves a group's colours as each member has them (alpha 0); the
+// defaults keep nothing, so there it leaves the default colour as it was, like the margin.
+TEST(SatelliteOptionsRules, UnsetColourOfTheDefaultsStaysTheDefaultColour)
+{
+    const struct {
+        int count;
+        ArgbColor marker, track;
+    } cases[] = {
+        {0, kDefaults.markerColor, kDefaults.trackColor},
+        {1, 0, 0},
+        {5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CSatelliteDisplayOptionsRules rules;
+        rules.SetOptions(c.count, kDefaults);
+        rules.OnColorChosen(true, 1, 2, 3);  // a colour picked, then unset after all
+        rules.OnSetColorClicked(true, false, 1, 2, 3);
+        rules.OnSetColorClicked(false, false, 250, 250, 250);
+        EXPECT_EQ(rules.GetOptions().markerColor, c.marker) << c.count;
+        EXPECT_EQ(rules.GetOptions().trackColor, c.track) << c.count;
+        EXPECT_FALSE(rules.ColorSet(true)) << c.count;
+        EXPECT_FALSE(rules.IsEnabled(Id::kMarkerColor)) << c.count;
+        // Checked again: the button's colour, opaque.
+        rules.OnSetColorClicked(true, true, 1, 2, 3);
+        EXPECT_EQ(rules.GetOptions().markerColor, MakeArgb(255, 1, 2, 3)) << c.count;
+    }
+}
+
 TEST(SatelliteOptionsRules, DependentControlsForOneSatellite)
 {
     CSatelliteDisplayOptionsRules one;
@@ -214,6 +242,32 @@ TEST(SatelliteOptionsWindows, OptionsDialogEditsOneSatellite)
     });
     EXPECT_FALSE(host.EditDisplayOptions(0, untouched));
     EXPECT_EQ(untouched, kDefaults);
+}
+
+TEST(SatelliteOptionsWindows, DefaultsWithoutSetColorKeepTheirColoursAndSwatches)
+{
+    CSatelliteDialogHost host;
+    CSatelliteDisplayOptionsDlg& dialog = host.OptionsDialog();
+    Settings defaults = kDefaults;
+    WhenShown([&dialog] {
+        static_cast<QCheckBox*>(dialog.Control(Id::kMarkerSetColor))->click();
+        static_cast<QCheckBox*>(dialog.Control(Id::kTrackSetColor))->click();
+        EXPECT_FALSE(dialog.Control(Id::kMarkerColor)->isEnabled());
+        ClickButton(dialog.Control(Id::kOk));
+    });
+    ASSERT_TRUE(host.EditDisplayOptions(0, defaults));
+    EXPECT_EQ(defaults, kDefaults);
+
+    // Opened again, the swatches show the default colours, not black.
+    QColor marker, track;
+    WhenShown([&] {
+        marker = dialog.Control(Id::kMarkerColor)->property("color").value<QColor>();
+        track = dialog.Control(Id::kTrackColor)->property("color").value<QColor>();
+        ClickButton(dialog.Control(Id::kCancel));
+    });
+    EXPECT_FALSE(host.EditDisplayOptions(0, defaults));
+    EXPECT_EQ(marker, QColor(255, 25, 25));
+    EXPECT_EQ(track, QColor(250, 250, 250));
 }
 
 TEST(SatelliteOptionsWindows, GroupDialogKeepsIndeterminateBoxes)

@@ -1,5 +1,6 @@
 #include "SatelliteFixtures.h"
 
+#include "solar/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,7 @@ TEST(PredefinedDisplays, MissingNamesShowNothing)
     empty.HideAllSatellites();
 }
 
-TEST(PredefinedDisplays, HideAllHidesEverythingAndFreesOnlyOwnSettingsSlots)
+TEST(PredefinedDisplays, HideAllHidesEverythingAndFreesEverySlot)
 {
     LoadedManager m = Fleet();
     CSatelliteManager& manager = m.manager;
@@ -190,8 +191,49 @@ TEST(PredefinedDisplays, HideAllHidesEverythingAndFreesOnlyOwnSettingsSlots)
     manager.HideAllSatellites();
     EXPECT_TRUE(Shown(manager).empty());
     EXPECT_EQ(g_displayState.selectedSatellite, -1);
-    EXPECT_EQ(manager.GetSatellite(0)->trackSlot, SatelliteSlot::kHidden);
-    EXPECT_EQ(manager.TrackSlot(1).owner, SatelliteSlot::kReleased);
-    EXPECT_EQ(manager.GetSatellite(9)->trackSlot, 2);
-    EXPECT_EQ(manager.TrackSlot(2).owner, 9);
+    for (int satellite : {0, 9})
+        EXPECT_EQ(manager.GetSatellite(satellite)->trackSlot, SatelliteSlot::kHidden) << satellite;
+    for (int slot : {1, 2})
+        EXPECT_EQ(manager.TrackSlot(slot).owner, SatelliteSlot::kReleased) << slot;
+}
+
+// A ready-made display larger than the slots takes them all; after Hide All the next
+// display draws its tracks again.
+TEST(PredefinedDisplays, SlotsOfALargeDisplayServeTheNextAfterHideAll)
+{
+    constexpr int kConstellation = CSatelliteManager::kTrackSlotCount + 10;
+    std::vector<std::string> elements{kElementsHeader, ElementsRow("ISS", 25544)};
+    std::vector<std::string> catalog{kCatalogHeader, CatalogRow(25544, "ISS", "Space Station")};
+    for (int i = 0; i < kConstellation; ++i) {
+        elements.push_back(ElementsRow("NAV " + std::to_string(i), 1000 + i, 2.0, 0.005, 55.0));
+        catalog.push_back(CatalogRow(1000 + i, "GPS (NAVSTAR)", "Navigation"));
+    }
+    LoadedManager m(CrLf(elements), CrLf(catalog));
+    ASSERT_TRUE(m.loaded) << (m.messages.empty() ? "" : m.messages[0]);
+    CSatelliteManager& manager = m.manager;
+    PlanetViewParams view;
+    view.screenRect = PixelRect{0, 0, 1000, 500};
+    manager.Initialize(&view, nullptr);
+    const double jd = manager.GetSatellite(0)->epoch + 0.01;
+    const auto frame = [&] {
+        manager.UpdateShownSatellites(false, jd, true);
+        manager.lastSatelliteFrameTime = jd;
+    };
+
+    manager.ShowGps();
+    frame();
+    int lent = 0;
+    for (int i = 1; i <= kConstellation; ++i)
+        lent += manager.GetSatellite(i)->trackSlot >= 0 ? 1 : 0;
+    ASSERT_EQ(lent, CSatelliteManager::kTrackSlotCount);
+
+    manager.HideAllSatellites();
+    for (int slot = 0; slot < CSatelliteManager::kTrackSlotCount; ++slot)
+        ASSERT_LT(manager.TrackSlot(slot).owner, 0) << slot;
+    manager.ShowIss();
+    frame();
+    const CSatelliteRecord& iss = *manager.GetSatellite(0);
+    ASSERT_GE(iss.trackSlot, 0);
+    EXPECT_EQ(manager.TrackSlot(iss.trackSlot).owner, 0);
+    EXPECT_GT(manager.TrackSlot(iss.trackSlot).count, 0);
 }

@@ -26,6 +26,7 @@ const std::string kLayerTle = CrLf({
 });
 
 constexpr COLORREF kRed = RGB(255, 25, 25);
+constexpr COLORREF kShadowRed = RGB(127, 12, 12);
 constexpr COLORREF kBackground = RGB(0, 0, 40);
 
 struct Layer : ::testing::Test {
@@ -34,6 +35,7 @@ struct Layer : ::testing::Test {
     PlanetViewParams view;
     ViewState savedView = g_renderViewState;
     ClockState savedClock = g_renderClockState;
+    DisplayState savedDisplay = g_renderDisplayState;
 
     void SetUp() override
     {
@@ -56,6 +58,7 @@ struct Layer : ::testing::Test {
     {
         g_renderViewState = savedView;
         g_renderClockState = savedClock;
+        g_renderDisplayState = savedDisplay;
     }
 
     QImage DrawFrame(int mode, double jd, const std::string& name)
@@ -88,6 +91,15 @@ COLORREF PixelAt(const QImage& image, PixelPoint p)
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
+
+int CountOf(const QImage& image, COLORREF colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += PixelAt(image, {x, y}) == colour ? 1 : 0;
+    return count;
+}
 
 // The longest horizontal run of pixels that are not the background.
 int LongestDrawnRun(const QImage& image)
@@ -131,6 +143,47 @@ TEST_F(Layer, SatelliteNotYetLaunchedOrImplausibleIsNotDrawn)
     manager.GetSatellite(1)->shown = false;
     iss.launchTime = jd + 1.0;
     EXPECT_EQ(LongestDrawnRun(DrawFrame(5, jd, "map_unlaunched")), 0);
+}
+
+TEST_F(Layer, SelectionIsHighlightedOnlyWhileItsSatelliteIsDrawn)
+{
+    CSatelliteRecord& iss = *manager.GetSatellite(0);
+    const double jd = iss.epoch + 0.05;
+    manager.GetSatellite(1)->shown = false;
+    iss.settings = CSatelliteDisplaySettings(0, 0, 0, 0, 0, 10, MakeArgb(255, 255, 25, 25),
+                                             MakeArgb(255, 250, 250, 250), 0, 1, 0, 0);
+    g_renderDisplayState.selectedSatellite = 0;
+    for (int mode : {5, 6}) {
+        const std::string name = mode == 5 ? "map" : "globe";
+        // The globe turned to face the satellite.
+        view.earthFixedCentreLongitude = iss.longitude;
+        view.earthFixedCentreLatitude = iss.latitude;
+        // Drawn: the marker with the four ticks of the highlight around it.
+        iss.launchTime = 0.0;
+        iss.validUntil = CSatelliteRecord::kValidUntilDefault;
+        const QImage drawn = DrawFrame(mode, jd, name + "_selected");
+        ASSERT_FALSE(iss.behindGlobe);
+        const PixelPoint p = mode == 5 ? iss.markerPoint : iss.globePoint;
+        EXPECT_EQ(PixelAt(drawn, {p.x - 14, p.y - 1}), RGB(220, 220, 220)) << name;
+        EXPECT_GT(CountOf(drawn, kRed) + CountOf(drawn, kShadowRed), 0) << name;
+
+        // Not drawn at the clock's time: neither the satellite nor its highlight, though
+        // the selection stays for when it is drawn again.
+        const struct {
+            const char* why;
+            double launch, validUntil;
+        } notDrawn[] = {{"not launched yet", jd + 1.0, CSatelliteRecord::kValidUntilDefault},
+                        {"launched at the clock's time", jd, CSatelliteRecord::kValidUntilDefault},
+                        {"past the window an implausible position closed", 0.0, jd - 0.01}};
+        for (const auto& c : notDrawn) {
+            iss.launchTime = c.launch;
+            iss.validUntil = c.validUntil;
+            const QImage frame = DrawFrame(mode, jd, name + "_selected_not_drawn");
+            EXPECT_EQ(CountOf(frame, RGB(220, 220, 220)), 0) << name << ": " << c.why;
+            EXPECT_EQ(CountOf(frame, kRed) + CountOf(frame, kShadowRed), 0) << name << ": " << c.why;
+            EXPECT_EQ(g_renderDisplayState.selectedSatellite, 0);
+        }
+    }
 }
 
 TEST_F(Layer, MapGroundTrackCrossesTheSideEdgeWithoutALineAcrossTheMap)

@@ -262,6 +262,33 @@ TEST(SatelliteManager, DefaultOptionsCommandEditsTheDefaultsOnlyOnOk)
     EXPECT_EQ(manager.GetDefaultDisplaySettings(), kCustom);
 }
 
+// The defaults are what "keep" falls back on: an unset colour in the defaults dialog
+// leaves the default colour, so satellites shown with the defaults are never black.
+TEST(SatelliteManager, DefaultsKeepTheirColoursWhenTheDialogLeavesThemUnset)
+{
+    LoadedManager m = ThreeSatellites();
+    ASSERT_TRUE(m.loaded);
+    CSatelliteManager& manager = m.manager;
+    ScriptedDialogs dialogs;
+    manager.SetDialogs(&dialogs);
+    const Settings before = manager.GetDefaultDisplaySettings();
+
+    Settings unsetColours = kCustom;
+    unsetColours.markerColor = 0;
+    unsetColours.trackColor = MakeArgb(0, 9, 9, 9);
+    dialogs.optionsResult = unsetColours;
+    manager.EditDefaultDisplayOptions();
+    Settings expected = kCustom;
+    expected.markerColor = before.markerColor;
+    expected.trackColor = before.trackColor;
+    EXPECT_EQ(manager.GetDefaultDisplaySettings(), expected);
+
+    dialogs.statusChoice = 0;  // show all with the defaults
+    manager.ShowAllSatellites();
+    EXPECT_EQ(manager.GetSatellite(0)->settings.markerColor, before.markerColor);
+    EXPECT_EQ(manager.GetSatellite(1)->settings.trackColor, before.trackColor);
+}
+
 TEST(SatelliteManager, ShowAllShowsOnlyCataloguedSatellites)
 {
     struct Case {

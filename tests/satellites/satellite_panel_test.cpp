@@ -35,9 +35,11 @@ struct Panel : ::testing::Test {
                           ElementsRow("UNKNOWN", 50000)}),
                     kPanelCatalog};
     CSatelliteManager& manager = m.manager;
+    static constexpr double kFrameTime = 2460000.5;  // 2023
     ViewState savedView = g_renderViewState;
     DisplayState savedDisplay = g_renderDisplayState;
     DisplayState savedLiveDisplay = g_displayState;
+    ClockState savedClock = g_renderClockState;
 
     void SetUp() override
     {
@@ -53,12 +55,21 @@ struct Panel : ::testing::Test {
         iss.argOfPericentre = -10.5;  // shown in [0, 360)
         iss.ascendingNode = 120.5;
         g_renderViewState.clientRect = PixelRect{0, 0, 1280, 720};
+        // Every satellite as the frame drew it: shown, launched, with a position.
+        g_renderClockState.currentTime.julianDay = kFrameTime;
+        for (int i = 0; i < manager.GetSatelliteCount(); ++i) {
+            CSatelliteRecord& r = *manager.GetSatellite(i);
+            r.shown = r.positionValid = true;
+            r.implausible = false;
+            ASSERT_LT(r.launchTime, kFrameTime);
+        }
     }
     void TearDown() override
     {
         g_renderViewState = savedView;
         g_renderDisplayState = savedDisplay;
         g_displayState = savedLiveDisplay;
+        g_renderClockState = savedClock;
         g_shared.satellitePanelClickPending = false;
     }
 
@@ -217,6 +228,46 @@ TEST_F(Panel, DrawnAtTheBottomRightWithItsButtonOnlyWhileSomethingIsSelected)
     }
 }
 
+TEST_F(Panel, SelectionThatTheFrameDoesNotDrawHasNoPanelWhileItStaysSo)
+{
+    constexpr COLORREF kTitle = RGB(193, 255, 193);
+    g_renderDisplayState.selectedSatellite = 0;
+    CSatelliteRecord& iss = *manager.GetSatellite(0);
+    // What each case changes, put back before the next.
+    const auto restore = [&iss] {
+        iss.launchTime = kFrameTime - 9000.0;
+        iss.implausible = false;
+        iss.positionValid = iss.shown = true;
+    };
+    const struct {
+        const char* why;
+        void (*make)(CSatelliteRecord&);
+    } notDrawn[] = {
+        {"launched at the clock's time", [](CSatelliteRecord& r) { r.launchTime = kFrameTime; }},
+        {"launched later", [](CSatelliteRecord& r) { r.launchTime = kFrameTime + 30.0; }},
+        {"implausible", [](CSatelliteRecord& r) { r.implausible = true; }},
+        {"no position this frame", [](CSatelliteRecord& r) { r.positionValid = false; }},
+        {"hidden", [](CSatelliteRecord& r) { r.shown = false; }},
+    };
+    for (const auto& c : notDrawn) {
+        restore();
+        c.make(iss);
+        g_displayState.satelliteDescriptionShown = true;
+        g_shared.satellitePanelRect = PixelRect{1000, 600, 1100, 620};
+        const QImage none = DrawPanel("not_drawn");
+        EXPECT_FALSE(g_displayState.satelliteDescriptionShown.Load()) << c.why;
+        EXPECT_TRUE(g_shared.satellitePanelRect.Load().IsEmpty()) << c.why;
+        EXPECT_EQ(TopRowOf(none, kTitle), -1) << c.why;
+        // The selection stays: the panel comes back with the satellite.
+        EXPECT_EQ(g_renderDisplayState.selectedSatellite, 0) << c.why;
+    }
+    restore();
+    const QImage back = DrawPanel("drawn_again");
+    EXPECT_TRUE(g_displayState.satelliteDescriptionShown.Load());
+    EXPECT_FALSE(g_shared.satellitePanelRect.Load().IsEmpty());
+    EXPECT_GE(TopRowOf(back, kTitle), 0);
+}
+
 // A user whose locale writes a decimal comma (German), for as long as it lives.
 class CommaUser {
 public:
@@ -263,6 +314,9 @@ TEST(SatellitePanelLocale, UsersSeparatorWithoutChangingTheProcessLocale)
     ASSERT_TRUE(m->loaded);
     CSatelliteRecord& iss = *m->manager.GetSatellite(0);
     iss.period = 92.9;
+    iss.shown = iss.positionValid = true;  // drawn by the frame, so it is described
+    const ClockState savedClock = g_renderClockState;
+    g_renderClockState.currentTime.julianDay = iss.launchTime + 9000.0;
     const ViewState savedView = g_renderViewState;
     const DisplayState savedDisplay = g_renderDisplayState;
     g_renderViewState.clientRect = PixelRect{0, 0, 1280, 720};
@@ -273,6 +327,7 @@ TEST(SatellitePanelLocale, UsersSeparatorWithoutChangingTheProcessLocale)
     m->manager.DrawSelectedSatelliteDescription(dc, DcFont::Point(10, "Bahnschrift SemiBold"));
     g_renderViewState = savedView;
     g_renderDisplayState = savedDisplay;
+    g_renderClockState = savedClock;
 
     bool periodShown = false;
     for (const DcTextRecord& t : texts)

@@ -194,6 +194,108 @@ TEST_F(SelectionFixture, TextFilter)
     EXPECT_EQ(rules.MatchCount(), kCatalogued);
 }
 
+// Case is folded over all of Unicode, on both sides, as a user types names in any
+// script.
+TEST_F(SelectionFixture, TextFilterFoldsTheCaseOfEveryScript)
+{
+    M().GetSatellite(Index(101))->objectName = "\xC3\x89T\xC3\x89 1";                 // "ÉTÉ 1"
+    M().GetSatellite(Index(102))->notes = "l'\xC3\xA9t\xC3\xA9 indien";               // "l'été indien"
+    M().GetSatellite(Index(103))->objectName = "STRASSE";
+    M().GetSatellite(Index(104))->objectName = "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91";  // "ΣΟΦΊΑ"
+    M().GetSatellite(Index(105))->objectName = "\xD0\x9C\xD0\x98\xD0\xA0-2";         // "МИР-2"
+    M().GetSatellite(Index(106))->objectName = "\xCE\xA3-1";                           // "Σ-1"
+    struct Case {
+        const char* text;
+        std::set<int> numbers;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9t\xC3\xA9", {101, 102}},                    // "été": upper-case name, lower-case notes
+        {"\xC3\x89T\xC3\x89", {101, 102}},                    // "ÉTÉ"
+        {"ete 1", {}},                                         // accents still count
+        {"stra\xC3\x9F" "e", {103}},                             // "straße" finds "STRASSE"
+        {"\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", {104}},       // "σοφία"
+        {"\xCF\x82-1", {106}},                                 // "ς-1": the final sigma finds "Σ-1"
+        {"\xD0\xBC\xD0\xB8\xD1\x80", {105}},                   // "мир"
+    };
+    for (const Case& c : cases) {
+        rules.SetTextFilter(c.text);
+        rules.RefreshMatches(false);
+        EXPECT_EQ(Matches(), c.numbers) << c.text;
+    }
+}
+
+// ASCII names with an ASCII filter are compared directly; the result is always that of
+// folding both.
+TEST(SatelliteSelectionText, DirectAsciiComparisonAgreesWithFoldingBoth)
+{
+    const struct {
+        const char* text;
+        const char* filter;
+        bool contains;
+    } cases[] = {
+        {"ISS (ZARYA)", "iss (z", true},
+        {"iss (zarya)", "ISS (Z", true},
+        {"ISS (ZARYA)", "ZARYAS", false},
+        {"GPS BIIR-2", "", true},
+        {"GPS", "GPS BIIR-2", false},
+        {"[@]`{~}", "[@]`{~}", true},  // the signs beside the letters are not letters
+        {"@", "`", false},
+        {"\xE2\x84\xAA" "ELVIN", "kelvin", true},        // the Kelvin sign folds to k
+        {"STRASSE", "stra\xC3\x9F" "e", true},          // ß upper-cases to SS
+        {"stra\xC3\x9F" "e", "STRASSE", true},
+        {"SAT", "\xC5\xBF" "at", true},                 // the long s folds to s
+        {"\xC3\x89T\xC3\x89", "\xC3\xA9t", true},     // ÉTÉ, ét
+        {"ETE", "\xC3\xA9t", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSatelliteSelectionRules::ContainsFoldedPlain(c.text, c.filter), c.contains)
+            << c.text << " / " << c.filter;
+        EXPECT_EQ(CSatelliteSelectionRules::ContainsFolded(c.text, c.filter), c.contains)
+            << c.text << " / " << c.filter;
+    }
+    // Every pair of short ASCII strings over letters of both cases and their neighbours.
+    const std::string alphabet = "aAzZ@[`{ 0";
+    for (char a : alphabet)
+        for (char b : alphabet)
+            for (char f : alphabet) {
+                const std::string text{a, b};
+                const std::string filter{f};
+                EXPECT_EQ(CSatelliteSelectionRules::ContainsFolded(text, filter),
+                          CSatelliteSelectionRules::ContainsFoldedPlain(text, filter))
+                    << text << " / " << filter;
+            }
+}
+
+// The filter keeps the first line and at most 50 characters, however many bytes each
+// takes, and never half of one.
+TEST(SatelliteSelectionText, FilterIsCutAtFiftyCharacters)
+{
+    const std::string e = "\xC3\xA9";               // é, two bytes
+    const std::string satellite = "\xF0\x9F\x9B\xB0";  // U+1F6F0, four bytes (two UTF-16 units)
+    const auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const struct {
+        std::string typed, kept;
+    } cases[] = {
+        {repeat("a", 49) + repeat(e, 5), repeat("a", 49) + e},
+        {repeat(e, 60), repeat(e, 50)},
+        {repeat(satellite, 51), repeat(satellite, 50)},
+        {repeat("a", 60), repeat("a", 50)},
+        {"ISS\r\nsecond line", "ISS"},
+        {e + "t" + e + "\nx", e + "t" + e},
+    };
+    CSatelliteSelectionRules rules;
+    for (const auto& c : cases) {
+        rules.SetTextFilter(c.typed);
+        EXPECT_EQ(rules.TextFilter(), c.kept) << c.typed;
+        EXPECT_EQ(rules.TextFilterCaption(), "Text Filter: Current Setting:(\"" + c.kept + "\")");
+    }
+}
+
 TEST_F(SelectionFixture, GroupsWithoutMatchingMembersLeaveTheTree)
 {
     const FilterCategory& groups = rules.CategoryInfo(CSatelliteSelectionRules::kGroup);
