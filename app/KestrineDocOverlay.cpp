@@ -5,6 +5,7 @@
 
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
+#include "astro/Constants.h"
 #include "astro/Eclipse.h"
 #include "astro/Formatting.h"
 #include "astro/TimeScales.h"
@@ -15,12 +16,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using astro::kPi;
 
 // The ruler whose height is the line height and whose width places the hints.
 constexpr const char* kRuler = "0XXXXXXXXX1XXXXXXXXX2XXXXXXXXX3XXXXXXXXX4XXXXXXXXX5X";
