@@ -12,7 +12,9 @@
 
 namespace {
 
-// The twelve settings of a selection by name; the colours are (alpha, red, green, blue).
+// The twelve settings of a selection, by name. A field left out takes the value most
+// selections share: off, a 10-degree margin, one orbit, a black marker on a near-white
+// track.
 struct Look {
     int markerSize = 0;
     int showGroundPosition = 0;
@@ -29,9 +31,9 @@ struct Look {
 
     CSatelliteDisplaySettings Settings() const
     {
-        return {markerSize,     showGroundPosition, showGroundLine, showNameLabel,
+        return {markerSize, showGroundPosition, showGroundLine, showNameLabel,
                 showVisibilityCircle, visibilityMargin, markerColor, trackColor,
-                showOrbitTrack, orbitsShown,        showGroundTrack, visibilityColoring};
+                showOrbitTrack, orbitsShown, showGroundTrack, visibilityColoring};
     }
 };
 
