@@ -3,7 +3,9 @@
 #include "app/KestrineView.h"
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
+#include "astro/Constants.h"
 #include "astro/TimeScales.h"
+#include "astro/Transforms.h"
 #include "platform/Folders.h"
 #include "platform/Ticks.h"
 #include "astro/ViewDataText.h"
@@ -12,13 +14,12 @@
 #include "sky/StarCatalog.h"
 
 #include <cmath>
-#include <numbers>
 
 CKestrineView* g_viewWnd = nullptr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using astro::kPi;
 constexpr double kMaxSpeed = 50000000.0;
 constexpr double kMinSpeed = 1.0;
 constexpr double kInnerPlanetSpeed = 1500000.0;
@@ -29,20 +30,6 @@ constexpr double kMinimumStepMs = 200.0;
 
 constexpr double kStartJulianDay = 2456658.5;
 constexpr double kStartSpeed = 1369.0;
-
-double WrapToPi(double angle)
-{
-    if (!std::isfinite(angle))
-        return angle;
-    // Whole turns first, so a huge angle does not loop for long.
-    if (std::fabs(angle) > 4.0 * kPi)
-        angle = std::remainder(angle, 2.0 * kPi);
-    while (angle > kPi)
-        angle -= 2.0 * kPi;
-    while (angle < -kPi)
-        angle += 2.0 * kPi;
-    return angle;
-}
 
 }  // namespace
 
@@ -244,9 +231,9 @@ void CKestrineDoc::SyncLockedView()
     CLocationRecord& location = view.currentLocation;
     const double sidereal = g_clockState.siderealAngle;
     if (!view.viewLocked) {
-        view.zenithRightAscension = WrapToPi(location.longitudeRad + sidereal);
+        view.zenithRightAscension = WrapAngle(location.longitudeRad + sidereal);
     } else {
-        location.longitudeRad = WrapToPi(view.zenithRightAscension - sidereal);
+        location.longitudeRad = WrapAngle(view.zenithRightAscension - sidereal);
         location.longitudeDeg = location.longitudeRad * 180.0 / kPi;
     }
 }

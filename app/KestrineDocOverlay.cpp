@@ -5,6 +5,7 @@
 
 #include "app/TimeZones.h"
 #include "app/UiResources.h"
+#include "astro/Constants.h"
 #include "astro/Eclipse.h"
 #include "astro/Formatting.h"
 #include "astro/TimeScales.h"
@@ -15,12 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using astro::kPi;
 
 // The ruler whose height is the line height and whose width places the hints.
 constexpr const char* kRuler = "0XXXXXXXXX1XXXXXXXXX2XXXXXXXXX3XXXXXXXXX4XXXXXXXXX5X";
@@ -32,11 +33,6 @@ constexpr COLORREF kHintOrange = RGB(255, 153, 0);
 constexpr COLORREF kHintPeach = RGB(255, 153, 75);
 constexpr COLORREF kNoticeGrey = RGB(180, 180, 180);
 constexpr COLORREF kInvalidRed = RGB(255, 75, 75);
-
-COLORREF Ui(int index)
-{
-    return g_uiColors[index];
-}
 
 void ReadPair(const ValuePair& source, double& first, double& second)
 {
@@ -84,6 +80,103 @@ EclipseLine CurrentEclipse()
     return e;
 }
 
+// What each text of the overlay is, as an entry of the user-interface colour table.
+enum class Ink {
+    Background = 5,  // behind every text
+    Caption = 9,     // the name before a value ("Date: ", "  LAT: ")
+    Heading = 10,    // a line's heading ("Display: ", "Viewing from: ")
+    Place = 11,      // places and directions
+    Value = 12,      // numbers, dates and states
+    Title = 13,      // the display mode's and the globe mode's names
+    Alert = 14,      // "LOCKED", " Preserved"
+    Plain = 15,      // the compass words and the text colour left for later layers
+};
+
+COLORREF Colour(Ink ink)
+{
+    return g_uiColors[static_cast<int>(ink)];
+}
+
+struct Run {
+    Ink ink;
+    std::string text;
+};
+
+// One line of the panel: its runs, the column it starts at and how far the next line
+// goes down after it (0: the next line shares its row).
+struct PanelLine {
+    CViewDataText runs;
+    int x = 0;
+    int advance = 0;
+};
+
+class Panel {
+public:
+    explicit Panel(int lineHeight) : h_(lineHeight) {}
+
+    // A line of runs at column x, the next line advance pixels further down.
+    void Add(std::initializer_list<Run> runs, int advance, int x = kLeft)
+    {
+        PanelLine& line = lines_.emplace_back();
+        line.x = x;
+        line.advance = advance;
+        for (const Run& run : runs)
+            line.runs.Add(Colour(run.ink), run.text);
+    }
+    // The usual line: at the left edge, the next one right under it.
+    void Add(std::initializer_list<Run> runs) { Add(runs, h_); }
+    PanelLine& AddEmpty(int advance)
+    {
+        PanelLine& line = lines_.emplace_back();
+        line.x = kLeft;
+        line.advance = advance;
+        return line;
+    }
+    std::vector<PanelLine>& Lines() { return lines_; }
+    int LineHeight() const { return h_; }
+
+    static constexpr int kLeft = 10;
+
+private:
+    int h_;
+    std::vector<PanelLine> lines_;
+};
+
+// The titles of the display modes 1 to 6; the Milky Way's comes from its view.
+constexpr const char* kModeTitles[] = {
+    nullptr,
+    "Full Sky Projection",
+    "Dome Projection - As Seen From Selected Location",
+    "Solar System",
+    nullptr,
+    "Full Planet View - Equirectangular Projection",
+    "Planet Hemisphere View - Orthographic Projection",
+};
+
+// The eclipse state's name from the angle between the Moon and the Sun (solar) or the
+// point opposite the Sun (lunar).
+const char* EclipseStateName(const EclipseLine& eclipse, double a)
+{
+    if (eclipse.solar) {
+        if (eclipse.umbraLimit >= a && eclipse.penumbraLimit >= a)
+            return eclipse.annular ? "Solar - Annular  " : "Solar - Total  ";
+        return eclipse.penumbraLimit >= a ? "Solar - Partial" : "Solar - No Current Eclipse";
+    }
+    if (eclipse.umbraLimit >= a)
+        return "Lunar - Umbral";
+    return eclipse.penumbraLimit >= a ? "Lunar - Penumbral" : "Lunar - No Current Eclipse";
+}
+
+// "  Shifted: " and the two offsets, or " Centered in View" when either is 0.
+void AddShiftedLine(Panel& panel, double offsetX, double offsetY, const std::string& north,
+                    const std::string& east)
+{
+    if (offsetX == 0.0 || offsetY == 0.0)
+        panel.Add({{Ink::Heading, "  Shifted: "}, {Ink::Value, " Centered in View"}});
+    else
+        panel.Add({{Ink::Heading, "  Shifted: "}, {Ink::Value, north}, {Ink::Heading, "  and  "}, {Ink::Value, east}});
+}
+
 }  // namespace
 
 void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
@@ -108,28 +201,35 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     // Where text stands already, so that nothing is written over it.
     std::vector<PixelRect> placed;
 
-    // The panel's first line shares the hints' second line, so it is built first: the
-    // hints start after it when it reaches under them.
-    const int x = 10;
-    CViewDataText line;
-    line.Add(Ui(10), "Display: ");
-    switch (mode) {
-    case 1: line.Add(Ui(13), "Full Sky Projection"); break;
-    case 2: line.Add(Ui(13), "Dome Projection - As Seen From Selected Location"); break;
-    case 3: line.Add(Ui(13), "Solar System"); break;
-    case 4:
+    // The panel's lines, top down. Its first line shares the hints' second line, so it
+    // is measured before the hints are placed: they start after it when it reaches
+    // under them.
+    Panel panel(h);
+    PanelLine& displayLine = panel.AddEmpty(mode == 6 ? h + 5 : h + 10);
+    displayLine.runs.Add(Colour(Ink::Heading), "Display: ");
+    if (mode == 4) {
         if (frameLayers.addMilkyWayTitle)
-            frameLayers.addMilkyWayTitle(line);
-        break;
-    case 5: line.Add(Ui(13), "Full Planet View - Equirectangular Projection"); break;
-    case 6: line.Add(Ui(13), "Planet Hemisphere View - Orthographic Projection"); break;
-    default: line.Add(kInvalidRed, "No Valid Display Mode Value"); break;
+            frameLayers.addMilkyWayTitle(displayLine.runs);
+    } else if (mode >= 1 && mode <= 6) {
+        displayLine.runs.Add(Colour(Ink::Title), kModeTitles[mode]);
+    } else {
+        displayLine.runs.Add(kInvalidRed, "No Valid Display Mode Value");
     }
-    const int displayLineEnd = x + RunsWidth(dc, line);
+    const int displayLineEnd = Panel::kLeft + RunsWidth(dc, displayLine.runs);
+    if (mode == 6) {
+        if (g_renderEarthViewState.globeLocked)
+            panel.Add({{Ink::Heading, "Locked View: "},
+                       {Ink::Title, "Inertial Ref. Frame - Constant View Direction Into Space"}},
+                      h + 10);
+        else
+            panel.Add({{Ink::Heading, "Normal Mode: "},
+                       {Ink::Title, "Geostationary Ref. Frame - Constant View Position Above Earth"}},
+                      h + 10);
+    }
 
     // Hints.
     dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
-    dc.SetBkColor(Ui(5));
+    dc.SetBkColor(Colour(Ink::Background));
     struct Hint {
         COLORREF colour;
         const char* text;
@@ -138,7 +238,7 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     if (mode == 1 || mode == 2) {
         const PixelRect projection = view.projectionRect;
         const int middle = (client.top + client.bottom) / 2;
-        dc.SetTextColor(Ui(15));
+        dc.SetTextColor(Colour(Ink::Plain));
         const int eastWidth = dc.GetTextExtent("East").cx;
         const int eastX = std::max(projection.left - eastWidth, client.left);
         dc.TextOut(eastX, middle, "East");
@@ -184,141 +284,68 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         hintY += h;
     }
 
-    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
-    dc.SetTextColor(Ui(15));
-    dc.SetBkColor(Ui(5));
-
-    // Panel. A run placed at a fixed column starts after the run before it on the same
-    // line when that one reaches further; the gap between them keeps the background.
-    int y = h;
-    int rowY = 0;
-    int rowEnd = -1;
-    auto draw = [&](int atX) {
-        int at = atX;
-        if (rowEnd >= 0 && rowY == y) {
-            if (at < rowEnd)
-                at = rowEnd + space;
-            if (at > rowEnd) {
-                dc.FillSolidRect({rowEnd, y, at, y + h}, dc.BkColor());
-                placed.push_back({rowEnd, y, at, y + h});
-            }
-        }
-        const int width = RunsWidth(dc, line);
-        DrawColoredTextRuns(dc, at, y, line);
-        placed.push_back({at, y, at + width, y + h});
-        rowY = y;
-        rowEnd = at + width;
-        line.Reset();
-    };
-
-    if (mode == 6) {
-        draw(x);
-        y += h + 5;
-        if (g_renderEarthViewState.globeLocked) {
-            line.Add(Ui(10), "Locked View: ");
-            line.Add(Ui(13), "Inertial Ref. Frame - Constant View Direction Into Space");
-        } else {
-            line.Add(Ui(10), "Normal Mode: ");
-            line.Add(Ui(13), "Geostationary Ref. Frame - Constant View Position Above Earth");
-        }
-    }
-    draw(x);
-    y += h + 10;
-
     if (!display.viewDataOn) {
-        line.Add(Ui(10), "View Data Display: ");
-        line.Add(Ui(12), "OFF");
-        draw(x);
+        panel.Add({{Ink::Heading, "View Data Display: "}, {Ink::Value, "OFF"}});
     } else {
         // Position.
         if (mode == 5 || mode == 6) {
             double longitude, latitude, offsetX, offsetY;
             ReadPair(frameLayers.earthViewCentre, longitude, latitude);
             ReadPair(frameLayers.earthViewOffset, offsetX, offsetY);
-            line.Add(Ui(10), "Viewed From Above: ");
-            line.Add(Ui(9), "  LAT: ");
-            line.Add(Ui(12), FormatAngle(latitude, other, 2, 2));
-            line.Add(Ui(9), "  LON: ");
-            line.Add(Ui(12), FormatAngle(longitude, other, 2, 1));
-            draw(x);
-            y += h;
+            panel.Add({{Ink::Heading, "Viewed From Above: "},
+                       {Ink::Caption, "  LAT: "},
+                       {Ink::Value, FormatAngle(latitude, other, 2, 2)},
+                       {Ink::Caption, "  LON: "},
+                       {Ink::Value, FormatAngle(longitude, other, 2, 1)}});
             if (mode == 5) {
-                line.Add(Ui(10), "  Shifted: ");
-                if (offsetX == 0.0 || offsetY == 0.0) {
-                    line.Add(Ui(12), " Centered in View");
-                } else {
-                    line.Add(Ui(12), FormatAngle(offsetY, other, 2, 2));
-                    line.Add(Ui(10), "  and  ");
-                    line.Add(Ui(12), FormatAngle(offsetX, other, 2, 1));
-                }
-                draw(x);
-                y += h;
+                AddShiftedLine(panel, offsetX, offsetY, FormatAngle(offsetY, other, 2, 2),
+                               FormatAngle(offsetX, other, 2, 1));
             } else {
                 double rightAscension, declination;
                 ReadPair(frameLayers.earthSkyCentre, rightAscension, declination);
-                line.Add(Ui(10), "Viewed Toward: ");
-                line.Add(Ui(9), "  Right Ascention: ");
-                line.Add(Ui(12), FormatAngle(rightAscension, raFormat, 2, 4) + " ");
-                line.Add(Ui(9), " Declination: ");
-                line.Add(Ui(12), FormatAngle(declination, other, 2, 2));
-                draw(x);
-                y += h;
+                panel.Add({{Ink::Heading, "Viewed Toward: "},
+                           {Ink::Caption, "  Right Ascention: "},
+                           {Ink::Value, FormatAngle(rightAscension, raFormat, 2, 4) + " "},
+                           {Ink::Caption, " Declination: "},
+                           {Ink::Value, FormatAngle(declination, other, 2, 2)}});
                 // As on the map: centred when either offset is 0, else both offsets
                 // with their units and directions.
-                line.Add(Ui(10), "  Shifted: ");
-                if (offsetX == 0.0 || offsetY == 0.0) {
-                    line.Add(Ui(12), " Centered in View");
-                } else {
-                    line.Add(Ui(12), Distance(std::fabs(offsetY), unit) + (offsetY > 0.0 ? " Northward" : " Southward"));
-                    line.Add(Ui(10), "  and  ");
-                    line.Add(Ui(12), Distance(std::fabs(offsetX), unit) + (offsetX > 0.0 ? " Eastward" : " Westward"));
-                }
-                draw(x);
-                y += h;
+                AddShiftedLine(panel, offsetX, offsetY,
+                               Distance(std::fabs(offsetY), unit) + (offsetY > 0.0 ? " Northward" : " Southward"),
+                               Distance(std::fabs(offsetX), unit) + (offsetX > 0.0 ? " Eastward" : " Westward"));
             }
         } else if (mode >= 1 && mode <= 4) {
             CLocationRecord& location = g_renderViewState.currentLocation;
-            if (view.viewLocked) {
-                line.Add(Ui(10), "View from: ");
-                line.Add(Ui(11), "Beneath View Direction");
-                if (view.savedLocationValid) {
-                    line.Add(Ui(9), "  (View ");
-                    line.Add(Ui(11), view.savedLocation.name);
-                    line.Add(Ui(14), " Preserved");
-                    line.Add(Ui(9), ")");
-                }
-            } else {
-                line.Add(Ui(10), "Viewing from: ");
-                line.Add(Ui(11), view.locationIndex == -1 ? std::string("Unsaved Position") : location.name);
-            }
-            draw(x);
-            y += h;
+            if (view.viewLocked && view.savedLocationValid)
+                panel.Add({{Ink::Heading, "View from: "},
+                           {Ink::Place, "Beneath View Direction"},
+                           {Ink::Caption, "  (View "},
+                           {Ink::Place, view.savedLocation.name},
+                           {Ink::Alert, " Preserved"},
+                           {Ink::Caption, ")"}});
+            else if (view.viewLocked)
+                panel.Add({{Ink::Heading, "View from: "}, {Ink::Place, "Beneath View Direction"}});
+            else
+                panel.Add({{Ink::Heading, "Viewing from: "},
+                           {Ink::Place, view.locationIndex == -1 ? std::string("Unsaved Position") : location.name}});
 
             FormatLocationTexts(location);
-            line.Add(Ui(9), "  LAT: ");
-            line.Add(Ui(12), FormatAngle(location.latitudeRad, other, 2, 2));
-            line.Add(Ui(9), "  LON: ");
-            line.Add(Ui(12), FormatAngle(location.longitudeRad, other, 2, 1));
-            draw(x);
-            y += h;
-
-            line.Add(Ui(10), "Looking: ");
-            if (view.viewLocked) {
-                line.Add(Ui(11), "Toward the ");
-                line.Add(Ui(14), "LOCKED ");
-                line.Add(Ui(11), "point...");
-            } else {
-                line.Add(Ui(11), "Straight Up From View Position toward...");
-            }
-            draw(x);
-            y += h;
-
-            line.Add(Ui(9), "  Right Ascension: ");
-            line.Add(Ui(12), FormatAngle(view.zenithRightAscension, raFormat, 3, 4));
-            line.Add(Ui(9), "  Declination: ");
-            line.Add(Ui(12), FormatAngle(location.latitudeRad, other, 3, 2));
-            draw(x);
-            y += h + 10;
+            panel.Add({{Ink::Caption, "  LAT: "},
+                       {Ink::Value, FormatAngle(location.latitudeRad, other, 2, 2)},
+                       {Ink::Caption, "  LON: "},
+                       {Ink::Value, FormatAngle(location.longitudeRad, other, 2, 1)}});
+            if (view.viewLocked)
+                panel.Add({{Ink::Heading, "Looking: "},
+                           {Ink::Place, "Toward the "},
+                           {Ink::Alert, "LOCKED "},
+                           {Ink::Place, "point..."}});
+            else
+                panel.Add({{Ink::Heading, "Looking: "}, {Ink::Place, "Straight Up From View Position toward..."}});
+            panel.Add({{Ink::Caption, "  Right Ascension: "},
+                       {Ink::Value, FormatAngle(view.zenithRightAscension, raFormat, 3, 4)},
+                       {Ink::Caption, "  Declination: "},
+                       {Ink::Value, FormatAngle(location.latitudeRad, other, 3, 2)}},
+                      h + 10);
         }
 
         // Time.
@@ -327,74 +354,63 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
         int month = 0, day = 0, year = 0;
         double utHours = 0.0;
         JulianDayToCalendar(now.julianDay, now.utcOffset, date, month, day, year, time24, time12, utHours);
-        line.Add(Ui(9), "Date: ");
-        line.Add(Ui(12), date);
-        draw(x);
         const double zoneHours = std::trunc(now.utcOffset);
         const double zoneMinutes = std::fabs(now.utcOffset - zoneHours) * 60.0;
-        line.Add(Ui(9), "  Time: ");
-        line.Add(Ui(12), FormatC("%s  GMT%+03.0f:%02.0f", time24.c_str(), zoneHours, zoneMinutes));
-        draw(170);
-        y += h;
-
-        line.Add(Ui(9), "TimeZone: ");
-        line.Add(Ui(12), now.zoneShortName + (now.daylightSaving ? " Daylight Time" : " Standard Time"));
-        draw(x);
-        y += h;
-
-        line.Add(Ui(9), "Sim Speed: ");
-        line.Add(Ui(12), FormatC("% .0f X Real Time", clock.speedFactor));
-        line.Add(Ui(9), "  Julian Day: ");
-        line.Add(Ui(12), FormatC("%5.5f", now.julianDay));
-        draw(x);
-        y += h;
-
-        line.Add(Ui(9), "DrawTime: ");
-        line.Add(Ui(12), FormatC("%02.0f msec", meanDrawTime));
-        draw(x);
-        line.Add(Ui(9), "   FPS: ");
-        line.Add(Ui(12), FormatC("%03.1f", framesPerSecond));
-        draw(140);
-        y += h;
+        panel.Add({{Ink::Caption, "Date: "}, {Ink::Value, date}}, 0);
+        panel.Add({{Ink::Caption, "  Time: "},
+                   {Ink::Value, FormatC("%s  GMT%+03.0f:%02.0f", time24.c_str(), zoneHours, zoneMinutes)}},
+                  h, 170);
+        panel.Add({{Ink::Caption, "TimeZone: "},
+                   {Ink::Value, now.zoneShortName + (now.daylightSaving ? " Daylight Time" : " Standard Time")}});
+        panel.Add({{Ink::Caption, "Sim Speed: "},
+                   {Ink::Value, FormatC("% .0f X Real Time", clock.speedFactor)},
+                   {Ink::Caption, "  Julian Day: "},
+                   {Ink::Value, FormatC("%5.5f", now.julianDay)}});
+        panel.Add({{Ink::Caption, "DrawTime: "}, {Ink::Value, FormatC("%02.0f msec", meanDrawTime)}}, 0);
+        panel.Add({{Ink::Caption, "   FPS: "}, {Ink::Value, FormatC("%03.1f", framesPerSecond)}}, h, 140);
 
         // Eclipse.
         const EclipseLine eclipse = CurrentEclipse();
-        double a = eclipse.elongation;
-        const char* state;
-        if (eclipse.solar) {
-            state = "Solar - No Current Eclipse";
-            if (eclipse.penumbraLimit >= a) {
-                state = "Solar - Partial";
-                if (eclipse.umbraLimit >= a)
-                    state = eclipse.annular ? "Solar - Annular  " : "Solar - Total  ";
-            }
-        } else {
-            a = kPi - a;
-            state = "Lunar - No Current Eclipse";
-            if (eclipse.penumbraLimit >= a)
-                state = "Lunar - Penumbral";
-            if (eclipse.umbraLimit >= a)
-                state = "Lunar - Umbral";
-        }
-        line.Add(Ui(9), "Eclipse State: ");
-        line.Add(Ui(12), state);
+        const double a = eclipse.solar ? eclipse.elongation : kPi - eclipse.elongation;
+        PanelLine& state = panel.AddEmpty(h);
+        state.runs.Add(Colour(Ink::Caption), "Eclipse State: ");
+        state.runs.Add(Colour(Ink::Value), EclipseStateName(eclipse, a));
         if (eclipse.innerRadiusValid) {
-            line.Add(Ui(9), "Inner Radius: ");
-            line.Add(Ui(12), FormatC("%03.1f km", eclipse.innerRadius / 1000.0));
+            state.runs.Add(Colour(Ink::Caption), "Inner Radius: ");
+            state.runs.Add(Colour(Ink::Value), FormatC("%03.1f km", eclipse.innerRadius / 1000.0));
         }
-        draw(x);
-        y += h;
+        panel.Add({{Ink::Caption, "  Alignment Angle (Sun-Earth-Moon): "}, {Ink::Value, FormatAngle(a, other, 3, 4)}});
+        panel.Add({{Ink::Caption, "  Penumbral Onset: "},
+                   {Ink::Value, FormatAngle(eclipse.penumbraLimit, other, 3, 4)},
+                   {Ink::Caption, "  Umbral Onset: "},
+                   {Ink::Value, FormatAngle(eclipse.umbraLimit, other, 3, 4)}});
+    }
 
-        line.Add(Ui(9), "  Alignment Angle (Sun-Earth-Moon): ");
-        line.Add(Ui(12), FormatAngle(a, other, 3, 4));
-        draw(x);
-        y += h;
+    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
+    dc.SetTextColor(Colour(Ink::Plain));
+    dc.SetBkColor(Colour(Ink::Background));
 
-        line.Add(Ui(9), "  Penumbral Onset: ");
-        line.Add(Ui(12), FormatAngle(eclipse.penumbraLimit, other, 3, 4));
-        line.Add(Ui(9), "  Umbral Onset: ");
-        line.Add(Ui(12), FormatAngle(eclipse.umbraLimit, other, 3, 4));
-        draw(x);
+    // Panel. A run placed at a fixed column starts after the run before it on the same
+    // line when that one reaches further; the gap between them keeps the background.
+    int y = h;
+    int rowY = 0;
+    int rowEnd = -1;
+    for (const PanelLine& line : panel.Lines()) {
+        int at = line.x;
+        if (rowEnd >= 0 && rowY == y) {
+            if (at < rowEnd)
+                at = rowEnd + space;
+            if (at > rowEnd) {
+                dc.FillSolidRect({rowEnd, y, at, y + h}, dc.BkColor());
+                placed.push_back({rowEnd, y, at, y + h});
+            }
+        }
+        const int width = RunsWidth(dc, line.runs);
+        DrawColoredTextRuns(dc, at, y, line.runs);
+        placed.push_back({at, y, at + width, y + h});
+        rowY = y;
+        rowEnd = at + width;
+        y += line.advance;
     }
 
     // The notice stands at the top right, or on the first line below where nothing is
@@ -410,7 +426,7 @@ void CKestrineDoc::DrawOverlay(CDeviceContext& dc)
     }
     dc.SetTextAlign(TextAlign::Right | TextAlign::Top);
     dc.SetTextColor(kNoticeGrey);
-    dc.SetBkColor(Ui(5));
+    dc.SetBkColor(Colour(Ink::Background));
     dc.TextOut(client.right, notice.top, kNotice);
     dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
     placed.push_back(notice);

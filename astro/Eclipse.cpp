@@ -1,5 +1,6 @@
 #include "astro/Eclipse.h"
 
+#include "astro/Constants.h"
 #include "state/State.h"
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
@@ -17,8 +18,8 @@ constexpr double kSunRadius = 695700000.0;
 constexpr double kSunMinusMoonRadius = 693961900.0;
 constexpr double kSunPlusMoonRadius = 697438100.0;
 constexpr double kMoonRadius = 1738100.0;
-constexpr double kEarthRadius = 6371000.0;
-constexpr double kEarthRadiusSquared = 40589641000000.0;
+constexpr double kEarthRadius = astro::kEarthRadiusMetres;
+constexpr double kEarthRadiusSquared = kEarthRadius * kEarthRadius;
 // The Earth's shadow is cast by a slightly larger Earth (its atmosphere).
 constexpr double kEarthShadowRadius = 6438000.0;
 constexpr double kSunMinusShadowRadius = 689262000.0;

@@ -1,5 +1,6 @@
 #include "astro/Formatting.h"
 
+#include "astro/Constants.h"
 #include "platform/Folders.h"
 #include "platform/Numbers.h"
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using astro::kPi;
+using astro::kTwoPi;
 
 // Degrees (or hours), minutes and seconds of a non-negative value, each rounded at
 // the last unit shown and carried, so 59.6 seconds never shows as 60.

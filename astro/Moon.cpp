@@ -1,5 +1,6 @@
 #include "astro/Moon.h"
 
+#include "astro/Constants.h"
 #include "astro/TimeScales.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@ MoonPosition g_moonPosition;
 namespace {
 
 constexpr double kMeanDistance = 385000560.0;  // metres
-constexpr double kEarthRadius = 6371000.0;
+constexpr double kEarthRadius = astro::kEarthRadiusMetres;
 
 // Removes whole turns; the result keeps the sign and lies in (-2 pi, 2 pi).
 double RemoveTurns(double angle) {

@@ -11,19 +11,12 @@
 // from the render copies of the state sets, so in a frame they are called without it
 // and tests pass the observer they want.
 
-namespace astro {
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kTwoPi = 2.0 * kPi;
-inline constexpr double kHalfPi = 0.5 * kPi;
-inline constexpr double kDegToRad = 0.017453292519943295;
-inline constexpr double kRadToDeg = 180.0 / kPi;
+#include "astro/Constants.h"
 
+namespace astro {
 // Obliquity of the ecliptic used by these transforms and the Moon (J2000). The planet
 // path of the ephemerides uses its own value on purpose.
 inline constexpr double kObliquityJ2000 = 0.409092804;
-
-// Mean radius of the Earth in metres, for the topocentric correction.
-inline constexpr double kEarthRadiusMetres = 6371000.0;
 }  // namespace astro
 
 // Two angles, e.g. {longitude, latitude}.

@@ -4,6 +4,7 @@
 // star layer alone, the twilight layer alone and single wide-pen segments.
 #include "app/KestrineDoc.h"
 #include "app/ViewLayout.h"
+#include "astro/Orbits.h"
 #include "benchmarks/SkyBenchSettings.h"
 #include "platform/DeviceContext.h"
 #include "sky/SkyReference.h"
@@ -49,8 +50,8 @@ void SetUpSky(Sky sky)
     SetEverySkyOverlayOn();
     g_renderDisplayState.viewDataOn = true;
     g_renderDisplayState.selectedStar = -1;
-    g_shared.sunDeclination = sky == Sky::DomeUnlockedNight ? -23.4 * kDeg : -2.3 * kDeg;
-    g_shared.sunRightAscension = sky == Sky::DomeUnlockedNight ? 270.0 * kDeg : 354.0 * kDeg;
+    g_sunPosition.declination = sky == Sky::DomeUnlockedNight ? -23.4 * kDeg : -2.3 * kDeg;
+    g_sunPosition.rightAscension = sky == Sky::DomeUnlockedNight ? 270.0 * kDeg : 354.0 * kDeg;
 }
 
 CKestrineDoc& Document()

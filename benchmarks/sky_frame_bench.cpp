@@ -3,6 +3,7 @@
 // names, the selected star's cross-hair and its panel.
 #include "state/State.h"
 #include "app/ViewLayout.h"
+#include "astro/Orbits.h"
 #include "benchmarks/SkyBenchSettings.h"
 #include "platform/DeviceContext.h"
 #include "sky/SkyReference.h"
@@ -38,8 +39,8 @@ void SetUpSkyView(int mode)
     SetEverySkyOverlayOn();
     g_renderDisplayState.selectedStar = FindStar("Sirius");
     // Night: the Sun well below the horizon, so the dome shows every star.
-    g_shared.sunDeclination = -20.0 * kDeg;
-    g_shared.sunRightAscension = 275.0 * kDeg;
+    g_sunPosition.declination = -20.0 * kDeg;
+    g_sunPosition.rightAscension = 275.0 * kDeg;
 }
 
 void SkyFrameBench(benchmark::State& state, int mode)

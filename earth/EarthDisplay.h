@@ -82,7 +82,7 @@ struct LimbRun {
 
 class CEarthDisplay : public CStarDotTable {
 public:
-    static constexpr double kEarthRadiusKm = 6371.0;
+    static constexpr double kEarthRadiusKm = astro::kEarthRadiusKm;
     static constexpr double kMinMapScale = 0.00002;  // radians per pixel
     static constexpr double kMaxMapScale = 0.02;
     static constexpr double kMinGlobeScale = 0.15;   // km per pixel

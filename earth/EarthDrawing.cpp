@@ -10,11 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using astro::kPi;
 constexpr double kDegToRad = kPi / 180.0;
 constexpr COLORREF kWindowColour = RGB(0, 26, 100);
 constexpr COLORREF kBlack = RGB(0, 0, 0);

@@ -11,12 +11,11 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * kPi;
+using astro::kPi;
+using astro::kTwoPi;
 constexpr double kArcStep = 0.3490658503988659;        // 20 degrees
 constexpr double kArcSeparation = 1.6231562043547263;  // 93 degrees, just beyond the limb
 constexpr int kMinRunLength = 5;

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using astro::kPi;
 constexpr double kZoomStep = 1.15;
 constexpr double kWheelBase = 1.02;
 constexpr int kWheelNotch = 120;

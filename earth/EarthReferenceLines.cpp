@@ -11,12 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using astro::kPi;
 constexpr double kDeg = kPi / 180.0;
 constexpr double kStepDeg = 2.5;
 constexpr double kQuarterTurn = kPi / 2.0;

@@ -6,6 +6,7 @@
 // position and the shadow centre. Lines and labels keep their screen points until the
 // view changes; the track and the markers are projected in every frame (render thread).
 
+#include "astro/Constants.h"
 #include "astro/Eclipse.h"
 #include "astro/StarDotTable.h"
 #include "platform/DeviceContext.h"
@@ -49,7 +50,7 @@ public:
     static constexpr int kMarkerRadius = 6;
 
     CEarthReferenceLines();
-    void Init(PlanetViewParams* renderBlock, PlanetBodyData* earthRecord, double radiusKm = 6371.0);
+    void Init(PlanetViewParams* renderBlock, PlanetBodyData* earthRecord, double radiusKm = astro::kEarthRadiusKm);
     void Draw(CDeviceContext& dc);
 
     void ProjectLines();
@@ -93,7 +94,7 @@ private:
     // Where a label of that size is written: centred just above its point, and on the
     // map moved in from an edge that would cut it.
     PixelRect LabelBox(const EarthReferenceLabel& label, PixelSize size) const;
-    double earthRadiusKm_ = 6371.0;
+    double earthRadiusKm_ = astro::kEarthRadiusKm;
     int projectedMode_ = 0;        // the view the cached screen points belong to
     int labelsProjectedMode_ = 0;
 };

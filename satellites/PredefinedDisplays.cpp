@@ -8,11 +8,143 @@
 
 #include "state/State.h"
 
+#include <iterator>
+
 namespace {
 
-using Settings = CSatelliteDisplaySettings;
+// The twelve settings of a selection, by name. A field left out takes the value most
+// selections share: off, a 10-degree margin, one orbit, a black marker on a near-white
+// track.
+struct Look {
+    int markerSize = 0;
+    int showGroundPosition = 0;
+    int showGroundLine = 0;
+    int showNameLabel = 0;
+    int showVisibilityCircle = 0;
+    int visibilityMargin = 10;
+    ArgbColor markerColor = MakeArgb(255, 0, 0, 0);
+    ArgbColor trackColor = MakeArgb(255, 250, 250, 250);
+    int showOrbitTrack = 0;
+    int orbitsShown = 1;
+    int showGroundTrack = 0;
+    int visibilityColoring = 0;
 
-constexpr ArgbColor Argb(int a, int r, int g, int b) { return MakeArgb(a, r, g, b); }
+    CSatelliteDisplaySettings Settings() const
+    {
+        return {markerSize, showGroundPosition, showGroundLine, showNameLabel,
+                showVisibilityCircle, visibilityMargin, markerColor, trackColor,
+                showOrbitTrack, orbitsShown, showGroundTrack, visibilityColoring};
+    }
+};
+
+enum class Rule {
+    CatalogNumber,  // the first record, in index order, with the number
+    Group,          // every record of the group, with the pass's Ops Status when it names one
+    Debris,         // Function "Debris" or "Rocket Body", or Ops Status "Non-Operational"
+};
+
+// One run over the records: the Ops Status it asks for (none: any) and the settings
+// it gives.
+struct Pass {
+    const char* status = nullptr;
+    Look look;
+};
+
+struct PredefinedDisplay {
+    Rule rule = Rule::Group;
+    int catalogNumber = 0;
+    const char* group = nullptr;
+    Pass passes[3];  // the first, then each further one that names a status, in order
+};
+
+constexpr const char* kOperational = "Operational";
+
+// Looks shared by several selections.
+constexpr Look StationLook(ArgbColor marker, ArgbColor track)
+{
+    return {.markerSize = 3, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
+            .showVisibilityCircle = 1, .markerColor = marker, .trackColor = track, .showOrbitTrack = 1,
+            .orbitsShown = 3, .showGroundTrack = 1, .visibilityColoring = 1};
+}
+constexpr Look NavigationLook(ArgbColor marker, ArgbColor track)
+{
+    return {.markerSize = 2, .showNameLabel = 1, .markerColor = marker, .trackColor = track, .showOrbitTrack = 1};
+}
+constexpr Look SwarmLook(int markerSize, ArgbColor marker, ArgbColor track)
+{
+    return {.markerSize = markerSize, .markerColor = marker, .trackColor = track};
+}
+constexpr Look GeostationaryLook(ArgbColor marker, ArgbColor track)
+{
+    return {.markerSize = 2, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
+            .markerColor = marker, .trackColor = track, .showOrbitTrack = 1, .showGroundTrack = 1};
+}
+
+// In menu order: the index is the position in the "Predefined Satellite Displays" menu.
+const PredefinedDisplay kPredefinedDisplays[] = {
+    // International Space Station
+    {.rule = Rule::CatalogNumber, .catalogNumber = 25544,
+     .passes = {{.look = StationLook(MakeArgb(255, 255, 0, 0), MakeArgb(255, 250, 250, 250))}}},
+    // Tiangong - Chinese Space Station
+    {.rule = Rule::CatalogNumber, .catalogNumber = 48274,
+     .passes = {{.look = StationLook(MakeArgb(255, 255, 255, 0), MakeArgb(255, 255, 255, 200))}}},
+    // GPS Active Constellation
+    {.group = "GPS (NAVSTAR)",
+     .passes = {{kOperational, NavigationLook(MakeArgb(255, 0, 255, 255), MakeArgb(255, 250, 250, 250))}}},
+    // GLONASS (Russia's GPS)
+    {.group = "GLONASS",
+     .passes = {{kOperational, NavigationLook(MakeArgb(255, 255, 0, 100), MakeArgb(255, 255, 220, 220))}}},
+    // Galileo (Europe's GPS)
+    {.group = "Galileo",
+     .passes = {{kOperational, NavigationLook(MakeArgb(255, 0, 255, 0), MakeArgb(255, 220, 255, 220))}}},
+    // Beidou (China's GPS)
+    {.group = "Beidou",
+     .passes = {{kOperational, NavigationLook(MakeArgb(255, 255, 255, 0), MakeArgb(255, 255, 255, 220))}}},
+    // Starlink Internet Constellation
+    {.group = "Starlink", .passes = {{.look = SwarmLook(0, MakeArgb(255, 255, 255, 0), MakeArgb(255, 250, 250, 250))}}},
+    // SpaceBee Internet Service
+    {.group = "SpaceBEE", .passes = {{.look = SwarmLook(1, MakeArgb(255, 255, 255, 25), MakeArgb(255, 255, 255, 220))}}},
+    // OneWEB Internet Service
+    {.group = "OneWeb", .passes = {{.look = SwarmLook(1, MakeArgb(255, 0, 255, 0), MakeArgb(255, 225, 255, 225))}}},
+    // All Orbiting Debris
+    {.rule = Rule::Debris, .passes = {{.look = SwarmLook(0, MakeArgb(255, 0, 255, 0), MakeArgb(255, 250, 250, 250))}}},
+    // Debris From Chinese Anti-Satellite Test
+    {.group = "Chinese 2007 ASAT Test",
+     .passes = {{.look = SwarmLook(1, MakeArgb(255, 255, 255, 0), MakeArgb(255, 250, 250, 250))}}},
+    // Debris from Russian Anti-Satellite Test
+    {.group = "COSMOS 1408 Debris (Russian 2021 ASAT Test)",
+     .passes = {{.look = SwarmLook(1, MakeArgb(255, 255, 0, 0), MakeArgb(255, 250, 250, 250))}}},
+    // GOES - USA NOAA Weather Sats: operational satellites in colour, the ones on standby in grey
+    {.group = "GOES",
+     .passes = {{kOperational, GeostationaryLook(MakeArgb(255, 170, 170, 255), MakeArgb(255, 210, 210, 255))},
+                {"Backup/Standby", GeostationaryLook(MakeArgb(255, 120, 120, 120), MakeArgb(255, 120, 120, 120))}}},
+    // DirectTV
+    {.group = "DirecTV",
+     .passes = {{kOperational, GeostationaryLook(MakeArgb(255, 131, 255, 131), MakeArgb(255, 200, 250, 200))}}},
+    // NASA Tracking and Data Relay
+    {.group = "TDRS - Tracking and Data Relay",
+     .passes = {{kOperational, GeostationaryLook(MakeArgb(255, 87, 192, 255), MakeArgb(255, 190, 220, 255))}}},
+    // Meridian (Molniya Orbit): one pass per status
+    {.group = "Meridian",
+     .passes = {{kOperational,
+                 {.markerSize = 2, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
+                  .showVisibilityCircle = 1, .visibilityMargin = 35, .markerColor = MakeArgb(255, 255, 0, 100),
+                  .trackColor = MakeArgb(255, 255, 220, 220), .showOrbitTrack = 1, .orbitsShown = 2,
+                  .showGroundTrack = 1}},
+                {"Partially Operational",
+                 {.markerSize = 2, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
+                  .showVisibilityCircle = 1, .visibilityMargin = 35, .markerColor = MakeArgb(255, 250, 200, 100),
+                  .trackColor = MakeArgb(255, 255, 220, 220), .showOrbitTrack = 1, .orbitsShown = 2,
+                  .showGroundTrack = 1}},
+                {"Non-Operational",
+                 {.markerSize = 2, .showNameLabel = 1, .visibilityMargin = 35,
+                  .markerColor = MakeArgb(255, 150, 150, 150), .trackColor = MakeArgb(255, 100, 100, 120),
+                  .showOrbitTrack = 1}}}},
+    // Iridium (Polar Orbit)
+    {.group = "Iridium",
+     .passes = {{kOperational, NavigationLook(MakeArgb(255, 0, 255, 0), MakeArgb(255, 250, 250, 250))}}},
+};
+static_assert(std::size(kPredefinedDisplays) == CSatelliteManager::kPredefinedDisplayCount);
 
 }  // namespace
 
@@ -30,173 +162,67 @@ void CSatelliteManager::ShowMatching(const std::function<bool(const CSatelliteRe
     }
 }
 
-void CSatelliteManager::ShowCatalogNumber(int catalogNumber, const CSatelliteDisplaySettings& settings)
-{
-    std::lock_guard<std::mutex> lock(satDispLock);
-    ShowMatching([catalogNumber](const CSatelliteRecord& r) { return r.catalogNumber == catalogNumber; },
-                 settings, true);
-}
-
-void CSatelliteManager::ShowGroup(const char* group, const char* status, const CSatelliteDisplaySettings& settings)
-{
-    std::lock_guard<std::mutex> lock(satDispLock);
-    ShowGroupLocked(group, status, settings);
-}
-
-void CSatelliteManager::ShowGroupLocked(const char* group, const char* status,
-                                        const CSatelliteDisplaySettings& settings)
-{
-    const int g = lists_.group.Find(group);
-    const int s = status ? lists_.opsStatus.Find(status) : -1;
-    if (g < 0 || (status && s < 0))
-        return;
-    ShowMatching([g, s, status](const CSatelliteRecord& r) { return r.group == g && (!status || r.opsStatus == s); },
-                 settings, false);
-}
-
-void CSatelliteManager::ShowIss()
-{
-    ShowCatalogNumber(25544, Settings(3, 1, 1, 1, 1, 10, Argb(255, 255, 0, 0), Argb(255, 250, 250, 250), 1, 3, 1, 1));
-}
-
-void CSatelliteManager::ShowTiangong()
-{
-    ShowCatalogNumber(48274,
-                      Settings(3, 1, 1, 1, 1, 10, Argb(255, 255, 255, 0), Argb(255, 255, 255, 200), 1, 3, 1, 1));
-}
-
-void CSatelliteManager::ShowGps()
-{
-    ShowGroup("GPS (NAVSTAR)", "Operational",
-              Settings(2, 0, 0, 1, 0, 10, Argb(255, 0, 255, 255), Argb(255, 250, 250, 250), 1, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowGlonass()
-{
-    ShowGroup("GLONASS", "Operational",
-              Settings(2, 0, 0, 1, 0, 10, Argb(255, 255, 0, 100), Argb(255, 255, 220, 220), 1, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowGalileo()
-{
-    ShowGroup("Galileo", "Operational",
-              Settings(2, 0, 0, 1, 0, 10, Argb(255, 0, 255, 0), Argb(255, 220, 255, 220), 1, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowBeidou()
-{
-    ShowGroup("Beidou", "Operational",
-              Settings(2, 0, 0, 1, 0, 10, Argb(255, 255, 255, 0), Argb(255, 255, 255, 220), 1, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowStarlink()
-{
-    ShowGroup("Starlink", nullptr,
-              Settings(0, 0, 0, 0, 0, 10, Argb(255, 255, 255, 0), Argb(255, 250, 250, 250), 0, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowSpaceBee()
-{
-    ShowGroup("SpaceBEE", nullptr,
-              Settings(1, 0, 0, 0, 0, 10, Argb(255, 255, 255, 25), Argb(255, 255, 255, 220), 0, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowOneWeb()
-{
-    ShowGroup("OneWeb", nullptr,
-              Settings(1, 0, 0, 0, 0, 10, Argb(255, 0, 255, 0), Argb(255, 225, 255, 225), 0, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowDebris()
-{
-    const Settings settings(0, 0, 0, 0, 0, 10, Argb(255, 0, 255, 0), Argb(255, 250, 250, 250), 0, 1, 0, 0);
-    std::lock_guard<std::mutex> lock(satDispLock);
-    const int debris = lists_.function.Find("Debris");
-    const int rocketBody = lists_.function.Find("Rocket Body");
-    const int nonOperational = lists_.opsStatus.Find("Non-Operational");
-    ShowMatching(
-        [=](const CSatelliteRecord& r) {
-            return (debris >= 0 && r.function == debris) || (rocketBody >= 0 && r.function == rocketBody) ||
-                   (nonOperational >= 0 && r.opsStatus == nonOperational);
-        },
-        settings, false);
-}
-
-void CSatelliteManager::ShowChineseAsatDebris()
-{
-    ShowGroup("Chinese 2007 ASAT Test", nullptr,
-              Settings(1, 0, 0, 0, 0, 10, Argb(255, 255, 255, 0), Argb(255, 250, 250, 250), 0, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowRussianAsatDebris()
-{
-    ShowGroup("COSMOS 1408 Debris (Russian 2021 ASAT Test)", nullptr,
-              Settings(1, 0, 0, 0, 0, 10, Argb(255, 255, 0, 0), Argb(255, 250, 250, 250), 0, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowGoes()
-{
-    // Operational satellites in colour, the ones on standby in grey.
-    std::lock_guard<std::mutex> lock(satDispLock);
-    ShowGroupLocked("GOES", "Operational",
-                    Settings(2, 1, 1, 1, 0, 10, Argb(255, 170, 170, 255), Argb(255, 210, 210, 255), 1, 1, 1, 0));
-    ShowGroupLocked("GOES", "Backup/Standby",
-                    Settings(2, 1, 1, 1, 0, 10, Argb(255, 120, 120, 120), Argb(255, 120, 120, 120), 1, 1, 1, 0));
-}
-
-void CSatelliteManager::ShowDirecTV()
-{
-    ShowGroup("DirecTV", "Operational",
-              Settings(2, 1, 1, 1, 0, 10, Argb(255, 131, 255, 131), Argb(255, 200, 250, 200), 1, 1, 1, 0));
-}
-
-void CSatelliteManager::ShowTdrs()
-{
-    ShowGroup("TDRS - Tracking and Data Relay", "Operational",
-              Settings(2, 1, 1, 1, 0, 10, Argb(255, 87, 192, 255), Argb(255, 190, 220, 255), 1, 1, 1, 0));
-}
-
-void CSatelliteManager::ShowMeridian()
-{
-    std::lock_guard<std::mutex> lock(satDispLock);
-    ShowGroupLocked("Meridian", "Operational",
-                    Settings(2, 1, 1, 1, 1, 35, Argb(255, 255, 0, 100), Argb(255, 255, 220, 220), 1, 2, 1, 0));
-    ShowGroupLocked("Meridian", "Partially Operational",
-                    Settings(2, 1, 1, 1, 1, 35, Argb(255, 250, 200, 100), Argb(255, 255, 220, 220), 1, 2, 1, 0));
-    ShowGroupLocked("Meridian", "Non-Operational",
-                    Settings(2, 0, 0, 1, 0, 35, Argb(255, 150, 150, 150), Argb(255, 100, 100, 120), 1, 1, 0, 0));
-}
-
-void CSatelliteManager::ShowIridium()
-{
-    ShowGroup("Iridium", "Operational",
-              Settings(2, 0, 0, 1, 0, 10, Argb(255, 0, 255, 0), Argb(255, 250, 250, 250), 1, 1, 0, 0));
-}
-
 bool CSatelliteManager::ShowPredefinedDisplay(int index)
 {
-    switch (index) {
-    case 0: ShowIss(); break;
-    case 1: ShowTiangong(); break;
-    case 2: ShowGps(); break;
-    case 3: ShowGlonass(); break;
-    case 4: ShowGalileo(); break;
-    case 5: ShowBeidou(); break;
-    case 6: ShowStarlink(); break;
-    case 7: ShowSpaceBee(); break;
-    case 8: ShowOneWeb(); break;
-    case 9: ShowDebris(); break;
-    case 10: ShowChineseAsatDebris(); break;
-    case 11: ShowRussianAsatDebris(); break;
-    case 12: ShowGoes(); break;
-    case 13: ShowDirecTV(); break;
-    case 14: ShowTdrs(); break;
-    case 15: ShowMeridian(); break;
-    case 16: ShowIridium(); break;
-    default: return false;
+    if (index < 0 || index >= kPredefinedDisplayCount)
+        return false;
+    const PredefinedDisplay& display = kPredefinedDisplays[index];
+    std::lock_guard<std::mutex> lock(satDispLock);
+    for (const Pass& pass : display.passes) {
+        if (&pass != display.passes && !pass.status)
+            break;
+        const CSatelliteDisplaySettings settings = pass.look.Settings();
+        switch (display.rule) {
+        case Rule::CatalogNumber: {
+            const int number = display.catalogNumber;
+            ShowMatching([number](const CSatelliteRecord& r) { return r.catalogNumber == number; }, settings, true);
+            break;
+        }
+        case Rule::Group: {
+            const char* status = pass.status;
+            const int g = lists_.group.Find(display.group);
+            const int s = status ? lists_.opsStatus.Find(status) : -1;
+            if (g < 0 || (status && s < 0))
+                break;
+            ShowMatching(
+                [g, s, status](const CSatelliteRecord& r) { return r.group == g && (!status || r.opsStatus == s); },
+                settings, false);
+            break;
+        }
+        case Rule::Debris: {
+            const int debris = lists_.function.Find("Debris");
+            const int rocketBody = lists_.function.Find("Rocket Body");
+            const int nonOperational = lists_.opsStatus.Find("Non-Operational");
+            ShowMatching(
+                [=](const CSatelliteRecord& r) {
+                    return (debris >= 0 && r.function == debris) || (rocketBody >= 0 && r.function == rocketBody) ||
+                           (nonOperational >= 0 && r.opsStatus == nonOperational);
+                },
+                settings, false);
+            break;
+        }
+        }
     }
     return true;
 }
+
+void CSatelliteManager::ShowIss() { ShowPredefinedDisplay(0); }
+void CSatelliteManager::ShowTiangong() { ShowPredefinedDisplay(1); }
+void CSatelliteManager::ShowGps() { ShowPredefinedDisplay(2); }
+void CSatelliteManager::ShowGlonass() { ShowPredefinedDisplay(3); }
+void CSatelliteManager::ShowGalileo() { ShowPredefinedDisplay(4); }
+void CSatelliteManager::ShowBeidou() { ShowPredefinedDisplay(5); }
+void CSatelliteManager::ShowStarlink() { ShowPredefinedDisplay(6); }
+void CSatelliteManager::ShowSpaceBee() { ShowPredefinedDisplay(7); }
+void CSatelliteManager::ShowOneWeb() { ShowPredefinedDisplay(8); }
+void CSatelliteManager::ShowDebris() { ShowPredefinedDisplay(9); }
+void CSatelliteManager::ShowChineseAsatDebris() { ShowPredefinedDisplay(10); }
+void CSatelliteManager::ShowRussianAsatDebris() { ShowPredefinedDisplay(11); }
+void CSatelliteManager::ShowGoes() { ShowPredefinedDisplay(12); }
+void CSatelliteManager::ShowDirecTV() { ShowPredefinedDisplay(13); }
+void CSatelliteManager::ShowTdrs() { ShowPredefinedDisplay(14); }
+void CSatelliteManager::ShowMeridian() { ShowPredefinedDisplay(15); }
+void CSatelliteManager::ShowIridium() { ShowPredefinedDisplay(16); }
 
 void CSatelliteManager::HideAllSatellites()
 {

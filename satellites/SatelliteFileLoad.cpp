@@ -1,5 +1,6 @@
 #include "satellites/SatelliteFileLoad.h"
 
+#include "astro/Constants.h"
 #include "platform/Folders.h"
 #include "platform/Numbers.h"
 #include "platform/Windows1252.h"
@@ -854,7 +855,7 @@ bool CSatelliteFileLoad::ParseCatalogRecord()
 
 const char* CSatelliteManager::OrbitClassName(double P, double i, double ra, double rp, double w)
 {
-    const double h = ra - 6371.0;
+    const double h = ra - astro::kEarthRadiusKm;
     const double q = rp / ra;
     const double e = (1.0 - q) / (1.0 + q);
     const bool elliptical = e >= 0.45;

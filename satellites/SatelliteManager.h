@@ -274,12 +274,9 @@ private:
     void ReleaseSlotOf(CSatelliteRecord& r, int code);
     bool AllocateRecords(int capacity);
     // Ready-made selections: show and copy settings into matching records (satDispLock
-    // held, or taken by the unlocked forms).
+    // held).
     void ShowMatching(const std::function<bool(const CSatelliteRecord&)>& match,
                       const CSatelliteDisplaySettings& settings, bool firstOnly);
-    void ShowCatalogNumber(int catalogNumber, const CSatelliteDisplaySettings& settings);
-    void ShowGroup(const char* group, const char* status, const CSatelliteDisplaySettings& settings);
-    void ShowGroupLocked(const char* group, const char* status, const CSatelliteDisplaySettings& settings);
     void FreeRecords();
 
     CSatelliteDialogs* dialogs_ = nullptr;

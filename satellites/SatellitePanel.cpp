@@ -5,6 +5,7 @@
 
 #include "satellites/SatelliteManager.h"
 
+#include "astro/Constants.h"
 #include "astro/Formatting.h"
 #include "platform/Numbers.h"
 #include "state/State.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kPanelEarthRadius = 6371.0;  // km, for altitudes
+constexpr double kPanelEarthRadius = astro::kEarthRadiusKm;  // for altitudes
 
 // The panel is as wide as this ruler in the frame's font.
 constexpr const char* kRuler = "0XXXXXXXXX1XXXXXXXXX2XXXXXXXXX3XXXXXXXXX4XXXXXXXXX5XXXXXXXXX6XXXX";

@@ -32,8 +32,8 @@ constexpr double kIlluminationAngle = 1.7453292519943295;
 constexpr double kTwilightStep1 = 0.10472;
 constexpr double kTwilightStep2 = 0.20944;
 constexpr double kTwilightStep3 = 0.31416;
-constexpr double kProjectionEarthRadiusKm = 6371.0;
-constexpr double kFallbackEarthRadiusKm = 6371.0;
+constexpr double kProjectionEarthRadiusKm = astro::kEarthRadiusKm;
+constexpr double kFallbackEarthRadiusKm = astro::kEarthRadiusKm;
 
 // The display settings that the position update reads, copied in one satDispLock
 // section.

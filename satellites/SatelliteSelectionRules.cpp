@@ -1,5 +1,6 @@
 #include "satellites/SatelliteSelectionRules.h"
 
+#include "astro/Constants.h"
 #include "astro/Formatting.h"
 #include "satellites/SatelliteManager.h"
 #include "state/State.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kEarthRadiusKm = 6371.0;
+using astro::kEarthRadiusKm;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 const char* const kCategoryNames[CSatelliteSelectionRules::kCategoryCount] = {

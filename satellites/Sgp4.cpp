@@ -1,16 +1,16 @@
 #include "satellites/Sgp4.h"
 
+#include "astro/Constants.h"
 #include "satellites/Sgp4DeepSpace.h"
 #include "satellites/Sgp4Math.h"
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using astro::kPi;
+using astro::kTwoPi;
 constexpr double kTwoThirds = 2.0 / 3.0;
 // Guard against the singularity of the long-period terms at an inclination of 180 deg.
 constexpr double kSmallDivisor = 1.5e-12;

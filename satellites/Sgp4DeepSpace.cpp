@@ -1,15 +1,15 @@
 #include "satellites/Sgp4DeepSpace.h"
 
+#include "astro/Constants.h"
 #include "satellites/Sgp4Math.h"
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using astro::kPi;
+using astro::kTwoPi;
 
 // Solar and lunar mean motions (radians per minute) and eccentricities.
 constexpr double kZns = 1.19459e-5;

@@ -5,6 +5,7 @@
 
 #include "state/State.h"
 #include "astro/Formatting.h"
+#include "astro/Orbits.h"
 #include "astro/Transforms.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ SkyFrame RenderSkyFrame()
     sky.compassLevel = g_renderDisplayState.compassLevel;
     sky.rightAscensionFormat = g_renderDisplayState.rightAscensionFormat;
     sky.otherAngleFormat = g_renderDisplayState.otherAngleFormat;
-    sky.sunDeclination = g_shared.sunDeclination;
-    sky.sunRightAscension = g_shared.sunRightAscension;
+    sky.sunDeclination = g_sunPosition.declination;
+    sky.sunRightAscension = g_sunPosition.rightAscension;
     return sky;
 }
 
@@ -203,7 +204,6 @@ void CSkyReference::ComputeTwilightBands()
     const double latitude = frame.view.observer.latitude;
     const double a = std::sin(latitude) * std::sin(frame.sunDeclination);
     const double b = std::cos(latitude) * std::cos(frame.sunDeclination);
-    g_shared.twilightBandCount = 0;
     double z = kDeepestBand;
     const double step = (kDeepestBand - kHalfPi) / 39.0;
     for (TwilightBand& band : bands) {
@@ -213,7 +213,6 @@ void CSkyReference::ComputeTwilightBands()
             band.hourAngle = std::fabs(std::acos(c));
         else
             band.hourAngle = c > 0.0 ? TwilightBand::kNeverThatHigh : TwilightBand::kNeverThatLow;
-        ++g_shared.twilightBandCount;
         z -= step;
     }
 }

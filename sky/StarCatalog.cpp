@@ -15,7 +15,7 @@ CStarCatalog& g_starCatalog = g_starCatalogObject.Object();
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using astro::kPi;
 constexpr double kDegreesToRadians = kPi / 180.0;
 constexpr std::size_t kReadChunk = 8192;
 

@@ -12,9 +12,7 @@ BodiesGlobals g_bodies;
 
 namespace {
 
-constexpr double kSunMass = 1.98855e30;           // kg
 constexpr double kMoonMass = 7.34767309e22;       // kg
-constexpr double kMoonOrbitsPerDay = 0.036600541688016984;  // 1 / 27.322
 // The Earth's shadow-casting radius (m), and the Sun's radius minus and plus it.
 constexpr double kShadowCastingRadius = 6.438e6;
 constexpr double kSunRadiusLessShadow = 6.89262e8;
@@ -63,20 +61,15 @@ void CBodiesModel::InitMoonTables()
 {
     // The term tables themselves are constant data of the astronomy core.
     g_bodies.moonMass = kMoonMass;
-    g_bodies.moonDisplayOn = 1;
     moonLocatorShown = true;
     moonNameShown = false;
     moonInfoSelected = false;
-    g_bodies.moonTrackCount = 0;
     earthDisplay.moonTrack.count = 0;
     earthDisplay.SetMoonDisplay(true);
-    g_bodies.moonOrbitsPerDay = kMoonOrbitsPerDay;
-    g_bodies.moonTrackStep = 1.0 / (359.0 * kMoonOrbitsPerDay);
 }
 
 void CBodiesModel::InitModelConstants()
 {
-    g_bodies.sunMass = kSunMass;
     discMagnification = 8.0;
 }
 
@@ -212,7 +205,6 @@ void CBodiesModel::CopyViewStateForRender()
 
 void CBodiesModel::SetMoonDisplay(bool on)
 {
-    g_bodies.moonDisplayOn = on ? 1 : 0;
     earthDisplay.SetMoonDisplay(on);
 }
 

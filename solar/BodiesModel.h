@@ -26,14 +26,9 @@ class COrbitPlaneOverlay;
 struct BodyButtonTargets;
 
 // The Moon's and the Sun's values that the bodies model adds to the astronomy core's
-// globals each frame, and the few constants of the model that the Earth views share.
+// globals each frame, and the Moon's mass for its panel.
 struct BodiesGlobals {
-    double sunMass = 0.0;                 // kg
     double moonMass = 0.0;                // kg
-    int moonDisplayOn = 0;                // the Earth views show the Moon and its orbit
-    int moonTrackCount = 0;               // entries of the Earth views' Moon track
-    double moonOrbitsPerDay = 0.0;
-    double moonTrackStep = 0.0;           // days between Moon track entries
 
     // Sun: view coordinates (the pair of SkyCoordsForViewMode) and screen point.
     double sunSkyCoords[2] = {0.0, 0.0};

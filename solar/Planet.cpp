@@ -175,8 +175,6 @@ void CPlanet::UpdatePosition(CPlanet& earth) {
     GetOrbitalElementsAt(g_renderClockState.currentTime.julianDay, *this, m_currentElements);
     HeliocentricFromElements(m_helioPosition, m_currentElements);
     GeocentricFromHeliocentric(m_bodyData, m_helioPosition, m_geoPosition, this == &earth);
-    g_shared.sunDeclination = g_sunPosition.declination;
-    g_shared.sunRightAscension = g_sunPosition.rightAscension;
     ComputeApparentMagnitude(earth);
     ComputeSkyScreenPoint();
 }

@@ -160,10 +160,7 @@ struct SharedGlobals {
     PixelPoint mousePoint;
 
     // Sky drawing values of the current frame.
-    int twilightBandCount = 0;
     double skyBrightness = 0.0;      // 0 to 1
-    double sunDeclination = 0.0;     // radians
-    double sunRightAscension = 0.0;  // radians
 
     // Pick flags.
     bool mouseButtonDown = false;

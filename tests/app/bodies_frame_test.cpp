@@ -5,6 +5,7 @@
 #include "app/KestrineDoc.h"
 #include "astro/Eclipse.h"
 #include "astro/Moon.h"
+#include "astro/Orbits.h"
 #include "astro/TimeScales.h"
 #include "platform/DeviceContext.h"
 #include "solar/BodiesModel.h"
@@ -212,10 +213,10 @@ TEST_F(BodiesFrame, EveryViewShowsTheEclipseStateOfItsTime)
 TEST_F(BodiesFrame, AJumpInTimeMovesTheSunInTheSameFrame)
 {
     Draw(2461396.0, 2, "jump_before");
-    const double noonDeclination = g_shared.sunDeclination;
+    const double noonDeclination = g_sunPosition.declination;
     Draw(2461212.0, 2, "jump_after");  // half a year earlier, 2026-06-19
     EXPECT_LT(noonDeclination, -23.0 * kDeg);
-    EXPECT_GT(g_shared.sunDeclination, 23.0 * kDeg);
+    EXPECT_GT(g_sunPosition.declination, 23.0 * kDeg);
     EXPECT_EQ(g_shared.skyBrightness, 1.0);
 }
 

@@ -1,4 +1,5 @@
 #include "app/ViewLayout.h"
+#include "astro/Orbits.h"
 #include "astro/Projections.h"
 #include "sky/SkyReference.h"
 #include "support/DocFixture.h"
@@ -22,14 +23,18 @@ TEST_F(SkyLayerDoc, DrawsTheSkyOfTheRenderState)
     g_renderViewState.currentLocation.latitudeRad = 40 * kDeg;
     g_renderViewState.zenithRightAscension = 100 * kDeg;
     g_renderSkyViewState.atmosphericLighting = true;
-    g_shared.sunDeclination = 0.0;
-    g_shared.sunRightAscension = 0.0;
-    g_shared.twilightBandCount = 0;
+    g_sunPosition.declination = 0.0;
+    g_sunPosition.rightAscension = 0.0;
+    for (TwilightBand& band : doc->skyReference->bands)
+        band.zenithDistance = 0.0;
 
     CDeviceContext dc(800, 500);
     ASSERT_TRUE(doc->frameLayers.drawSky);
     doc->frameLayers.drawSky(dc);
-    EXPECT_EQ(g_shared.twilightBandCount, 40);
+    // The bands were worked out for this frame, the first at 108 degrees from the zenith.
+    for (const TwilightBand& band : doc->skyReference->bands)
+        EXPECT_GE(band.zenithDistance, 90.0 * kDeg - 1e-9);
+    EXPECT_NEAR(doc->skyReference->bands[0].zenithDistance, 108.0 * kDeg, 1e-9);
     EXPECT_EQ(dc.GetPixel(2, 2), RGB(7, 7, 75));
 
     double first = 0, second = 0, x = 0, y = 0;

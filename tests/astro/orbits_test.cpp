@@ -215,8 +215,6 @@ TEST(GeocentricFromHeliocentric, EarthRecordSetsTheSunAndOtherBodiesAddIt) {
     EXPECT_NEAR(g_sunPosition.X, -earth.HelioPosition().X, 1e-3);
     EXPECT_NEAR(g_sunPosition.rightAscension,
                 std::atan2(-earth.HelioPosition().Y, -earth.HelioPosition().X), 1e-12);
-    EXPECT_EQ(g_shared.sunDeclination, g_sunPosition.declination);
-    EXPECT_EQ(g_shared.sunRightAscension, g_sunPosition.rightAscension);
 
     // A user body called "Earth" is an ordinary body: it leaves the Sun alone.
     const SunPosition sunBefore = g_sunPosition;

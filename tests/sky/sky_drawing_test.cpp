@@ -178,13 +178,14 @@ TEST(TwilightBands, HourAnglesCoverTwilightAndThePolarCases)
     };
     for (const Case& c : cases) {
         sky->frame = FrameOf({.latitudeDeg = c.latitudeDeg, .sunDecDeg = c.sunDecDeg});
-        g_shared.twilightBandCount = -1;
+        for (TwilightBand& band : sky->bands)
+            band.zenithDistance = -1.0;
         sky->ComputeTwilightBands();
-        EXPECT_EQ(g_shared.twilightBandCount, 40) << c.name;
         int high = 0, low = 0;
         for (const TwilightBand& band : sky->bands) {
             high += band.hourAngle == TwilightBand::kNeverThatHigh;
             low += band.hourAngle == TwilightBand::kNeverThatLow;
+            EXPECT_GE(band.zenithDistance, 90 * kDeg - 1e-9) << c.name;  // each band worked out
             if (band.hourAngle >= 0.0) {
                 EXPECT_LE(band.hourAngle, kPi) << c.name;
             }

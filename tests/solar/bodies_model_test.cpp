@@ -178,7 +178,6 @@ TEST(ShippedPlanets, EarthAtPerihelionIn2024)
     SetRenderSky(2460312.5);  // 2024-01-03 0h UT
     model->Earth().UpdatePosition(model->Earth());
     EXPECT_NEAR(g_sunPosition.distance / kAU, 0.9833, 0.0001);
-    EXPECT_NEAR(g_shared.sunDeclination, g_sunPosition.declination, 0.0);
     EXPECT_NEAR(g_sunPosition.declination / kDeg, -22.8, 0.2);
 }
 
