@@ -10,10 +10,9 @@
 #include "state/State.h"
 #include "support/TempFolder.h"
 
+#include "e2e/ChildProcess.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -38,59 +37,32 @@ long long SteadyMilliseconds()
 
 struct ExitRun {
     bool exited = false;        // the child reached its exit() call
-    bool finished = false;      // and was gone within 10 s of it
     long long exitTookMs = -1;  // from the exit() call until the process was gone
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-    std::string output;
+    ChildResult child;
 };
 
-ExitRun RunChild(const char* scenario, const std::filesystem::path& home)
+// A child started with fork and exec rather than QProcess, so that ThreadSanitizer keeps
+// track of this process's threads and locks afterwards.
+ExitRun RunExitingChild(const char* scenario, const std::filesystem::path& home)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kScenario, scenario);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(home.string()));
-    // The child leaves its document to exit() on purpose.
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RenderThreadAtExit.Child")});
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     ExitRun run;
-    if (!child.waitForStarted(10000))
-        return run;
-
-    // Start-up takes its time under the sanitizers; the bound counts from the exit() call.
-    QByteArray output;
-    long long exitAt = -1;
-    QElapsedTimer waited;
-    waited.start();
-    while (exitAt < 0 && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
-        child.waitForReadyRead(100);
-        output += child.readAll();
-        const qsizetype p = output.indexOf("exit-at ");
-        const qsizetype end = p < 0 ? -1 : output.indexOf('\n', p);
-        if (end > 0)
-            exitAt = output.mid(p + 8, end - p - 8).trimmed().toLongLong();
+    run.child = RunChild(QCoreApplication::applicationFilePath().toStdString(),
+                         {"--gtest_filter=RenderThreadAtExit.Child"},
+                         {{kScenario, scenario},
+                          {"QT_QPA_PLATFORM", "offscreen"},
+                          {"XDG_CONFIG_HOME", home.string()},
+                          {"XDG_DATA_HOME", home.string()},
+                          // The child leaves its document to exit() on purpose.
+                          {"ASAN_OPTIONS", asan + ":detect_leaks=0"}},
+                         std::chrono::seconds(120));
+    const long long gone = SteadyMilliseconds();
+    const std::string& output = run.child.output;
+    const std::size_t p = output.find("exit-at ");
+    if (p != std::string::npos) {
+        run.exited = true;
+        run.exitTookMs = gone - std::atoll(output.c_str() + p + 8);
     }
-    run.exited = exitAt >= 0;
-    if (run.exited) {
-        const long long remaining = 10000 - (SteadyMilliseconds() - exitAt);
-        run.finished = remaining > 0 && child.waitForFinished(static_cast<int>(remaining));
-        if (run.finished)
-            run.exitTookMs = SteadyMilliseconds() - exitAt;
-    }
-    if (!run.finished) {
-        child.kill();
-        child.waitForFinished(5000);
-    } else {
-        run.status = child.exitStatus();
-        run.code = child.exitCode();
-    }
-    output += child.readAll();
-    run.output = output.toStdString();
     return run;
 }
 
@@ -132,11 +104,12 @@ TEST(RenderThreadAtExit, ExitWhileTheLoopWaitsEndsItAndSavesTheFiles)
     if (std::getenv(kScenario))
         GTEST_SKIP();
     TempFolder home;
-    const ExitRun run = RunChild("loop-waits", home.Path());
-    ASSERT_TRUE(run.exited) << run.output;
-    ASSERT_TRUE(run.finished) << "the process hangs after exit()\n" << run.output;
-    EXPECT_EQ(run.status, QProcess::NormalExit) << run.output;
-    EXPECT_EQ(run.code, 3) << run.output;  // the loop ended, exit() went on as asked
+    const ExitRun run = RunExitingChild("loop-waits", home.Path());
+    ASSERT_TRUE(run.exited) << run.child.output;
+    ASSERT_FALSE(run.child.timedOut) << "the process hangs after exit()\n" << run.child.output;
+    EXPECT_LT(run.exitTookMs, 10000) << run.child.output;
+    ASSERT_TRUE(run.child.exited) << "signal " << run.child.signal << "\n" << run.child.output;
+    EXPECT_EQ(run.child.exitCode, 3) << run.child.output;  // the loop ended, exit() went on as asked
     ExpectUserFilesWritten(home.Path());
 }
 
@@ -145,10 +118,11 @@ TEST(RenderThreadAtExit, ExitWhileAFrameWaitsForALockTheExitHoldsStillEnds)
     if (std::getenv(kScenario))
         GTEST_SKIP();
     TempFolder home;
-    const ExitRun run = RunChild("frame-waits-for-lock", home.Path());
-    ASSERT_TRUE(run.exited) << run.output;
-    ASSERT_TRUE(run.finished) << "the process hangs after exit()\n" << run.output;
-    EXPECT_EQ(run.status, QProcess::NormalExit) << run.output;
-    EXPECT_EQ(run.code, EXIT_FAILURE) << run.output;  // ended at once once the wait ran out
+    const ExitRun run = RunExitingChild("frame-waits-for-lock", home.Path());
+    ASSERT_TRUE(run.exited) << run.child.output;
+    ASSERT_FALSE(run.child.timedOut) << "the process hangs after exit()\n" << run.child.output;
+    EXPECT_LT(run.exitTookMs, 10000) << run.child.output;
+    ASSERT_TRUE(run.child.exited) << "signal " << run.child.signal << "\n" << run.child.output;
+    EXPECT_EQ(run.child.exitCode, EXIT_FAILURE) << run.child.output;  // ended at once when the wait ran out
     ExpectUserFilesWritten(home.Path());
 }

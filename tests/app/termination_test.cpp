@@ -181,6 +181,8 @@ TEST(Termination, LosingTheDisplayEndsTheProgramWithinTenSeconds)
                                        "key", "Escape"});
                 QThread::msleep(500);
             }
+            ASSERT_NE(RunOnDisplay(display, {"search", "--name", "Check for Newer Satellite Data Online"}), 0)
+                << "the start-up question stayed open";
         }
         QThread::msleep(2000 + 700 * round);
         ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
