@@ -1,5 +1,6 @@
 #include "app/DisplayOptions.h"
 
+#include "app/FileBackup.h"
 #include "state/State.h"
 #include "platform/Folders.h"
 #include "platform/MessageSink.h"
@@ -47,12 +48,14 @@ bool CDisplayOptionDlg::ReadOptionsFile()
     if (!folder.empty() && reader_.Open(folder / kFileName)) {
         g_viewState.savedLocationValid = false;
         ok = true;
+        readingFile_ = folder / kFileName;
         while (ReadNextLine()) {
             if (!ParseOptionLine()) {
                 ok = false;
                 break;
             }
         }
+        readingFile_.clear();
         reader_.Close();
     }
 
@@ -100,7 +103,12 @@ bool CDisplayOptionDlg::ParseOptionLine()
     const auto digits = value.find_first_not_of("0123456789");
     const auto runLength = digits == std::string::npos ? value.size() : digits;
     if (runLength != 1) {
-        MessageSink::Show("Error in the Option file.");
+        std::string message = "Error in the Option file.";
+        if (!readingFile_.empty()) {
+            uncleanFile_ = readingFile_;
+            message += UnreadLinesNote(reader_.LineCount(), readingFile_);
+        }
+        MessageSink::Show(message);
         return false;
     }
     *setting = value[0] - '0';
@@ -123,7 +131,7 @@ bool CDisplayOptionDlg::WriteOptionsFile()
     text += "Other_AnglesDisplay~ " + std::to_string(g_displayState.otherAngleFormat) + "\r\n";
     text += "View_Display~ " + std::to_string(g_viewState.displayMode) + "\r\n";
 
-    if (!WriteUtf16LeFile(path, text)) {
+    if (!KeepBackupBeforeRewrite(path, uncleanFile_) || !WriteUtf16LeFile(path, text)) {
         MessageSink::Show("Could not open Option data file for write: " + path.string() + "\r\n");
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/Utf16Text.h"
 
+#include <filesystem>
 #include <string>
 
 class QWidget;
@@ -63,5 +64,9 @@ private:
     void UpdateRadioButtons();
 
     Utf16LineReader reader_;
+    // The file being read, and the file whose reading a bad line stopped: it still holds
+    // the lines after that one, so it is kept as a backup before it is written again.
+    std::filesystem::path readingFile_;
+    std::filesystem::path uncleanFile_;
     bool checked_[7] = {};
 };

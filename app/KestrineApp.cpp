@@ -18,7 +18,6 @@
 #include <QTimer>
 
 #include <clocale>
-#include <cstdio>
 
 namespace {
 // Shows each message as a message box on the user-interface thread, whatever thread
@@ -38,26 +37,6 @@ void PresentMessage(const std::string& text)
             QMessageBox::warning(parent, title, message);
         },
         Qt::QueuedConnection);
-}
-// When the display server goes away, Qt's connection to it reports it with this warning
-// on the user-interface thread and ends the process with exit() right after: the
-// process-wide objects are then destroyed while the render thread may still be drawing.
-// The warning is the last moment to save the files and end the render thread.
-CKestrineApp* g_appWatchingDisplay = nullptr;
-QtMessageHandler g_previousMessageHandler = nullptr;
-
-void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (g_previousMessageHandler)
-        g_previousMessageHandler(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-    if (type == QtWarningMsg && g_appWatchingDisplay && text.contains(QLatin1String("connection broke")) &&
-        QThread::currentThread() == g_appWatchingDisplay->thread()) {
-        CKestrineApp* app = g_appWatchingDisplay;
-        g_appWatchingDisplay = nullptr;
-        app->OnDisplayLost();
-    }
 }
 }  // namespace
 
@@ -80,7 +59,6 @@ CKestrineApp::CKestrineApp(int& argc, char** argv) : QApplication(argc, argv)
 
 CKestrineApp::~CKestrineApp()
 {
-    StopWatchingDisplay();
     MessageSink::SetPresenter({});
     delete frame_.data();
     document_.reset();
@@ -108,9 +86,6 @@ bool CKestrineApp::InitInstance()
 
     // Messages raised so far wait in the sink; from now on they appear as message boxes.
     MessageSink::SetPresenter(PresentMessage);
-
-    g_appWatchingDisplay = this;
-    g_previousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
 
     frame->resize(1280, 800);
     frame->show();
@@ -143,26 +118,8 @@ void CKestrineApp::CloseOnSignal()
         quit();
 }
 
-void CKestrineApp::StopWatchingDisplay()
-{
-    if (g_appWatchingDisplay != this)
-        return;
-    g_appWatchingDisplay = nullptr;
-    qInstallMessageHandler(g_previousMessageHandler);
-    g_previousMessageHandler = nullptr;
-}
-
-void CKestrineApp::OnDisplayLost()
-{
-    // No window can be closed any more; what closing would have saved is saved, and the
-    // render thread has ended before the process goes.
-    if (document_)
-        document_->Shutdown();
-}
-
 int CKestrineApp::ExitInstance(int exitCode)
 {
-    StopWatchingDisplay();
     MessageSink::SetPresenter({});
     delete frame_.data();
     document_.reset();

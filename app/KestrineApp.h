@@ -29,16 +29,11 @@ public:
     void CloseOnSignal();
 
     void OnAppAbout();
-    // The display server went away and the process is about to end: saves the per-user
-    // files and ends the render thread.
-    void OnDisplayLost();
 
     CKestrineDoc* Document() const { return document_.get(); }
     CMainFrame* MainFrame() const;
 
 private:
-    void StopWatchingDisplay();
-
     // Declared first so that it is destroyed last, after the document.
     std::unique_ptr<ProcessObjects> processObjects_;
     std::unique_ptr<CKestrineDoc> document_;

@@ -7,12 +7,14 @@
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "platform/Folders.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Ticks.h"
 #include "astro/ViewDataText.h"
 #include "sky/SkyReference.h"
 #include "solar/BodiesModel.h"
 #include "sky/StarCatalog.h"
 
+#include <chrono>
 #include <cmath>
 
 CKestrineView* g_viewWnd = nullptr;
@@ -27,6 +29,10 @@ constexpr double kOuterPlanetSpeed = 10000000.0;
 constexpr double kMillisecondsPerDay = 86400000.0;
 // Steps this small wait for more wall time unless something else asks for a frame.
 constexpr double kMinimumStepMs = 200.0;
+
+// A temporary this old belongs to no write still going on (the slowest, a satellite
+// download, ends within a minute once it stalls).
+constexpr std::chrono::seconds kStaleTemporaryAge{600};
 
 constexpr double kStartJulianDay = 2456658.5;
 constexpr double kStartSpeed = 1369.0;
@@ -44,6 +50,10 @@ CKestrineDoc::CKestrineDoc()
     // first of them, or the default place), then the eclipse list and the saved times
     // (the clock's zone is the first of them).
     const std::filesystem::path userFolder = Folders::UserFolder();
+    // A write cut off (the process killed) leaves its temporary beside the file it was
+    // replacing; nothing else would ever remove it.
+    RemoveStaleTemporaries(userFolder, kStaleTemporaryAge);
+    RemoveStaleTemporaries(Folders::SatelliteFolder(), kStaleTemporaryAge);
     positions.Load(Folders::DataFolder(), userFolder);
     FormatLocationTexts(g_viewState.currentLocation);
     savedTimes.Load(Folders::DataFolder(), userFolder);

@@ -1,5 +1,6 @@
 #include "platform/ReplaceFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,6 +25,22 @@ fs::path TemporaryName(const fs::path& target, unsigned suffix)
     char tail[32];
     std::snprintf(tail, sizeof tail, ".%08x.tmp", suffix);
     return target.parent_path() / ("." + stem + tail);
+}
+
+// Whether name is one that TemporaryName makes: ".", the file's name, ".", eight hex
+// digits, ".tmp".
+bool IsTemporaryName(const std::string& name)
+{
+    constexpr std::size_t kTail = 13;  // ".%08x.tmp"
+    if (name.size() < 1 + 1 + kTail || name[0] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    const std::size_t dot = name.size() - kTail;
+    if (name[dot] != '.')
+        return false;
+    for (std::size_t k = dot + 1; k < dot + 9; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(name[k])))
+            return false;
+    return true;
 }
 
 // Makes the rename itself durable: the folder's entry is flushed too. Some file systems
@@ -151,4 +168,27 @@ bool CopyFileReplacing(const fs::path& from, const fs::path& to)
             return false;
     }
     return in.eof() && file.Commit();
+}
+
+int RemoveStaleTemporaries(const fs::path& folder, std::chrono::seconds minimumAge)
+{
+    if (folder.empty())
+        return 0;
+    int removed = 0;
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    if (ec)
+        return 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || !IsTemporaryName(entry.path().filename().string()))
+            continue;
+        const auto changed = entry.last_write_time(entryError);
+        if (entryError || now - changed < minimumAge)
+            continue;
+        if (fs::remove(entry.path(), entryError))
+            ++removed;
+    }
+    return removed;
 }

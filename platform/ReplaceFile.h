@@ -5,6 +5,7 @@
 // a full disk or a failed write leaves the previous file as it was. A temporary that was
 // not renamed into place is removed.
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -52,3 +53,9 @@ ReplaceOutcome ReplaceFileContents(const std::filesystem::path& path, std::strin
 
 // Copies from over to, with the same care; false when from cannot be read or to written.
 bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the temporaries that writes cut off (the process killed between creating and
+// renaming) left in folder: files named as this writer names them, last changed at least
+// minimumAge ago. Younger ones may belong to a write that another running copy of the
+// program is making. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds minimumAge);

@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,11 +13,15 @@ namespace {
 
 // The handler only writes one byte into a socket; the user-interface thread reads it.
 int g_signalSockets[2] = {-1, -1};
+// Lock-free, so the handler may set it.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void NoteSignal(int)
 {
     const int savedErrno = errno;
+    g_stopRequested.store(true);
     const char byte = 1;
     if (g_signalSockets[0] >= 0)
         [[maybe_unused]] const auto written = ::write(g_signalSockets[0], &byte, 1);
@@ -61,6 +67,12 @@ TerminationSignals::~TerminationSignals()
     ::close(g_signalSockets[0]);
     ::close(g_signalSockets[1]);
     g_signalSockets[0] = g_signalSockets[1] = -1;
+    g_stopRequested.store(false);
+}
+
+bool TerminationSignals::StopRequested()
+{
+    return g_stopRequested.load();
 }
 
 void TerminationSignals::OnReadable()

@@ -20,6 +20,11 @@ public:
 
     bool IsInstalled() const { return notifier_ != nullptr; }
 
+    // Whether a stop signal has come while an instance is installed. The handler sets it
+    // at once, so long work that starts before the event loop has passed the signal on
+    // (the satellite load at start-up) can leave itself out.
+    static bool StopRequested();
+
 private:
     void OnReadable();
 

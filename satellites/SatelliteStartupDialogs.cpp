@@ -1,6 +1,7 @@
 #include "satellites/SatelliteStartupDialogs.h"
 
 #include "platform/PostedEvents.h"
+#include "platform/TerminationSignals.h"
 #include "satellites/SatelliteManager.h"
 
 #include <QHBoxLayout>
@@ -34,6 +35,13 @@ CSatelliteStartupFileCheckDlg::CSatelliteStartupFileCheckDlg(QWidget* parent) : 
     layout->addLayout(buttons);
 }
 
+int CSatelliteStartupFileCheckDlg::exec()
+{
+    if (TerminationSignals::StopRequested())
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
 CSatelliteFilesLoadingDlg::CSatelliteFilesLoadingDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -49,6 +57,10 @@ CSatelliteFilesLoadingDlg::CSatelliteFilesLoadingDlg(QWidget* parent)
 
 int CSatelliteFilesLoadingDlg::exec()
 {
+    // A stop signal (the check dialog before it was open) ends the program; the load
+    // would only hold that up.
+    if (TerminationSignals::StopRequested())
+        return QDialog::Rejected;
     loading_ = false;
     return QDialog::exec();
 }
@@ -74,6 +86,10 @@ bool CSatelliteFilesLoadingDlg::event(QEvent* event)
 
 void CSatelliteFilesLoadingDlg::OnStartLoading()
 {
+    if (TerminationSignals::StopRequested()) {
+        done(QDialog::Rejected);
+        return;
+    }
     repaint();  // painted before the long load begins
     int allocation = 0;
     const bool loaded = manager_ && manager_->LoadSatelliteFiles(allocation);

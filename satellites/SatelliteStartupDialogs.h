@@ -14,6 +14,8 @@ public:
     static constexpr int kCheckForNewFiles = 1255;
 
     explicit CSatelliteStartupFileCheckDlg(QWidget* parent = nullptr);
+    // Rejected at once, without showing, after a stop signal.
+    int exec() override;
 };
 
 class CSatelliteFilesLoadingDlg : public QDialog {
@@ -23,7 +25,8 @@ public:
     explicit CSatelliteFilesLoadingDlg(QWidget* parent = nullptr);
 
     void SetSatelliteManager(CSatelliteManager* manager) { manager_ = manager; }
-    // Accepted when the load succeeded, rejected when it failed.
+    // Accepted when the load succeeded, rejected when it failed. After a stop signal the
+    // files are not read: the program is about to end.
     int exec() override;
 
     // The user cannot end it.

@@ -45,7 +45,7 @@ std::filesystem::path CBodiesModel::DefaultPlanetsPath()
 std::filesystem::path CBodiesModel::DefaultUserPlanetsPath()
 {
     const std::filesystem::path folder = Folders::UserFolder();
-    return folder.empty() ? std::filesystem::path() : folder / "UserDefinedPlanets.txt";
+    return folder.empty() ? std::filesystem::path() : folder / kUserPlanetsFileName;
 }
 
 void CBodiesModel::ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile)

@@ -70,6 +70,7 @@ class CBodiesModel : public CStarDotTable, public ISolarOrbitOwner {
 public:
     static constexpr int kMaxBuiltIn = 15;
     static constexpr int kMaxUser = 10;
+    static constexpr const char* kUserPlanetsFileName = "UserDefinedPlanets.txt";
     static constexpr int kButtonCount = kMaxBuiltIn + 1 + kMaxUser;
     static constexpr int kMaxUserNames = 100;
 
@@ -93,7 +94,12 @@ public:
     bool ReadPlanetsFile(const std::filesystem::path& path);
     bool ParsePlanetsLine(const std::string& line, int lineNumber);
     bool ReadUserPlanetsFile(const std::filesystem::path& path);
+    // Writes the user bodies as they are under the drawing lock, which it takes itself
+    // (the render thread rewrites their current elements every frame): the caller must
+    // not hold it.
     bool WriteUserPlanetsFile(const std::filesystem::path& path);
+    // Rewrites the user's file after a store or delete, or says why it cannot.
+    bool SaveUserPlanets();
     // Whether the user bodies may be written back: false after a read that stopped at a
     // bad line, so a store never drops the bodies that the bad line hid.
     bool UserPlanetsWritable() const { return m_userFileReadOk; }

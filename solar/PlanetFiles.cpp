@@ -9,8 +9,11 @@
 #include "platform/Numbers.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Utf16Text.h"
+#include "state/State.h"
 
+#include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -191,6 +194,15 @@ bool CBodiesModel::ReadPlanetsFile(const std::filesystem::path& path)
     // The rows read before a bad line are good rows: give them their rates.
     for (int k = 0; k < planetCount; ++k)
         planets[k].ComputeElementRates();
+    // Every position is worked out from the Earth's: a file that read without an error
+    // but gives no usable Earth first would leave every view without its Sun, Moon and
+    // planets, with nothing said.
+    if (complete && !HasEarth()) {
+        MessageSink::Show("1: The first planet of the Planets Data file should be the Earth, named \"Earth\", "
+                          "followed by its element rows: " + path.string() +
+                          "\r\nThe Sun, the Moon and the planets cannot be shown.");
+        return false;
+    }
     return complete;
 }
 
@@ -298,10 +310,16 @@ bool CBodiesModel::WriteUserPlanetsFile(const std::filesystem::path& path)
                           "\r\nCorrect or remove the file, then start the program again.");
         return false;
     }
-    // Replaced whole or not at all, so a failed write never loses the bodies stored before.
+    // The lines are made under the drawing lock, since frames rewrite the records' current
+    // elements; the file is written after it is released. Replaced whole or not at all,
+    // so a failed write never loses the bodies stored before.
     std::ostringstream text;
-    for (int k = 0; k < userPlanetCount; ++k)
-        userPlanets[k].WriteUserPlanetLine(text);
+    {
+        std::scoped_lock lock(g_shared.drawingLock);
+        const int count = std::clamp(userPlanetCount, 0, kMaxUser);
+        for (int k = 0; k < count; ++k)
+            userPlanets[k].WriteUserPlanetLine(text);
+    }
     switch (ReplaceFileContents(path, text.str())) {
     case ReplaceOutcome::Replaced:
         return true;
@@ -369,9 +387,19 @@ bool CPlanet::ParseUserPlanetLine(const std::string& line)
 
 void CPlanet::WriteUserPlanetLine(std::ostream& file) const
 {
-    // A comma would split the name into two fields and make the line unreadable.
-    std::string name = m_bodyData.name;
-    std::erase(name, ',');
+    // A comma would split the name into two fields, a line break the line into two
+    // lines: either makes the file unreadable. A line break becomes a blank.
+    std::string name;
+    for (const char c : m_bodyData.name) {
+        if (c == ',')
+            continue;
+        if (c == '\r' || c == '\n') {
+            if (name.empty() || name.back() != ' ')
+                name += ' ';
+            continue;
+        }
+        name += c;
+    }
     const EphemerisRecord& el = m_currentElements;
     std::string text = name;
     text += ", " + FormatC("%01u", static_cast<unsigned>(m_bodyData.red));

@@ -319,6 +319,9 @@ bool CSolarOrbitDlgRules::Validate(OrbitField field)
         // The file separates its fields by commas: a comma in a name would break it.
         if (text.find(',') != std::string::npos)
             return Fail(field, "The Name must not contain a comma ( , )");
+        // Each body is one line of the file: a pasted line break would split it.
+        if (text.find_first_of("\r\n") != std::string::npos)
+            return Fail(field, "The Name must not contain a line break");
         // Its reader drops the blanks that start a field, so the name does too.
         text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
         return true;

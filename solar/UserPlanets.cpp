@@ -62,11 +62,7 @@ int CBodiesModel::StoreUserPlanet(int index, SolarOrbitDlgData* values)
         return 0;
     }
     g_shared.redrawNeeded = true;
-    if (!m_userPlanetsPath.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(m_userPlanetsPath.parent_path(), ignored);
-        WriteUserPlanetsFile(m_userPlanetsPath);
-    }
+    SaveUserPlanets();
     return editor.RefreshDialogList(slot, BuildUserPlanetNameList()) ? 1 : 0;
 }
 
@@ -87,9 +83,23 @@ int CBodiesModel::DeleteUserPlanet(int index)
         selection = index < userPlanetCount ? index : userPlanetCount - 1;
     }
     g_shared.redrawNeeded = true;
-    if (!m_userPlanetsPath.empty())
-        WriteUserPlanetsFile(m_userPlanetsPath);
+    SaveUserPlanets();
     return editor.RefreshDialogList(selection, BuildUserPlanetNameList()) ? 1 : 0;
+}
+
+bool CBodiesModel::SaveUserPlanets()
+{
+    if (m_userPlanetsPath.empty()) {
+        // No per-user folder could be found or made: the change stays for this run only,
+        // and the user is told so at once rather than finding the bodies gone next time.
+        MessageSink::Show("Could not open User-Defined Planet Data file for write: " +
+                          (std::filesystem::path("Varnholt Mfg") / "VarnholtQuenlith" / kUserPlanetsFileName).string() +
+                          "\r\n");
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(m_userPlanetsPath.parent_path(), ignored);
+    return WriteUserPlanetsFile(m_userPlanetsPath);
 }
 
 int CBodiesModel::LoadUserPlanetIntoDialog(int index)

@@ -11,7 +11,9 @@ SolarViewParams g_renderSolarViewParams;
 EarthViewState g_renderEarthViewState;
 MilkyWayViewState g_renderMilkyWayViewState;
 
-AutoResetEvent g_triggerDrawingEvent;
+// Made once and never destroyed: a process that exits while the render thread waits on
+// it (exit() from anywhere) must not destroy it under the waiting thread.
+AutoResetEvent& g_triggerDrawingEvent = *new AutoResetEvent;
 
 ClockState g_clockState;
 ViewState g_viewState;

@@ -150,7 +150,8 @@ extern EarthViewState g_earthViewState, g_renderEarthViewState;
 extern MilkyWayViewState g_milkyWayViewState, g_renderMilkyWayViewState;
 
 // Wakes the render thread for the next frame; not signalled at first.
-extern AutoResetEvent g_triggerDrawingEvent;
+// Never destroyed: the render thread may still wait on it while the process exits.
+extern AutoResetEvent& g_triggerDrawingEvent;
 
 // The block of process-wide values that several subsystems share. The result
 // globals of the astronomy core (Sun, Moon, eclipse) live beside the code that

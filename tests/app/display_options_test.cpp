@@ -73,13 +73,52 @@ TEST_F(OptionsFile, ReadsLinesAndReportsBadValues)
         EXPECT_EQ(Fields(dlg), c.expected) << c.text;
         EXPECT_EQ(messages.Messages().size(), std::size_t(c.messageCount)) << c.text;
         if (c.messageCount) {
-            EXPECT_EQ(messages.Messages().front(), "Error in the Option file.");
+            EXPECT_EQ(messages.Messages().front().rfind("Error in the Option file.", 0), 0u);
         }
         // The formats read are the ones in force.
         EXPECT_EQ(g_displayState.distanceUnit, c.expected.distance);
         EXPECT_EQ(g_displayState.rightAscensionFormat, c.expected.ra);
         EXPECT_EQ(g_displayState.otherAngleFormat, c.expected.other);
     }
+}
+
+// A bad line stops the reading, so the settings after it are not in force; the file that
+// still holds them is kept as Options.txt.bak before it is written again, once.
+TEST_F(OptionsFile, FileWithABadLineIsKeptBeforeItIsRewritten)
+{
+    const std::string original = "DistanceDisplay~ 1\r\nRA_AngleDisplay~ 12\r\nOther_AnglesDisplay~ 1\r\n"
+                                 "View_Display~ 3\r\n";
+    Write(original);
+    const std::filesystem::path file = config.UserFolder() / "Options.txt";
+    const std::filesystem::path backup = config.UserFolder() / "Options.txt.bak";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    CDisplayOptionDlg dlg;
+    EXPECT_FALSE(dlg.ReadOptionsFile());
+    EXPECT_EQ(Fields(dlg), (Options{1, 2, 0, 1}));  // what was read before the bad line stays
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"Error in the Option file.\r\nLine 2 and the lines after it were not read. "
+                                       "The file will be kept as \"" + backup.string() +
+                                       "\" before it is saved again."});
+
+    g_viewState.displayMode = 5;
+    ASSERT_TRUE(dlg.WriteOptionsFile());
+    EXPECT_EQ(read(backup), EncodeUtf16Le(original));
+    EXPECT_EQ(read(file), EncodeUtf16Le("DistanceDisplay~ 1\r\nRA_AngleDisplay~ 2\r\nOther_AnglesDisplay~ 0\r\n"
+                                        "View_Display~ 5\r\n"));
+    // A second write (shutdown runs twice) keeps the backup of the original.
+    ASSERT_TRUE(dlg.WriteOptionsFile());
+    EXPECT_EQ(read(backup), EncodeUtf16Le(original));
+
+    // A clean file keeps no backup.
+    std::filesystem::remove(backup);
+    CDisplayOptionDlg clean;
+    EXPECT_TRUE(clean.ReadOptionsFile());
+    ASSERT_TRUE(clean.WriteOptionsFile());
+    EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
 TEST_F(OptionsFile, MissingFileGivesDefaultsSilently)

@@ -3,6 +3,7 @@
 #include "app/UiResources.h"
 #include "astro/TimeScales.h"
 #include "platform/Folders.h"
+#include "platform/MessageSink.h"
 #include "platform/PostedEvents.h"
 #include "support/DocFixture.h"
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -199,4 +201,38 @@ TEST_F(DocumentLifeCycle, MainWindowPicture)
     std::filesystem::create_directories("artefacts");
     EXPECT_TRUE(shot.save("artefacts/main_window.png"));
     frame.close();
+}
+
+// A write cut off by kill -9 leaves its temporary beside the file it was replacing. The
+// next start removes such leftovers of the program's own files, in the per-user and the
+// satellite folder; a young one may be another running copy's write in progress, and
+// files of other names are not the program's to touch.
+TEST(DocumentStart, RemovesTemporariesThatCutOffWritesLeft)
+{
+    TempFolder home(true);
+    const std::filesystem::path user = Folders::UserFolder();
+    const std::filesystem::path satellites = Folders::SatelliteFolder();
+    ASSERT_FALSE(user.empty());
+    ASSERT_FALSE(satellites.empty());
+    const auto make = [](const std::filesystem::path& path, std::chrono::minutes age) {
+        std::ofstream(path, std::ios::binary) << "partial";
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+    };
+    const std::filesystem::path stale[] = {user / ".Options.txt.1a2b3c4d.tmp", user / ".Times.txt.0000ffff.tmp",
+                                           user / ".UserDefinedPlanets.txt.deadbeef.tmp",
+                                           satellites / ".EarthSatelliteElements_TLE.txt.12345678.tmp"};
+    const std::filesystem::path kept[] = {user / ".Locations_V2.txt.87654321.tmp", user / ".notes.tmp",
+                                          user / "Options.txt.12345678.tmp", user / ".Times.txt.xyz12345.tmp"};
+    for (const auto& path : stale)
+        make(path, std::chrono::minutes(30));
+    make(kept[0], std::chrono::minutes(0));  // a write going on now
+    for (int k = 1; k < 4; ++k)
+        make(kept[k], std::chrono::minutes(30));
+
+    MessageSink::Capture quiet;
+    auto doc = std::make_unique<CKestrineDoc>();
+    for (const auto& path : stale)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }

@@ -98,3 +98,20 @@ TEST(Numbers, FormatCFormats)
     const std::string longText(1000, 'x');
     EXPECT_EQ(FormatC("%s!", longText.c_str()), longText + "!");
 }
+
+// The compiled locales are made again by every test run that needs them: they belong to
+// the build, never to the sources, and the repository neither holds nor picks them up.
+TEST(Numbers, CompiledTestLocalesStayOutOfTheSources)
+{
+    const std::filesystem::path sources =
+        std::filesystem::weakly_canonical(std::filesystem::path(QUENLITH_TESTS_DIR) / "..");
+    EXPECT_NE(std::filesystem::weakly_canonical(TestLocalesFolder()), sources / "test_locales");
+
+    if (std::system("git --version >/dev/null 2>&1") != 0 || !std::filesystem::exists(sources / ".git"))
+        GTEST_SKIP() << "no git checkout to look at";
+    const std::string quoted = "'" + sources.string() + "'";
+    EXPECT_EQ(std::system(("test -z \"$(git -C " + quoted + " ls-files test_locales)\"").c_str()), 0)
+        << "the repository holds compiled locales";
+    EXPECT_EQ(std::system(("git -C " + quoted + " check-ignore -q test_locales/de_DE.UTF-8/LC_NUMERIC").c_str()), 0)
+        << "compiled locales in the source folder are not ignored";
+}

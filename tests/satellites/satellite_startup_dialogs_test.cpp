@@ -1,6 +1,7 @@
 #include "SatelliteFixtures.h"
 
 #include "earth/SatelliteDialogHost.h"
+#include "platform/TerminationSignals.h"
 #include "satellites/SatelliteStartupDialogs.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -92,6 +95,48 @@ TEST(SatelliteStartupDialogs, LoadingDialogCannotBeClosedByTheUser)
     QTimer::singleShot(0, [&dialog] { dialog.reject(); });  // as Escape would
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// A stop signal while the start-up question is open ends it, and the program ends without
+// reading the satellite files first (with a large file that read takes seconds).
+TEST(SatelliteStartupDialogs, StopSignalDuringTheStartupCheckLoadsNothing)
+{
+    DataHome home;
+    WriteBytes(home.SatelliteFolder() / CSatelliteManager::kElementsTleFile, kIss);
+    WriteBytes(home.SatelliteFolder() / CSatelliteManager::kCatalogFile, CrLf({kCatalogHeader}));
+    CSatelliteDialogHost host;
+    int updates = 0;
+    host.startupUpdate = [&updates](QWidget*) { ++updates; };
+    CSatelliteManager manager;
+    manager.SetDialogs(&host);
+    {
+        // As the application does: the signal closes whatever modal dialog is open.
+        TerminationSignals stopSignals([] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        ASSERT_TRUE(stopSignals.IsInstalled());
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        manager.Initialize(nullptr, nullptr);
+        EXPECT_EQ(updates, 0);
+        EXPECT_TRUE(TerminationSignals::StopRequested());
+
+        CSatelliteFilesLoadingDlg loading;
+        loading.SetSatelliteManager(&manager);
+        EXPECT_EQ(loading.exec(), QDialog::Rejected);
+        EXPECT_EQ(manager.GetSatelliteCount(), 0);
+
+        // Once the signal has come the question is not asked again.
+        ClickWhenShown("Dialog173", "Button1255");
+        manager.Initialize(nullptr, nullptr);
+        EXPECT_EQ(updates, 0);
+    }
+    // Without the signal handling the files load as before.
+    EXPECT_FALSE(TerminationSignals::StopRequested());
+    CSatelliteFilesLoadingDlg loading;
+    loading.SetSatelliteManager(&manager);
+    EXPECT_EQ(loading.exec(), QDialog::Accepted);
+    EXPECT_EQ(manager.GetSatelliteCount(), 1);
 }
 
 TEST(SatelliteStartupDialogs, StartupCheckOffersTheUpdate)

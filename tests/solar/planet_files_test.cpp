@@ -81,8 +81,10 @@ TEST(PlanetsFile, ReadsHeadersAndRowsAndReportsTheFirstBadField)
          ": Misformed RGB(R) value for planet on line 1", 0, 0},
         {"blue with a letter", "Earth, 12742000.0, 70, 130, 2x0, 5.9722E+24\r\n", false,
          ": Misformed RGB(B) value for planet on line 1", 0, 0},
-        {"three-digit red behind a blank", "Earth, 12742000.0,  255, 130, 230, 5.9722E+24\r\n", true, "", 1, 0},
-        {"upper-case exponent in the diameter", "Earth, 1.2742E+07, 70, 130, 230, 5.9722e+24\r\n", true, "", 1, 0},
+        {"three-digit red behind a blank",
+         "Earth, 12742000.0,  255, 130, 230, 5.9722E+24\r\n" + Row("2.451545E+06"), true, "", 1, 1},
+        {"upper-case exponent in the diameter",
+         "Earth, 1.2742E+07, 70, 130, 230, 5.9722e+24\r\n" + Row("2.451545E+06"), true, "", 1, 1},
         {"lower-case exponent in the diameter", "Earth, 1.2742e+07, 70, 130, 230, 5.9722E+24\r\n", false,
          ": Misformed diameter value for planet on line 1", 0, 0},
         {"bad mass", "Earth, 12742000.0, 70, 130, 230, 5.9722x24\r\n", false,
@@ -104,6 +106,42 @@ TEST(PlanetsFile, ReadsHeadersAndRowsAndReportsTheFirstBadField)
             EXPECT_EQ(r.model->planets[c.bodies - 1].ElementRowCount(), c.rowsOfLast);
         }
     }
+}
+
+// Every position is worked out from the Earth's: a file that reads cleanly but gives no
+// usable Earth first is reported, not left to draw a sky without Sun, Moon or planets.
+TEST(PlanetsFile, ReportsAFileWithoutAUsableEarthFirst)
+{
+    const std::string mars = "Mars, 6779000.0, 230, 90, 40, 6.417E+23\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        int bodies;
+    } cases[] = {
+        {"another body first", mars + Row("2.451545E+06") + kHeader + Row("2.451545E+06"), 2},
+        {"an Earth without element rows", kHeader + mars + Row("2.451545E+06"), 2},
+        {"an Earth in lower case", "earth, 12742000.0, 70, 130, 230, 5.9722E+24\r\n" + Row("2.451545E+06"), 1},
+        {"an empty file", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadResult r = ReadPlanets(c.file);
+        EXPECT_FALSE(r.complete);
+        EXPECT_EQ(r.model->planetCount, c.bodies);
+        EXPECT_FALSE(r.model->HasEarth());
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].rfind("1: The first planet of the Planets Data file should be the Earth, named "
+                                      "\"Earth\", followed by its element rows: ",
+                                      0),
+                  0u)
+            << r.messages[0];
+        EXPECT_NE(r.messages[0].find("AllPlanets.txt\r\nThe Sun, the Moon and the planets cannot be shown."),
+                  std::string::npos)
+            << r.messages[0];
+    }
+    // A file that stopped at a bad line has said so already: one message, not two.
+    const ReadResult bad = ReadPlanets(kHeader + "JDTDB, x, EC, QR, IN, OM, W, Tp, N, MA, TA, A, AD, PR,\r\n");
+    EXPECT_EQ(bad.messages, std::vector<std::string>{"2: Non-number in Julian Data field "});
 }
 
 TEST(PlanetsFile, NamesTheFieldAndLineOfABadRow)
@@ -215,19 +253,23 @@ TEST(UserPlanetsFile, WritesAndReadsBackEveryField)
     capture.Clear();
     model.userPlanets[0].SetUserValues(UserRecord("Ceres"));
     model.userPlanets[1].SetUserValues(UserRecord("Vesta, the bright one"));
-    model.userPlanetCount = 2;
+    model.userPlanets[2].SetUserValues(UserRecord("Pallas\r\nthe second\n"));
+    model.userPlanetCount = 3;
     ASSERT_TRUE(model.WriteUserPlanetsFile(path));
 
     // UTF-16LE, ", " between fields, the negative node with its sign; the comma of the
-    // second name is left out so that the line stays readable.
+    // second name is left out and the line break of the third becomes a blank, so that
+    // every body stays one readable line.
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, EncodeUtf16Le(UserLine("Ceres") + UserLine("Vesta the bright one")));
+    EXPECT_EQ(bytes, EncodeUtf16Le(UserLine("Ceres") + UserLine("Vesta the bright one") +
+                                   UserLine("Pallas the second ")));
 
     auto againOwner = std::make_unique<CBodiesModel>(folder.Path() / "none.txt", path);
     CBodiesModel& again = *againOwner;
     EXPECT_TRUE(capture.Messages().size() == 1);  // only the missing AllPlanets.txt
-    ASSERT_EQ(again.userPlanetCount, 2);
+    ASSERT_EQ(again.userPlanetCount, 3);
+    EXPECT_TRUE(again.UserPlanetsWritable());
     SolarOrbitDlgData back;
     again.userPlanets[0].GetUserRecord(back);
     const SolarOrbitDlgData want = UserRecord("Ceres");

@@ -126,6 +126,9 @@ TEST_F(SolarOrbitRules, Validators)
         {OrbitField::Diameter, "1400001", false, "Diameter must be between 0.0 and 1400000 km  (1 solar diameter)",
          "1400001"},
         {OrbitField::Name, "Ceres, the first", false, "The Name must not contain a comma ( , )", "Ceres, the first"},
+        // A line edit takes the CR LF of a pasted line.
+        {OrbitField::Name, "Ceres\r\nPallas", false, "The Name must not contain a line break", "Ceres\r\nPallas"},
+        {OrbitField::Name, "Ceres\n", false, "The Name must not contain a line break", "Ceres\n"},
         {OrbitField::Name, "Earth", true, nullptr, "Earth"},
         {OrbitField::Name, " \tCeres ", true, nullptr, "Ceres "},  // the file drops leading blanks
     };

@@ -12,8 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 namespace {
@@ -157,6 +160,67 @@ TEST_F(UserPlanets, FailedWriteKeepsTheFile)
               std::vector<std::string>{"Could not write User-Defined Planet Data file: " + file.string() + "\r\n"});
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(model->userPlanetCount, 3);  // the model keeps the change
+}
+
+// With no per-user folder there is no file to keep the bodies in: SAVE and DELETE say so
+// every time, with the writer's own message, and the model keeps the change for the run.
+TEST_F(UserPlanets, WithoutAUserFolderStoreAndDeleteSayTheFileCannotBeWritten)
+{
+    {
+        MessageSink::Capture quiet;
+        model = std::make_unique<CBodiesModel>("", "");
+    }
+    ASSERT_TRUE(model->ShowUserPlanetsDialog(nullptr));
+    dialog = model->editor.Dialog();
+    const std::vector<std::string> notWritten{"Could not open User-Defined Planet Data file for write: " +
+                                              (std::filesystem::path("Varnholt Mfg") / "VarnholtQuenlith" /
+                                               "UserDefinedPlanets.txt")
+                                                  .string() +
+                                              "\r\n"};
+    MessageSink::Capture capture;
+    Type(OrbitField::Name, "Vesta");
+    Rules().OnSave();
+    EXPECT_EQ(capture.Messages(), notWritten);
+    EXPECT_EQ(StoredNames(), std::vector<std::string>{"Vesta"});
+    capture.Clear();
+    EXPECT_EQ(model->DeleteUserPlanet(0), 1);
+    EXPECT_EQ(capture.Messages(), notWritten);
+    EXPECT_EQ(model->userPlanetCount, 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path("Varnholt Mfg")));  // nothing beside the program
+}
+
+// The file is made from the bodies as they are under the drawing lock: frames rewrite
+// their current elements all the time (ThreadSanitizer checks this run).
+TEST_F(UserPlanets, FileIsWrittenFromRecordsThatNoFrameChangesMeanwhile)
+{
+    Open(3);
+    const double jd = 2460400.5;
+    AddPlanet(0, jd, RGB(40, 120, 255));
+    g_renderClockState.currentTime.julianDay = jd;
+    std::atomic<bool> stop{false};
+    std::thread frames([&] {
+        double day = jd;
+        while (!stop) {
+            std::scoped_lock lock(g_shared.drawingLock);
+            day += 0.25;
+            g_renderClockState.currentTime.julianDay = day;
+            CPlanet& earth = model->Earth();
+            earth.UpdatePosition(earth);
+            for (int k = 0; k < model->userPlanetCount; ++k)
+                model->userPlanets[k].UpdatePosition(earth);
+        }
+    });
+    SolarOrbitDlgData values;
+    Rules().GetDialogValues(values);
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(model->StoreUserPlanet(-1, &values), 1);
+        EXPECT_EQ(model->DeleteUserPlanet(3), 1);
+    }
+    stop = true;
+    frames.join();
+    const std::string text = FileText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_EQ(text.rfind("Body0, 200, 100, 50", 0), 0u) << text;
 }
 
 // The preview highlights the element changed last: the periapsis lights plate A's wedge,

@@ -1,8 +1,9 @@
 #pragma once
 
 // A locale that writes a decimal comma, for tests of number formats: German, from the
-// system, or compiled with localedef into test_locales under the working folder (then
-// LOCPATH points there until the caller unsets it).
+// system, or compiled with localedef into test_locales in the build folder (then LOCPATH
+// points there until the caller unsets it). Compiled locales are build output: they never
+// go into the source tree, whatever folder the tests run from.
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,16 @@ public:
     LocaleLoadLeaks& operator=(const LocaleLoadLeaks&) = delete;
 };
 
+// Where localedef puts the compiled locales.
+inline std::filesystem::path TestLocalesFolder()
+{
+#if defined(QUENLITH_BUILD_DIR)
+    return std::filesystem::path(QUENLITH_BUILD_DIR) / "test_locales";
+#else
+    return std::filesystem::temp_directory_path() / "quenlith_test_locales";
+#endif
+}
+
 // The first German locale name that usable accepts; empty when there is none.
 inline std::string FindGermanLocale(const std::function<bool(const char*)>& usable)
 {
@@ -40,7 +51,7 @@ inline std::string FindGermanLocale(const std::function<bool(const char*)>& usab
     std::string name = pick();
     if (!name.empty())
         return name;
-    const std::filesystem::path folder = std::filesystem::absolute("test_locales");
+    const std::filesystem::path folder = TestLocalesFolder();
     std::filesystem::create_directories(folder);
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
