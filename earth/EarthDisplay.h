@@ -17,7 +17,7 @@
 #include "satellites/SatelliteManager.h"
 #include "satellites/SatelliteSelectionRules.h"
 #include "satellites/SatelliteStartupDialogs.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 
 #include <QRegion>
 
