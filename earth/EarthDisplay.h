@@ -15,8 +15,8 @@
 #include "platform/OwnedWidget.h"
 #include "earth/SatelliteDialogHost.h"
 #include "satellites/SatelliteManager.h"
-#include "satellites/SatelliteSelectionRules.h"
-#include "satellites/SatelliteStartupDialogs.h"
+#include "earth/SatelliteSelectionRules.h"
+#include "earth/SatelliteStartupDialogs.h"
 #include "state/PlanetViewParams.h"
 
 #include <QRegion>

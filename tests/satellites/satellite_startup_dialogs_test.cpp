@@ -1,7 +1,7 @@
 #include "SatelliteFixtures.h"
 
 #include "earth/SatelliteDialogHost.h"
-#include "satellites/SatelliteStartupDialogs.h"
+#include "earth/SatelliteStartupDialogs.h"
 
 #include <QApplication>
 #include <QPushButton>
