@@ -11,7 +11,7 @@
 #include "state/State.h"
 #include "app/StoredPositions.h"
 #include "sky/MilkyWayDisplay.h"
-#include "satellites/SatFileDownloadDlg.h"
+#include "earth/SatFileDownloadDlg.h"
 
 #include <QFont>
 #include <QImage>

@@ -2,7 +2,6 @@
 
 #include "state/State.h"
 #include "astro/TimeScales.h"
-#include "solar/Planet.h"
 
 #include <cmath>
 
@@ -16,7 +15,7 @@ constexpr int kMaxBisectionSteps = 200;
 
 // Elements of the planet at dynamical time t. A time before the first row or after the
 // second-last is served by the nearest end row, extrapolated.
-EphemerisRecord ElementsAtDynamicalTime(double t, const CPlanet& planet) {
+EphemerisRecord ElementsAtDynamicalTime(double t, const IOrbitingBody& planet) {
     EphemerisRecord out = planet.CurrentElements();
     out.dynamicalJulianDay = t;
 
@@ -69,7 +68,7 @@ double KeplerResidual(double E, double M, double e) {
 
 }  // namespace
 
-bool GetOrbitalElementsAt(double julianDayUT, const CPlanet& planet, EphemerisRecord& ephemeris) {
+bool GetOrbitalElementsAt(double julianDayUT, const IOrbitingBody& planet, EphemerisRecord& ephemeris) {
     const double t = UniversalToDynamicalTime(julianDayUT);
     g_renderClockState.currentTime.dynamicalJulianDay = t;
     ephemeris = ElementsAtDynamicalTime(t, planet);
@@ -155,7 +154,7 @@ void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData,
     geoPos.angularDiameter = 2.0 * std::atan(0.5 * planetBodyData.diameter / geoPos.distance);
 }
 
-SunPosition ComputeSunPosition(const CPlanet& earthPlanet, double julianDayUT) {
+SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDayUT) {
     const EphemerisRecord elements =
         ElementsAtDynamicalTime(UniversalToDynamicalTime(julianDayUT), earthPlanet);
     HelioPosRecord earth;
@@ -165,7 +164,7 @@ SunPosition ComputeSunPosition(const CPlanet& earthPlanet, double julianDayUT) {
     return sun;
 }
 
-void ComputeSubsolarPoint(const CPlanet& earthPlanet, double julianDayUT, AnglePair& subsolar) {
+void ComputeSubsolarPoint(const IOrbitingBody& earthPlanet, double julianDayUT, AnglePair& subsolar) {
     const SunPosition sun = ComputeSunPosition(earthPlanet, julianDayUT);
     subsolar.first = sun.rightAscension - GreenwichMeanSiderealTime(julianDayUT);
     subsolar.second = sun.declination;

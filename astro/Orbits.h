@@ -9,8 +9,8 @@
 
 #include "astro/Transforms.h"
 
-class CPlanet;
-struct PlanetBodyData;
+#include <cstdint>
+#include <string>
 
 namespace astro {
 inline constexpr double kAstronomicalUnit = 1.495978707e11;  // metres
@@ -19,6 +19,40 @@ inline constexpr double kSunRadius = 695700000.0;            // metres
 // (23.4523 degrees), not with the J2000 value of the transforms.
 inline constexpr double kPlanetObliquity = 0.409319755;
 }  // namespace astro
+
+// A body's descriptive data.
+struct PlanetBodyData {
+    std::string name;
+    std::uint32_t colour = 0;   // red | green << 8 | blue << 16
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    double diameter = 0.0;      // m
+    double radius = 0.0;        // km, diameter / 2000
+    double reflectivity = -1.0; // 0 to 1; built-in bodies carry none
+    double mass = 0.0;          // kg, shown only
+};
+
+// One time step of a body's osculating elements. The rates (per day) and the corrected
+// mean motion are derived by CPlanet::ComputeElementRates.
+struct ElementRow {
+    double julianDay = 0.0;     // dynamical time
+    double e = 0.0;
+    double i = 0.0;
+    double node = 0.0;
+    double w = 0.0;             // argument of periapsis
+    double n = 0.0;             // mean motion, rad/day
+    double M = 0.0;             // mean anomaly
+    double unused = 0.0;
+    double a = 0.0;             // semi-major axis, m
+    double eRate = 0.0;
+    double iRate = 0.0;
+    double nodeRate = 0.0;
+    double wRate = 0.0;
+    double nCorrected = 0.0;    // mean motion that carries M onto the next row's value
+    double residual = 0.0;      // rad
+    double aRate = 0.0;         // m/day
+};
 
 // A body's elements at one time.
 struct EphemerisRecord {
@@ -77,11 +111,23 @@ struct SunPosition {
 
 extern SunPosition g_sunPosition;
 
+// What the orbit code reads of a body: its descriptive data, its stored elements and its
+// table of osculating elements. The solar-system model's CPlanet is the body; the
+// layers below it (this core, the satellites) take it through this interface.
+class IOrbitingBody {
+public:
+    virtual ~IOrbitingBody() = default;
+    virtual const PlanetBodyData& BodyData() const = 0;
+    virtual const EphemerisRecord& CurrentElements() const = 0;
+    virtual const ElementRow* ElementRows() const = 0;  // ElementRowCount() rows
+    virtual int ElementRowCount() const = 0;
+};
+
 // The planet's elements at a universal-time Julian Day. The dynamical Julian Day is also
 // written into the render clock's time record, which later drawing steps read. A planet
 // without element rows keeps its stored elements and moves only its mean anomaly on from
 // its epoch. Always true.
-bool GetOrbitalElementsAt(double julianDayUT, const CPlanet& planet, EphemerisRecord& ephemeris);
+bool GetOrbitalElementsAt(double julianDayUT, const IOrbitingBody& planet, EphemerisRecord& ephemeris);
 
 // Eccentric anomaly E of Kepler's equation M = E - e sin E. Finite for every finite M and
 // e; for eccentricities of 1 or more it returns a root of the same equation.
@@ -98,8 +144,8 @@ void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData,
 
 // The Sun's geocentric position for the Earth's record at a universal-time Julian Day,
 // computed without touching g_sunPosition or the render clock.
-SunPosition ComputeSunPosition(const CPlanet& earthPlanet, double julianDayUT);
+SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDayUT);
 
 // Where on the Earth the Sun stands overhead: {longitude, latitude}; the longitude is
 // not reduced. Changes nothing else, so it can be called for any number of times.
-void ComputeSubsolarPoint(const CPlanet& earthPlanet, double julianDayUT, AnglePair& subsolar);
+void ComputeSubsolarPoint(const IOrbitingBody& earthPlanet, double julianDayUT, AnglePair& subsolar);

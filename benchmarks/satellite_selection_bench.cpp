@@ -5,7 +5,7 @@
 #include "GeneratedSatellites.h"
 #include "earth/SatelliteSelectionDlg.h"
 #include "satellites/SatelliteManager.h"
-#include "satellites/SatelliteSelectionRules.h"
+#include "earth/SatelliteSelectionRules.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

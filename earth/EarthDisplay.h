@@ -15,9 +15,9 @@
 #include "platform/OwnedWidget.h"
 #include "earth/SatelliteDialogHost.h"
 #include "satellites/SatelliteManager.h"
-#include "satellites/SatelliteSelectionRules.h"
-#include "satellites/SatelliteStartupDialogs.h"
-#include "solar/PlanetViewParams.h"
+#include "earth/SatelliteSelectionRules.h"
+#include "earth/SatelliteStartupDialogs.h"
+#include "state/PlanetViewParams.h"
 
 #include <QRegion>
 

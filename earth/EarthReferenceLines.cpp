@@ -4,7 +4,7 @@
 #include "astro/Transforms.h"
 #include "astro/ViewDataText.h"
 #include "platform/Geometry.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <algorithm>

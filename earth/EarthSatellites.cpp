@@ -7,7 +7,7 @@
 #include "earth/SatelliteDialogHost.h"
 #include "earth/SatelliteSelectionDlg.h"
 #include "platform/Folders.h"
-#include "satellites/SatelliteStartupDialogs.h"
+#include "earth/SatelliteStartupDialogs.h"
 #include "state/State.h"
 
 #include <QApplication>

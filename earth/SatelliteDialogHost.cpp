@@ -1,7 +1,7 @@
 #include "earth/SatelliteDialogHost.h"
 
 #include "earth/SatelliteOptionsDialogs.h"
-#include "satellites/SatelliteStartupDialogs.h"
+#include "earth/SatelliteStartupDialogs.h"
 
 CSatelliteDialogHost::CSatelliteDialogHost(QWidget* parent) : parent_(parent)
 {

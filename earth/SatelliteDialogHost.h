@@ -5,7 +5,7 @@
 // is made on first use and kept, so the options dialog keeps its last values.
 
 #include "platform/OwnedWidget.h"
-#include "satellites/SatFileDownloadDlg.h"
+#include "earth/SatFileDownloadDlg.h"
 #include "satellites/SatelliteManager.h"
 
 #include <functional>

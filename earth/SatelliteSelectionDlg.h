@@ -5,7 +5,7 @@
 // paged lists, and the commands that show or hide the chosen satellites. The lists are
 // item views over a small table model, so a page of 1,250 rows costs no widgets.
 
-#include "satellites/SatelliteSelectionRules.h"
+#include "earth/SatelliteSelectionRules.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -30,7 +30,7 @@
 struct PlanetViewParams;
 struct PlanetBodyData;
 struct AnglePair;
-class CPlanet;
+class IOrbitingBody;
 
 // The dialogs the manager opens. The Earth display installs the windowed ones; without
 // them the commands that need a dialog do nothing and the start-up check is skipped.
@@ -189,7 +189,7 @@ public:
     static constexpr double kMaxPlausibleRadius = 380400.0;  // km
     // The Earth whose orbit places the Sun for the illumination of track points; without
     // it the sub-solar point of the frame serves every point.
-    void SetEarthPlanet(const CPlanet* earth) { earthPlanet_ = earth; }
+    void SetEarthPlanet(const IOrbitingBody* earth) { earthPlanet_ = earth; }
     // The Earth's radius for distances in Earth radii: the Earth body's, else 6371 km.
     double EarthRadiusKm() const;
 
@@ -294,7 +294,7 @@ private:
     bool checkUnmatchedRows_ = false;
 
     // The frame that UpdateShownSatellites works on.
-    const CPlanet* earthPlanet_ = nullptr;
+    const IOrbitingBody* earthPlanet_ = nullptr;
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
     std::vector<int> shownThisFrame_;

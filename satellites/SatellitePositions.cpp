@@ -10,8 +10,7 @@
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "satellites/Sgp4.h"
-#include "solar/Planet.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <algorithm>

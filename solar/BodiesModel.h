@@ -11,7 +11,7 @@
 #include "earth/EarthDisplay.h"
 #include "platform/Geometry.h"
 #include "solar/Planet.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "solar/SolarOrbitDlgRules.h"
 #include "solar/UserPlanetEditor.h"
 

@@ -16,39 +16,6 @@
 #include <string>
 #include <vector>
 
-struct PlanetBodyData {
-    std::string name;
-    std::uint32_t colour = 0;   // red | green << 8 | blue << 16
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    double diameter = 0.0;      // m
-    double radius = 0.0;        // km, diameter / 2000
-    double reflectivity = -1.0; // 0 to 1; built-in bodies carry none
-    double mass = 0.0;          // kg, shown only
-};
-
-// One time step of a body's osculating elements. The rates (per day) and the corrected
-// mean motion are derived by CPlanet::ComputeElementRates.
-struct ElementRow {
-    double julianDay = 0.0;     // dynamical time
-    double e = 0.0;
-    double i = 0.0;
-    double node = 0.0;
-    double w = 0.0;             // argument of periapsis
-    double n = 0.0;             // mean motion, rad/day
-    double M = 0.0;             // mean anomaly
-    double unused = 0.0;
-    double a = 0.0;             // semi-major axis, m
-    double eRate = 0.0;
-    double iRate = 0.0;
-    double nodeRate = 0.0;
-    double wRate = 0.0;
-    double nCorrected = 0.0;    // mean motion that carries M onto the next row's value
-    double residual = 0.0;      // rad
-    double aRate = 0.0;         // m/day
-};
-
 // One vertex of the orbit polyline.
 struct OrbitPoint {
     bool start = false;              // the ascending node, where the polyline begins
@@ -108,7 +75,7 @@ struct HelioVector {
     double z = 0.0;
 };
 
-class CPlanet : public CStarDotTable {
+class CPlanet : public CStarDotTable, public IOrbitingBody {
 public:
     static constexpr int kMaxElementRows = 2000;
     static constexpr int kMaxOrbitPoints = 450;
@@ -116,13 +83,13 @@ public:
     CPlanet();
 
     PlanetBodyData* GetBodyData() { return &m_bodyData; }
-    const PlanetBodyData& BodyData() const { return m_bodyData; }
+    const PlanetBodyData& BodyData() const override { return m_bodyData; }
 
     HelioVector GetHelioPosition() const;
     AnglePair GetHelioAngles() const;  // {longitude, latitude}
     const HelioPosRecord& HelioPosition() const { return m_helioPosition; }
     const GeoPosRecord& GeoPosition() const { return m_geoPosition; }
-    const EphemerisRecord& CurrentElements() const { return m_currentElements; }
+    const EphemerisRecord& CurrentElements() const override { return m_currentElements; }
     double ApparentMagnitude() const { return m_apparentMagnitude; }
     // The pair from SkyCoordsForViewMode, and the screen point and depth of the last sky
     // or orrery projection.
@@ -131,8 +98,8 @@ public:
     double ScreenY() const { return m_screenY; }
     double Depth() const { return m_depth; }
 
-    const ElementRow* ElementRows() const { return m_elementRows; }
-    int ElementRowCount() const { return m_elementRowCount; }
+    const ElementRow* ElementRows() const override { return m_elementRows; }
+    int ElementRowCount() const override { return m_elementRowCount; }
 
     OrbitPoint* GetOrbitPoints(int& count);
 

@@ -147,7 +147,7 @@ TEST_F(ViewCommands, PresetSpeedLockShowsAndUnlocksToTheSavedPlace)
     EXPECT_DOUBLE_EQ(g_viewState.currentLocation.latitudeRad, 10 * kDegrees);
 }
 
-TEST_F(ViewCommands, LaterIssuesCommandsStayDisabled)
+TEST_F(ViewCommands, EarthGlobeDisablesBodyCommandsAndEnablesItsOwn)
 {
     Run(Cmd::MenuEarthGlobe);
     for (int id : {Cmd::UserPlanets,

@@ -12,7 +12,7 @@
 #include "app/TimeDlgRules.h"
 #include "earth/EarthDisplay.h"
 #include "platform/MessageSink.h"
-#include "satellites/SatFileDownload.h"
+#include "earth/SatFileDownload.h"
 #include "satellites/SatelliteManager.h"
 #include "solar/BodiesModel.h"
 #include "solar/SolarOrbitDlg.h"

@@ -4,7 +4,7 @@
 #include "earth/EarthReferenceLines.h"
 #include "astro/Eclipse.h"
 #include "platform/DeviceContext.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <QImage>

@@ -84,9 +84,11 @@ inline bool SameToDecimals(double value, double reread, int decimals)
 
 }  // namespace fuzz
 
+#ifndef QUENLITH_FUZZ_REPLAY  // the replay program, which holds every target, has its own
 // With the application never ended, the font configuration it loaded stays unfreed at exit;
 // that is the system library's, not a leak of the code under test.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
+#endif

@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "satellites/SatelliteFileCheck.h"
 #include "satellites/SatelliteManager.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 
 #include <algorithm>
 #include <cmath>

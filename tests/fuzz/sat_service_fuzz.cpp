@@ -14,7 +14,7 @@
 #include "fuzz/SatelliteFuzz.h"
 #include "platform/Numbers.h"
 #include "satellites/SatDataClient.h"
-#include "satellites/SatFileDownload.h"
+#include "earth/SatFileDownload.h"
 
 #include <QIODevice>
 #include <QNetworkReply>

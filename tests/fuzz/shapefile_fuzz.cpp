@@ -5,7 +5,7 @@
 
 #include "earth/EarthDisplay.h"
 #include "fuzz/FuzzSupport.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 
 #include <cstdlib>
 

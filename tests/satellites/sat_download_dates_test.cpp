@@ -2,7 +2,7 @@
 // from them, over the whole range the service may give, without a network: a client
 // that answers from memory stands in for the service.
 
-#include "satellites/SatFileDownload.h"
+#include "earth/SatFileDownload.h"
 
 #include "SatelliteFixtures.h"
 #include "satellites/SatDataClient.h"

@@ -2,7 +2,7 @@
 
 #include "earth/SatelliteDialogHost.h"
 #include "satellites/SatDataClient.h"
-#include "satellites/SatFileDownloadDlg.h"
+#include "earth/SatFileDownloadDlg.h"
 #include "satellites/SatServiceFixture.h"
 #include "support/TempFolder.h"
 

@@ -3,7 +3,7 @@
 
 #include "satellites/SatDataClient.h"
 #include "satellites/SatelliteManager.h"
-#include "satellites/SatFileDownload.h"
+#include "earth/SatFileDownload.h"
 #include "satellites/SatServiceFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

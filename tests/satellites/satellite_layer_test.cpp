@@ -5,7 +5,7 @@
 
 #include "SatelliteFixtures.h"
 #include "platform/DeviceContext.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <QDir>

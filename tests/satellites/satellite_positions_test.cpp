@@ -9,7 +9,7 @@
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "satellites/Sgp4.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The selection dialog's rules without a window: filters, paging, choosing and the
 // show/hide commands, on a small catalogue of satellites.
 
-#include "satellites/SatelliteSelectionRules.h"
+#include "earth/SatelliteSelectionRules.h"
 
 #include "SatelliteFixtures.h"
 #include "state/State.h"

@@ -1,8 +1,8 @@
 #include "SatelliteFixtures.h"
 
 #include "earth/SatelliteDialogHost.h"
+#include "earth/SatelliteStartupDialogs.h"
 #include "platform/TerminationSignals.h"
-#include "satellites/SatelliteStartupDialogs.h"
 
 #include <QApplication>
 #include <QPushButton>

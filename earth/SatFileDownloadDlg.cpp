@@ -1,4 +1,4 @@
-#include "satellites/SatFileDownloadDlg.h"
+#include "earth/SatFileDownloadDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

@@ -4,7 +4,7 @@
 // one for "Update Satellite Data..." and the satellite manager one for the start-up check;
 // each keeps its rules, and so its dates, between showings.
 
-#include "satellites/SatFileDownload.h"
+#include "earth/SatFileDownload.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "satellites/SatelliteStartupDialogs.h"
+#include "earth/SatelliteStartupDialogs.h"
 
 #include "platform/PostedEvents.h"
 #include "platform/TerminationSignals.h"

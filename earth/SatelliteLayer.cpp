@@ -5,7 +5,7 @@
 #include "satellites/SatelliteManager.h"
 
 #include "astro/Transforms.h"
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "satellites/SatFileDownload.h"
+#include "earth/SatFileDownload.h"
 
 #include "astro/Formatting.h"
 #include "platform/Windows1252.h"

@@ -1,4 +1,4 @@
-#include "satellites/SatelliteSelectionRules.h"
+#include "earth/SatelliteSelectionRules.h"
 
 #include "astro/Constants.h"
 #include "astro/Formatting.h"
