@@ -1,6 +1,6 @@
 #include "SatelliteFixtures.h"
 
-#include "solar/PlanetViewParams.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 
 #include "SatelliteFixtures.h"
 #include "platform/DeviceContext.h"
-#include "satellites/SatelliteSelectionRules.h"
-#include "solar/PlanetViewParams.h"
+#include "earth/SatelliteSelectionRules.h"
+#include "state/PlanetViewParams.h"
 #include "state/State.h"
 
 #include <gtest/gtest.h>
