@@ -167,6 +167,6 @@ SunPosition ComputeSunPosition(const CPlanet& earthPlanet, double julianDayUT) {
 
 void ComputeSubsolarPoint(const CPlanet& earthPlanet, double julianDayUT, AnglePair& subsolar) {
     const SunPosition sun = ComputeSunPosition(earthPlanet, julianDayUT);
-    subsolar.first = sun.rightAscension - GreenwichMeanSiderealTime(julianDayUT);
-    subsolar.second = sun.declination;
+    subsolar = GroundPointOfDirection(sun.rightAscension, sun.declination, FrameOfDate(julianDayUT),
+                                      GreenwichMeanSiderealTime(julianDayUT));
 }

@@ -60,6 +60,15 @@ OrreryProjection RenderOrreryProjection()
 void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
                           double* second, const SkyProjection& view)
 {
+    if (view.displayMode != 1 && view.displayMode != 2)
+        return;
+    view.observer.toDate.Apply(rightAscension, declination, &rightAscension, &declination);
+    SkyCoordsOfDateForViewMode(declination, rightAscension, first, second, view);
+}
+
+void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
+                                double* second, const SkyProjection& view)
+{
     const double zenithRa = view.zenithRightAscension;
     if (view.displayMode == 1) {
         *first = declination;
@@ -113,9 +122,12 @@ bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
                         const SkyProjection& view)
 {
     if (view.displayMode == 1) {
+        // The chart is of the date: the horizontal direction goes straight onto it.
+        ObserverFrame ofDate = view.observer;
+        ofDate.toDate = FrameRotation();
         double ra = 0.0, dec = 0.0, first = 0.0, second = 0.0;
-        HorizontalToEquatorial(azimuth, elevation, &ra, &dec, view.observer);
-        SkyCoordsForViewMode(dec, ra, &first, &second, view);
+        HorizontalToEquatorial(azimuth, elevation, &ra, &dec, ofDate);
+        SkyCoordsOfDateForViewMode(dec, ra, &first, &second, view);
         SkyViewToScreen(first, second, true, view.projectionRect, x, y);
         return true;
     }

@@ -85,8 +85,8 @@ SkyFrame RenderSkyFrame()
     sky.compassLevel = g_renderDisplayState.compassLevel;
     sky.rightAscensionFormat = g_renderDisplayState.rightAscensionFormat;
     sky.otherAngleFormat = g_renderDisplayState.otherAngleFormat;
-    sky.sunDeclination = g_shared.sunDeclination;
-    sky.sunRightAscension = g_shared.sunRightAscension;
+    sky.view.observer.toDate.Apply(g_shared.sunRightAscension, g_shared.sunDeclination, &sky.sunRightAscension,
+                                   &sky.sunDeclination);
     return sky;
 }
 
@@ -319,8 +319,8 @@ void CSkyReference::ProjectTwilightBands()
     for (TwilightBand& band : bands) {
         const int n = std::min(band.traceCount, TwilightBand::kCapacity);
         for (int i = 0; i < n; ++i)
-            SkyCoordsForViewMode(band.declination[i], band.rightAscension[i], &band.viewFirst[i],
-                                 &band.viewSecond[i], frame.view);
+            SkyCoordsOfDateForViewMode(band.declination[i], band.rightAscension[i], &band.viewFirst[i],
+                                       &band.viewSecond[i], frame.view);
     }
 }
 
