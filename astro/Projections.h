@@ -56,6 +56,20 @@ void SkyCoordsForViewMode(double declination, double rightAscension, double* fir
 void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
                                 double* second, const SkyProjection& view = RenderSkyProjection());
 
+// Many J2000 directions in one view: the rotation from J2000 into the view is prepared
+// once, then each direction, given as a unit vector, costs one rotation.
+struct SkyVectorView {
+    int displayMode = 0;
+    double zenithRightAscension = 0.0;
+    FrameRotation toView;  // Full Sky: to the equator of the date; Sky Dome: to north, east, zenith
+};
+SkyVectorView PrepareSkyVectorView(const SkyProjection& view = RenderSkyProjection());
+
+// The view coordinates of SkyCoordsForViewMode for the unit vector of a J2000 direction
+// (to rounding). In other modes nothing is written.
+void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first,
+                           double* second);
+
 // Screen position, not rounded, of the view coordinates in the chart (fullSky) or the
 // dome.
 void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x,

@@ -76,11 +76,19 @@ void CStarCatalog::ProjectToScreen()
 {
     const SkyProjection view = RenderSkyProjection();
     const bool fullSky = view.displayMode == 1;
+    // One rotation per star: the frame of the date and, in the dome, the horizon.
+    const SkyVectorView vectors = PrepareSkyVectorView(view);
     {
         std::lock_guard<std::mutex> lock(g_shared.starLock);
         for (int i = 0; i < m_starCount; ++i) {
             CStarRecord& s = m_stars[i];
-            SkyCoordsForViewMode(s.declination, s.rightAscension, &s.viewX, &s.viewY, view);
+            StarVector& u = m_starVectors[i];
+            if (!(u.rightAscension == s.rightAscension && u.declination == s.declination)) {
+                const double cosDec = std::cos(s.declination);
+                u = {s.rightAscension, s.declination, cosDec * std::cos(s.rightAscension),
+                     cosDec * std::sin(s.rightAscension), std::sin(s.declination)};
+            }
+            SkyCoordsOfUnitVector(vectors, u.x, u.y, u.z, &s.viewX, &s.viewY);
             SkyViewToScreen(s.viewX, s.viewY, fullSky, view.projectionRect, &s.screenX, &s.screenY);
         }
     }

@@ -19,6 +19,7 @@ class CDeviceContext;
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 // One constellation label.
@@ -173,6 +174,14 @@ private:
         int starIndex;
     };
 
+    // A star's unit vector, kept with the place it was made from: a star whose place
+    // changes gets a new one in the next projection.
+    struct StarVector {
+        double rightAscension = std::numeric_limits<double>::quiet_NaN();
+        double declination = std::numeric_limits<double>::quiet_NaN();
+        double x = 0.0, y = 0.0, z = 0.0;
+    };
+
     void SplitFields();
     const std::string& Field(Column column) const;
     void ReportStarField(const char* column, const char* separator);
@@ -182,6 +191,7 @@ private:
     int m_starCount = 0;
     CStarRecord m_stars[kMaxStars];
     DisplayOrderEntry m_displayOrder[kMaxStars] = {};
+    StarVector m_starVectors[kMaxStars];
 
     // Reader state of the file being loaded.
     std::FILE* m_file = nullptr;

@@ -227,3 +227,47 @@ TEST(FrameOfDate, TheApparentSunLagsAlongTheEcliptic)
         EXPECT_NEAR(b, 0.0, 1e-12) << longitude;
     }
 }
+
+// The star layer's path (a unit vector per star, one rotation per view) draws every star
+// where the plain projection of its place does, in both views, at the poles and the
+// equator, in the frame of J2000 and in that of a far date.
+TEST(FrameOfDate, UnitVectorPathKeepsThePixels)
+{
+    const PixelRect rect{10, 20, 1210, 1220};
+    for (int mode : {1, 2}) {
+        for (double latitude : {-astro::kHalfPi, -0.7, 0.0, 0.3, 0.9, astro::kHalfPi}) {
+            for (bool ofDate : {false, true}) {
+                SkyProjection view;
+                view.displayMode = mode;
+                view.observer.latitude = latitude;
+                view.observer.longitude = 0.2;
+                view.observer.siderealAngle = 1.1;
+                if (ofDate)
+                    view.observer.toDate = FrameOfDate(2488249.875);
+                view.zenithRightAscension = 1.3;
+                view.projectionRect = rect;
+                const SkyVectorView vectors = PrepareSkyVectorView(view);
+                for (double ra = -3.1; ra < 6.3; ra += 0.37) {
+                    for (double dec = -1.55; dec < 1.56; dec += 0.13) {
+                        SCOPED_TRACE(testing::Message() << "mode " << mode << " latitude " << latitude << " ra " << ra
+                                                        << " dec " << dec << " of date " << ofDate);
+                        double f1 = 0, s1 = 0, f2 = 0, s2 = 0;
+                        SkyCoordsForViewMode(dec, ra, &f1, &s1, view);
+                        SkyCoordsOfUnitVector(vectors, std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra),
+                                              std::sin(dec), &f2, &s2);
+                        EXPECT_NEAR(f1, f2, 1e-9);
+                        if (mode == 1) {
+                            EXPECT_NEAR(WrapAngle(s1 - s2), 0.0, 1e-9);
+                        } else {
+                            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                            SkyViewToScreen(f1, s1, false, rect, &x1, &y1);
+                            SkyViewToScreen(f2, s2, false, rect, &x2, &y2);
+                            EXPECT_NEAR(x1, x2, 1e-6);
+                            EXPECT_NEAR(y1, y2, 1e-6);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

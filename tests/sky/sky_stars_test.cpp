@@ -309,7 +309,9 @@ protected:
         g_renderViewState.currentLocation.latitudeRad = 40 * kDeg;
         g_renderViewState.currentLocation.longitudeRad = 0.0;
         g_renderViewState.viewLocked = false;
-        // Local sidereal time 6h: Orion and Sirius in the south, Vega below the northern horizon.
+        // Local sidereal time 6h at J2000 (the sky of the date is J2000's): Orion and Sirius
+        // in the south, Vega below the northern horizon.
+        g_renderClockState.currentTime.julianDay = 2451545.0;
         g_renderClockState.siderealAngle = 90 * kDeg;
         g_renderViewState.zenithRightAscension = 90 * kDeg;
         g_renderSkyViewState.atmosphericLighting = false;
