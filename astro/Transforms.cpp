@@ -129,6 +129,17 @@ FrameRotation FrameRotation::operator*(const FrameRotation& other) const
     return r;
 }
 
+bool FrameRotation::CloseTo(const FrameRotation& other, double tolerance) const
+{
+    if (identity != other.identity)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(m[i][j] - other.m[i][j]) <= tolerance))
+                return false;
+    return true;
+}
+
 double MeanObliquityOfDate(double julianDay)
 {
     const double t = CenturiesFromJ2000(julianDay);

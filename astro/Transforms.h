@@ -44,6 +44,8 @@ struct FrameRotation {
     void Apply(double rightAscension, double declination, double* raOut, double* decOut) const;
     void ApplyInverse(double rightAscension, double declination, double* raOut, double* decOut) const;
     FrameRotation operator*(const FrameRotation& other) const;
+    // Whether every element lies within the tolerance of the other's.
+    bool CloseTo(const FrameRotation& other, double tolerance) const;
 };
 
 // Mean obliquity of the ecliptic of a date (IAU 2006), radians.

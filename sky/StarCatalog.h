@@ -13,6 +13,7 @@
 // header naming the columns; every later line is a star.
 
 #include "astro/StarDotTable.h"
+#include "astro/Transforms.h"
 #include "platform/ProcessObject.h"
 
 class CDeviceContext;
@@ -180,6 +181,9 @@ private:
         double rightAscension = std::numeric_limits<double>::quiet_NaN();
         double declination = std::numeric_limits<double>::quiet_NaN();
         double x = 0.0, y = 0.0, z = 0.0;
+        // The place of the date, for the rotation in m_dateFrame.
+        double rightAscensionOfDate = 0.0;
+        double declinationOfDate = 0.0;
     };
 
     void SplitFields();
@@ -192,6 +196,10 @@ private:
     CStarRecord m_stars[kMaxStars];
     DisplayOrderEntry m_displayOrder[kMaxStars] = {};
     StarVector m_starVectors[kMaxStars];
+    // The rotation that the stars' places of the date were made with; they are made again
+    // when the date has moved it by more than a thousandth of an arcsecond.
+    FrameRotation m_dateFrame;
+    bool m_datePlacesValid = false;
 
     // Reader state of the file being loaded.
     std::FILE* m_file = nullptr;

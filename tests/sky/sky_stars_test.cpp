@@ -432,6 +432,29 @@ TEST_P(SkyStarRender, FullDaylight)
             ASSERT_FALSE(Lit(image, x, y)) << "a star, line, name or cross-hair at " << x << "," << y;
 }
 
+// The star layer keeps the stars' places of the date between frames; a frame of another
+// date (and back) draws each star where the plain projection of that date puts it.
+TEST_P(SkyStarRender, StarsFollowTheDateOfEachFrame)
+{
+    const int mode = GetParam();
+    for (double julianDay : {2451545.0, 2488249.875, 2488249.9, 2451545.0}) {
+        g_renderClockState.currentTime.julianDay = julianDay;
+        Render(0, false);
+        const SkyProjection view = RenderSkyProjection();
+        for (const char* name : {"Sirius", "Vega", "Polaris"}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << julianDay);
+            const int i = FindStar(name);
+            ASSERT_GE(i, 0);
+            const CStarRecord* s = g_starCatalog.GetStar(i);
+            double first = 0, second = 0, x = 0, y = 0;
+            SkyCoordsForViewMode(s->declination, s->rightAscension, &first, &second, view);
+            SkyViewToScreen(first, second, mode == 1, view.projectionRect, &x, &y);
+            EXPECT_NEAR(s->screenX, x, 1e-6);
+            EXPECT_NEAR(s->screenY, y, 1e-6);
+        }
+    }
+}
+
 TEST_P(SkyStarRender, PictureWithFiguresNamesAndPanel)
 {
     g_renderDisplayState.selectedStar = FindStar("Sirius");
