@@ -35,11 +35,59 @@ int RingIndex(int index) {
 }  // namespace
 
 void CEclipseShadow::Update() {
+    Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle);
+}
+
+void CEclipseShadow::Update(double julianDayUT, double siderealAngle) {
     ComputeGeometry();
     if (g_eclipseState.penumbraOnEarth)
-        ComputeShadowPoint();
+        ComputeShadowPoint(julianDayUT, siderealAngle);
     else
         g_eclipseState.shadowPointValid = false;
+}
+
+void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination) {
+    // The planet chain turns its J2000 ecliptic vectors to the equator with an obliquity
+    // of its own (kPlanetObliquity, 47" more than J2000's); the Sun's place is taken back
+    // to the ecliptic and up to the J2000 equator again. A Sun without a vector keeps its
+    // angles.
+    double ux = 0.0, uy = 0.0, uz = 0.0;
+    const double length = std::sqrt(sun.X * sun.X + sun.Y * sun.Y + sun.Z * sun.Z);
+    if (length > 0.0 && std::isfinite(length)) {
+        const double cp = std::cos(astro::kPlanetObliquity), sp = std::sin(astro::kPlanetObliquity);
+        const double c0 = std::cos(astro::kObliquityJ2000), s0 = std::sin(astro::kObliquityJ2000);
+        const double ex = sun.X / length;
+        const double ey = (sun.Y * cp + sun.Z * sp) / length;
+        const double ez = (sun.Z * cp - sun.Y * sp) / length;
+        ux = ex;
+        uy = ey * c0 - ez * s0;
+        uz = ey * s0 + ez * c0;
+    } else {
+        const double cosDec = std::cos(sun.declination);
+        ux = cosDec * std::cos(sun.rightAscension);
+        uy = cosDec * std::sin(sun.rightAscension);
+        uz = std::sin(sun.declination);
+    }
+    // Annual aberration: the Sun is seen 20.4955" / R behind its geometric place along the
+    // ecliptic (light time included). The direction of growing ecliptic longitude is the
+    // J2000 ecliptic pole crossed with the Sun's direction.
+    constexpr double kAberration = 20.49552 * astro::kDegToRad / 3600.0;
+    constexpr double kAstronomicalUnit = 1.495978707e11;
+    const double ky = -std::sin(astro::kObliquityJ2000), kz = std::cos(astro::kObliquityJ2000);
+    const double tx = ky * uz - kz * uy;
+    const double ty = kz * ux;
+    const double tz = -ky * ux;
+    const double n = std::sqrt(tx * tx + ty * ty + tz * tz);
+    const double distanceAu = sun.distance / kAstronomicalUnit;
+    double x = ux, y = uy, z = uz;
+    if (n > 0.0 && distanceAu > 0.0 && std::isfinite(distanceAu)) {
+        const double k = kAberration / distanceAu / n;
+        x -= k * tx;
+        y -= k * ty;
+        z -= k * tz;
+    }
+    *rightAscension = std::atan2(y, x);
+    *declination = std::atan2(z, std::sqrt(x * x + y * y));
 }
 
 void CEclipseShadow::ComputeGeometry() {
@@ -74,12 +122,14 @@ void CEclipseShadow::ComputeGeometry() {
     }
 }
 
-bool CEclipseShadow::ComputeShadowPoint() {
+bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle) {
     EclipseState& s = g_eclipseState;
     const double ds = g_sunPosition.distance;
     const double dm = g_moonPosition.distance;
-    const double a = g_sunPosition.rightAscension;
-    const double d = g_sunPosition.declination;
+    // The shadow's axis runs along the light that reaches the Earth: the Sun's apparent
+    // direction.
+    double a = 0.0, d = 0.0;
+    ApparentSunDirection(g_sunPosition, &a, &d);
     const double cosA = std::cos(a), sinA = std::sin(a);
     const double cosD = std::cos(d), sinD = std::sin(d);
 
@@ -108,11 +158,36 @@ bool CEclipseShadow::ComputeShadowPoint() {
         // time the first frame must already tell an annular eclipse from a total one.
         s.annularAtPoint = s.umbraRadiusAtPoint < 0.0 && s.penumbraOnEarth;
 
-        const double X = bx * cosA - by * sinA;
-        const double Y = by * cosA + bx * sinA;
-        const double Z = bz;
-        s.shadowLatitude = std::atan2(Z, std::sqrt(X * X + Y * Y));
-        double lon = std::atan2(Y, X) - g_renderClockState.siderealAngle;
+        double X = bx * cosA - by * sinA;
+        double Y = by * cosA + bx * sinA;
+        double Z = bz;
+        // J2000 to the frame the sidereal angle turns; there the axis meets the WGS-84
+        // ellipsoid, whose geodetic latitude the maps show. An axis that grazes the sphere
+        // but misses the flatter ellipsoid keeps the sphere's point.
+        const FrameRotation toDate = FrameOfDate(julianDayUT);
+        toDate.Apply(X, Y, Z);
+        double latitude = std::atan2(Z, std::sqrt(X * X + Y * Y));
+        double mx = x0, my2 = y0, mz2 = z0;
+        double sx = cosD * cosA, sy = cosD * sinA, sz = sinD;
+        toDate.Apply(mx, my2, mz2);
+        toDate.Apply(sx, sy, sz);
+        constexpr double kA = 6378137.0;
+        constexpr double kB = 6356752.314245;
+        const double wmx = mx / kA, wmy = my2 / kA, wmz = mz2 / kB;
+        const double wsx = sx / kA, wsy = sy / kA, wsz = sz / kB;
+        const double qa = wsx * wsx + wsy * wsy + wsz * wsz;
+        const double qb = -2.0 * (wmx * wsx + wmy * wsy + wmz * wsz);
+        const double qc = wmx * wmx + wmy * wmy + wmz * wmz - 1.0;
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc >= 0.0 && qa > 0.0) {
+            const double t = (-qb - std::sqrt(disc)) / (2.0 * qa);
+            X = mx - t * sx;
+            Y = my2 - t * sy;
+            Z = mz2 - t * sz;
+            latitude = std::atan2(Z, (kB * kB) / (kA * kA) * std::sqrt(X * X + Y * Y));
+        }
+        s.shadowLatitude = latitude;
+        double lon = std::atan2(Y, X) - siderealAngle;
         if (lon < -astro::kPi) lon += astro::kTwoPi;
         if (lon > astro::kPi) lon -= astro::kTwoPi;
         s.shadowLongitude = lon;

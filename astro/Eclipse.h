@@ -51,10 +51,13 @@ public:
     // centre perpendicular to the Sun's direction; -1 until the first computation.
     double axisOffset = -1.0;
 
-    // The geometry, then the shadow point while the penumbra touches the Earth.
+    // The geometry, then the shadow point while the penumbra touches the Earth, for a
+    // universal-time Julian Day and its Greenwich mean sidereal angle; without them, for
+    // the render clock.
     void Update();
+    void Update(double julianDayUT, double siderealAngle);
     void ComputeGeometry();
-    bool ComputeShadowPoint();
+    bool ComputeShadowPoint(double julianDayUT, double siderealAngle);
     // Whether the current shadow point is far enough from the track's end to be kept
     // as a new point rather than replace the end point.
     bool IsNewTrackPoint(bool prepend) const;
@@ -62,6 +65,11 @@ public:
     // nothing changed, when there is no shadow point.
     bool AddTrackPoint(bool prepend);
 };
+
+struct SunPosition;
+// The Sun's apparent J2000 direction: its geometric one (the planet chain's vector,
+// referred to the J2000 equator) with the annual aberration.
+void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination);
 
 // The process-wide shadow object and its place, filled by the start-up.
 extern ProcessObject<CEclipseShadow> g_eclipseShadowObject;

@@ -41,9 +41,19 @@ GeocentricMoon ComputeGeocentric(double julianDayUT) {
     const double t = UniversalToDynamicalTime(julianDayUT);
     const MoonSeries series = ComputeMoonSeries(t);
     GeocentricMoon moon{series.longitude, series.latitude, series.distance, 0.0, 0.0};
-    // The series gives the position of date; the sky is drawn in J2000.
-    EclipticToEquatorial(moon.longitude, moon.latitude, &moon.rightAscension, &moon.declination);
-    ApplyPrecessionNutation(moon.rightAscension, moon.declination, t);
+    // The series gives the position on the mean ecliptic and equinox of the date; the
+    // sky keeps J2000.
+    const double epsilon = MeanObliquityOfDate(t);
+    const double cosB = std::cos(moon.latitude);
+    const double ex = cosB * std::cos(moon.longitude);
+    const double ey = cosB * std::sin(moon.longitude);
+    const double ez = std::sin(moon.latitude);
+    double x = ex;
+    double y = ey * std::cos(epsilon) - ez * std::sin(epsilon);
+    double z = ey * std::sin(epsilon) + ez * std::cos(epsilon);
+    PrecessionFromJ2000(t).ApplyInverse(x, y, z);
+    moon.rightAscension = std::atan2(y, x);
+    moon.declination = std::atan2(z, std::sqrt(x * x + y * y));
     return moon;
 }
 

@@ -166,6 +166,6 @@ SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDa
 
 void ComputeSubsolarPoint(const IOrbitingBody& earthPlanet, double julianDayUT, AnglePair& subsolar) {
     const SunPosition sun = ComputeSunPosition(earthPlanet, julianDayUT);
-    subsolar.first = sun.rightAscension - GreenwichMeanSiderealTime(julianDayUT);
-    subsolar.second = sun.declination;
+    subsolar = GroundPointOfDirection(sun.rightAscension, sun.declination, FrameOfDate(julianDayUT),
+                                      GreenwichMeanSiderealTime(julianDayUT));
 }

@@ -60,6 +60,15 @@ OrreryProjection RenderOrreryProjection()
 void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
                           double* second, const SkyProjection& view)
 {
+    if (view.displayMode != 1 && view.displayMode != 2)
+        return;
+    view.observer.toDate.Apply(rightAscension, declination, &rightAscension, &declination);
+    SkyCoordsOfDateForViewMode(declination, rightAscension, first, second, view);
+}
+
+void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
+                                double* second, const SkyProjection& view)
+{
     const double zenithRa = view.zenithRightAscension;
     if (view.displayMode == 1) {
         *first = declination;
@@ -91,6 +100,51 @@ void SkyCoordsForViewMode(double declination, double rightAscension, double* fir
     *second = h3;
 }
 
+SkyVectorView PrepareSkyVectorView(const SkyProjection& view)
+{
+    SkyVectorView v;
+    v.displayMode = view.displayMode;
+    v.zenithRightAscension = view.zenithRightAscension;
+    if (view.displayMode == 2) {
+        const double phi = view.observer.latitude;
+        const double l = view.zenithRightAscension;
+        FrameRotation local;
+        local.identity = false;
+        // Rows: the north point, the east point and the zenith of the dome.
+        local.m[0][0] = -std::sin(phi) * std::cos(l);
+        local.m[0][1] = -std::sin(phi) * std::sin(l);
+        local.m[0][2] = std::cos(phi);
+        local.m[1][0] = -std::sin(l);
+        local.m[1][1] = std::cos(l);
+        local.m[1][2] = 0.0;
+        local.m[2][0] = std::cos(phi) * std::cos(l);
+        local.m[2][1] = std::cos(phi) * std::sin(l);
+        local.m[2][2] = std::sin(phi);
+        v.toView = local * view.observer.toDate;
+    } else {
+        v.toView = view.observer.toDate;
+    }
+    return v;
+}
+
+void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first,
+                           double* second)
+{
+    if (view.displayMode != 1 && view.displayMode != 2)
+        return;
+    if (!view.toView.identity)
+        view.toView.Apply(x, y, z);
+    const double across = std::sqrt(x * x + y * y);
+    if (view.displayMode == 1) {
+        *first = std::atan2(z, across);
+        *second = WrapAngleTwoPi(view.zenithRightAscension - std::atan2(y, x) + kPi);
+        return;
+    }
+    // x north, y east, z up: the distance from the zenith and pi - azimuth.
+    *first = std::atan2(across, z);
+    *second = std::atan2(y, -x);
+}
+
 void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x,
                      double* y)
 {
@@ -113,9 +167,12 @@ bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
                         const SkyProjection& view)
 {
     if (view.displayMode == 1) {
+        // The chart is of the date: the horizontal direction goes straight onto it.
+        ObserverFrame ofDate = view.observer;
+        ofDate.toDate = FrameRotation();
         double ra = 0.0, dec = 0.0, first = 0.0, second = 0.0;
-        HorizontalToEquatorial(azimuth, elevation, &ra, &dec, view.observer);
-        SkyCoordsForViewMode(dec, ra, &first, &second, view);
+        HorizontalToEquatorial(azimuth, elevation, &ra, &dec, ofDate);
+        SkyCoordsOfDateForViewMode(dec, ra, &first, &second, view);
         SkyViewToScreen(first, second, true, view.projectionRect, x, y);
         return true;
     }

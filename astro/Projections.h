@@ -16,7 +16,7 @@
 struct SkyProjection {
     int displayMode = 1;                // 1 Full Sky, 2 Sky Dome; others project nothing
     ObserverFrame observer;
-    double zenithRightAscension = 0.0;  // the right ascension at the centre of the view
+    double zenithRightAscension = 0.0;  // the right ascension of the date at the centre of the view
     PixelRect projectionRect;
 };
 
@@ -43,11 +43,32 @@ inline constexpr double kOrreryCoordinateLimit = 50000.0;
 // out). Nothing that can be on screen is that far.
 inline constexpr double kGlobeCoordinateLimit = 1.0e6;
 
-// View coordinates of a direction. Full Sky: {declination, offset from the chart's left
-// edge in [0, 2 pi]}. Sky Dome: {distance from the zenith, pi - azimuth in [-pi, pi]}; a
-// first value above pi/2 lies below the horizon. In other modes nothing is written.
+// View coordinates of a J2000 direction, turned to the date by the view's observer frame.
+// Both views are of the date: the Full Sky chart's right ascensions and declinations and
+// the zenith right ascension are of the date. Full Sky: {declination, offset from the
+// chart's left edge in [0, 2 pi]}. Sky Dome: {distance from the zenith, pi - azimuth in
+// [-pi, pi]}; a first value above pi/2 lies below the horizon. In other modes nothing is
+// written.
 void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
                           double* second, const SkyProjection& view = RenderSkyProjection());
+
+// The same for a direction already of the date (the equatorial grid, the twilight bands).
+void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
+                                double* second, const SkyProjection& view = RenderSkyProjection());
+
+// Many J2000 directions in one view: the rotation from J2000 into the view is prepared
+// once, then each direction, given as a unit vector, costs one rotation.
+struct SkyVectorView {
+    int displayMode = 0;
+    double zenithRightAscension = 0.0;
+    FrameRotation toView;  // Full Sky: to the equator of the date; Sky Dome: to north, east, zenith
+};
+SkyVectorView PrepareSkyVectorView(const SkyProjection& view = RenderSkyProjection());
+
+// The view coordinates of SkyCoordsForViewMode for the unit vector of a J2000 direction
+// (to rounding). In other modes nothing is written.
+void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first,
+                           double* second);
 
 // Screen position, not rounded, of the view coordinates in the chart (fullSky) or the
 // dome.

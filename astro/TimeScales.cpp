@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <numbers>
 
 std::string g_monthNames[12];
@@ -136,16 +138,97 @@ double GreenwichMeanSiderealTime(double julianDay)
     return theta;
 }
 
+namespace {
+
+// Observed delta T at the start of each year from 2006 to 2025, seconds. The polynomial
+// for 2005-2050 drifts several seconds away from what the Earth did after 2015; the
+// observed values carry the model up to 2025.
+constexpr int kFirstObservedYear = 2006;
+constexpr double kObservedDeltaT[] = {64.85, 65.15, 65.46, 65.78, 66.07, 66.32, 66.60,
+                                      66.91, 67.28, 67.64, 68.10, 68.59, 68.97, 69.22,
+                                      69.36, 69.36, 69.29, 69.20, 69.18, 69.14};
+constexpr int kLastObservedYear = kFirstObservedYear + static_cast<int>(std::size(kObservedDeltaT)) - 1;
+
+double Poly(double t, std::initializer_list<double> c)
+{
+    double sum = 0.0;
+    for (auto it = std::rbegin(c); it != std::rend(c); ++it)
+        sum = sum * t + *it;
+    return sum;
+}
+
+double LongTermDeltaT(double y)
+{
+    const double u = (y - 1820.0) / 100.0;
+    return -20.0 + 32.0 * u * u;
+}
+
+// The expression for 2005-2050, which ends on the long-term parabola's line at 2050.
+double DeltaT2005To2050(double y)
+{
+    return Poly(y - 2000.0, {62.92, 0.32217, 0.005589});
+}
+
+}  // namespace
+
+double DeltaTSeconds(double year)
+{
+    const double y = year;
+    if (!std::isfinite(y))
+        return 0.0;
+    if (y < -500.0)
+        return LongTermDeltaT(y);
+    if (y < 500.0)
+        return Poly(y / 100.0, {10583.6, -1014.41, 33.78311, -5.952053, -0.1798452, 0.022174192,
+                                0.0090316521});
+    if (y < 1600.0)
+        return Poly((y - 1000.0) / 100.0, {1574.2, -556.01, 71.23472, 0.319781, -0.8503463,
+                                           -0.005050998, 0.0083572073});
+    if (y < 1700.0)
+        return Poly(y - 1600.0, {120.0, -0.9808, -0.01532, 1.0 / 7129.0});
+    if (y < 1800.0)
+        return Poly(y - 1700.0, {8.83, 0.1603, -0.0059285, 0.00013336, -1.0 / 1174000.0});
+    if (y < 1860.0)
+        return Poly(y - 1800.0, {13.72, -0.332447, 0.0068612, 0.0041116, -0.00037436, 0.0000121272,
+                                 -0.0000001699, 0.000000000875});
+    if (y < 1900.0)
+        return Poly(y - 1860.0, {7.62, 0.5737, -0.251754, 0.01680668, -0.0004473624, 1.0 / 233174.0});
+    if (y < 1920.0)
+        return Poly(y - 1900.0, {-2.79, 1.494119, -0.0598939, 0.0061966, -0.000197});
+    if (y < 1941.0)
+        return Poly(y - 1920.0, {21.20, 0.84493, -0.076100, 0.0020936});
+    if (y < 1961.0)
+        return Poly(y - 1950.0, {29.07, 0.407, -1.0 / 233.0, 1.0 / 2547.0});
+    if (y < 1986.0)
+        return Poly(y - 1975.0, {45.45, 1.067, -1.0 / 260.0, -1.0 / 718.0});
+    if (y < 2005.0)
+        return Poly(y - 2000.0, {63.86, 0.3345, -0.060374, 0.0017275, 0.000651814, 0.00002373599});
+    if (y < kFirstObservedYear) {
+        const double at2005 = Poly(5.0, {63.86, 0.3345, -0.060374, 0.0017275, 0.000651814, 0.00002373599});
+        const double f = y - 2005.0;
+        return at2005 + f * (kObservedDeltaT[0] - at2005);
+    }
+    if (y < kLastObservedYear) {
+        const int i = static_cast<int>(std::floor(y)) - kFirstObservedYear;
+        const double f = y - std::floor(y);
+        return kObservedDeltaT[i] + f * (kObservedDeltaT[i + 1] - kObservedDeltaT[i]);
+    }
+    if (y < 2050.0) {
+        // From the last observed value back onto the 2005-2050 expression by 2050.
+        const double lastGap = DeltaT2005To2050(kLastObservedYear) - kObservedDeltaT[std::size(kObservedDeltaT) - 1];
+        return DeltaT2005To2050(y) - lastGap * (2050.0 - y) / (2050.0 - kLastObservedYear);
+    }
+    if (y < 2150.0)
+        return LongTermDeltaT(y) - 0.5628 * (2150.0 - y);
+    return LongTermDeltaT(y);
+}
+
+double JulianDayToDecimalYear(double julianDay)
+{
+    return 2000.0 + (julianDay - 2451544.5) / 365.2425;
+}
+
 double UniversalToDynamicalTime(double julianDay)
 {
-    const double t = (julianDay - 2451700.0) / 36500.0;
-    double deltaT;
-    if (julianDay < 2067314.5) {
-        deltaT = 2177.0 + 497.0 * t + 44.1 * t * t;
-    } else {
-        deltaT = 102.0 + 102.0 * t + 25.3 * t * t;
-        if (julianDay > 2451544.5 && julianDay < 2488069.5)
-            deltaT += 0.37 * (julianDay - 2488069.5) / 365.0;
-    }
-    return julianDay + deltaT / 86400.0;
+    return julianDay + DeltaTSeconds(JulianDayToDecimalYear(julianDay)) / 86400.0;
 }

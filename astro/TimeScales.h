@@ -44,5 +44,13 @@ bool FormatHoursOfDay(double hours, std::string& time24Text, std::string& time12
 // Greenwich mean sidereal angle, radians in [-pi, pi].
 double GreenwichMeanSiderealTime(double julianDay);
 
+// Delta T = TT - UT in seconds for a decimal year: the polynomial expressions of Espenak
+// and Meeus (2006), with the observed values from 2005 to 2025 and a join from there back
+// onto their extrapolation by 2050. Continuous; 0 for NaN.
+double DeltaTSeconds(double year);
+
+// The decimal year of a Julian Day (2000.0 at 2000-01-01 0h), as delta T counts it.
+double JulianDayToDecimalYear(double julianDay);
+
 // Julian Day in dynamical time: JD + delta T / 86400.
 double UniversalToDynamicalTime(double julianDay);

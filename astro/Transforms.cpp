@@ -4,18 +4,208 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace astro;
 
 ViewPosition g_viewPosition;
 
+namespace {
+
+FrameRotation RotationAboutX(double a)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    FrameRotation r;
+    r.m[1][1] = c;
+    r.m[1][2] = s;
+    r.m[2][1] = -s;
+    r.m[2][2] = c;
+    r.identity = false;
+    return r;
+}
+
+FrameRotation RotationAboutY(double a)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    FrameRotation r;
+    r.m[0][0] = c;
+    r.m[0][2] = -s;
+    r.m[2][0] = s;
+    r.m[2][2] = c;
+    r.identity = false;
+    return r;
+}
+
+FrameRotation RotationAboutZ(double a)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    FrameRotation r;
+    r.m[0][0] = c;
+    r.m[0][1] = s;
+    r.m[1][0] = -s;
+    r.m[1][1] = c;
+    r.identity = false;
+    return r;
+}
+
+constexpr double kArcsecond = kDegToRad / 3600.0;
+
+// Julian centuries from J2000, held to the span where the series still mean something.
+double CenturiesFromJ2000(double julianDay)
+{
+    const double t = (julianDay - 2451545.0) / 36525.0;
+    return std::isnan(t) ? t : std::clamp(t, -100.0, 100.0);
+}
+
+}  // namespace
+
+void FrameRotation::Apply(double& x, double& y, double& z) const
+{
+    const double a = m[0][0] * x + m[0][1] * y + m[0][2] * z;
+    const double b = m[1][0] * x + m[1][1] * y + m[1][2] * z;
+    const double c = m[2][0] * x + m[2][1] * y + m[2][2] * z;
+    x = a;
+    y = b;
+    z = c;
+}
+
+void FrameRotation::ApplyInverse(double& x, double& y, double& z) const
+{
+    const double a = m[0][0] * x + m[1][0] * y + m[2][0] * z;
+    const double b = m[0][1] * x + m[1][1] * y + m[2][1] * z;
+    const double c = m[0][2] * x + m[1][2] * y + m[2][2] * z;
+    x = a;
+    y = b;
+    z = c;
+}
+
+namespace {
+
+void TurnDirection(const FrameRotation& r, bool inverse, double rightAscension, double declination,
+                   double* raOut, double* decOut)
+{
+    const double cosDec = std::cos(declination);
+    double x = cosDec * std::cos(rightAscension);
+    double y = cosDec * std::sin(rightAscension);
+    double z = std::sin(declination);
+    if (inverse)
+        r.ApplyInverse(x, y, z);
+    else
+        r.Apply(x, y, z);
+    *raOut = std::atan2(y, x);
+    *decOut = std::atan2(z, std::sqrt(x * x + y * y));
+}
+
+}  // namespace
+
+void FrameRotation::Apply(double rightAscension, double declination, double* raOut, double* decOut) const
+{
+    if (identity) {
+        *raOut = rightAscension;
+        *decOut = declination;
+        return;
+    }
+    TurnDirection(*this, false, rightAscension, declination, raOut, decOut);
+}
+
+void FrameRotation::ApplyInverse(double rightAscension, double declination, double* raOut,
+                                 double* decOut) const
+{
+    if (identity) {
+        *raOut = rightAscension;
+        *decOut = declination;
+        return;
+    }
+    TurnDirection(*this, true, rightAscension, declination, raOut, decOut);
+}
+
+FrameRotation FrameRotation::operator*(const FrameRotation& other) const
+{
+    FrameRotation r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = m[i][0] * other.m[0][j] + m[i][1] * other.m[1][j] + m[i][2] * other.m[2][j];
+    r.identity = identity && other.identity;
+    return r;
+}
+
+bool FrameRotation::CloseTo(const FrameRotation& other, double tolerance) const
+{
+    if (identity != other.identity)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(m[i][j] - other.m[i][j]) <= tolerance))
+                return false;
+    return true;
+}
+
+double MeanObliquityOfDate(double julianDay)
+{
+    const double t = CenturiesFromJ2000(julianDay);
+    return (84381.406 + t * (-46.836769 + t * (-0.0001831 + t * (0.00200340 + t * (-0.000000576 +
+                                                                                  t * -0.0000000434))))) *
+           kArcsecond;
+}
+
+FrameRotation PrecessionFromJ2000(double julianDay)
+{
+    const double t = CenturiesFromJ2000(julianDay);
+    const double zeta =
+        (2.650545 + t * (2306.083227 + t * (0.2988499 + t * (0.01801828 + t * (-0.000005971 + t * -0.0000003173))))) *
+        kArcsecond;
+    const double z =
+        (-2.650545 + t * (2306.077181 + t * (1.0927348 + t * (0.01826837 + t * (-0.000028596 + t * -0.0000002904))))) *
+        kArcsecond;
+    const double theta =
+        t * (2004.191903 + t * (-0.4294934 + t * (-0.04182264 + t * (-0.000007089 + t * -0.0000001274)))) *
+        kArcsecond;
+    return RotationAboutZ(-z) * RotationAboutY(theta) * RotationAboutZ(-zeta);
+}
+
+FrameRotation FrameOfDate(double julianDay)
+{
+    const double t = CenturiesFromJ2000(julianDay);
+    const double omega = (125.04452 - 1934.136261 * t) * kDegToRad;
+    const double sunL = (280.4665 + 36000.7698 * t) * kDegToRad;
+    const double moonL = (218.3165 + 481267.8813 * t) * kDegToRad;
+    const double dPsi = (-17.20 * std::sin(omega) - 1.32 * std::sin(2.0 * sunL) - 0.23 * std::sin(2.0 * moonL) +
+                         0.21 * std::sin(2.0 * omega)) *
+                        kArcsecond;
+    const double dEps = (9.20 * std::cos(omega) + 0.57 * std::cos(2.0 * sunL) + 0.10 * std::cos(2.0 * moonL) -
+                         0.09 * std::cos(2.0 * omega)) *
+                        kArcsecond;
+    const double epsilon = MeanObliquityOfDate(julianDay);
+    const FrameRotation nutation =
+        RotationAboutX(-(epsilon + dEps)) * RotationAboutZ(-dPsi) * RotationAboutX(epsilon);
+    const double equationOfEquinoxes = dPsi * std::cos(epsilon);
+    return RotationAboutZ(equationOfEquinoxes) * nutation * PrecessionFromJ2000(julianDay);
+}
+
 ObserverFrame RenderObserverFrame()
 {
+    // The frame of the date changes only with the clock: one rotation per drawn instant.
+    thread_local double cachedJulianDay = std::numeric_limits<double>::quiet_NaN();
+    thread_local FrameRotation cachedRotation;
+    const double julianDay = g_renderClockState.currentTime.julianDay;
+    if (!(julianDay == cachedJulianDay)) {
+        cachedRotation = FrameOfDate(julianDay);
+        cachedJulianDay = julianDay;
+    }
     ObserverFrame frame;
     frame.latitude = g_renderViewState.currentLocation.latitudeRad;
     frame.longitude = g_renderViewState.currentLocation.longitudeRad;
     frame.siderealAngle = g_renderClockState.siderealAngle;
+    frame.toDate = cachedRotation;
     return frame;
+}
+
+AnglePair GroundPointOfDirection(double rightAscension, double declination, const FrameRotation& toDate,
+                                 double siderealAngle)
+{
+    double ra = 0.0, dec = 0.0;
+    toDate.Apply(rightAscension, declination, &ra, &dec);
+    return {WrapAngle(ra - siderealAngle), dec};
 }
 
 double WrapAngle(double angle)
@@ -57,6 +247,7 @@ double SafeAsin(double value)
 void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth,
                             double* elevation, const ObserverFrame& observer)
 {
+    observer.toDate.Apply(rightAscension, declination, &rightAscension, &declination);
     const double phi = observer.latitude;
     const double hourAngle = observer.siderealAngle + observer.longitude - rightAscension;
     const double sinH = std::sin(hourAngle);
@@ -89,6 +280,7 @@ void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscen
     *rightAscension = observer.siderealAngle + observer.longitude - hourAngle;
     *declination = SafeAsin(std::sin(phi) * std::sin(elevation) -
                             std::cos(phi) * std::cos(elevation) * std::cos(a));
+    observer.toDate.ApplyInverse(*rightAscension, *declination, rightAscension, declination);
 }
 
 void EclipticToEquatorial(double longitude, double latitude, double* rightAscension,
@@ -215,9 +407,15 @@ void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
 {
     const double lst = AngleSumWrapped({observer.siderealAngle, 0.0}, observer.longitude).first;
     const double phi = observer.latitude;
-    const double x = moonX - kEarthRadiusMetres * std::cos(phi) * std::cos(lst);
-    const double y = moonY - kEarthRadiusMetres * std::cos(phi) * std::sin(lst);
-    const double z = moonZ - kEarthRadiusMetres * std::sin(phi);
+    // The observer's place is of the date; the Moon's vector is J2000.
+    double ox = kEarthRadiusMetres * std::cos(phi) * std::cos(lst);
+    double oy = kEarthRadiusMetres * std::cos(phi) * std::sin(lst);
+    double oz = kEarthRadiusMetres * std::sin(phi);
+    if (!observer.toDate.identity)
+        observer.toDate.ApplyInverse(ox, oy, oz);
+    const double x = moonX - ox;
+    const double y = moonY - oy;
+    const double z = moonZ - oz;
 
     const double xy = std::sqrt(x * x + y * y);
     g_viewPosition.rightAscension = std::atan2(y, x);

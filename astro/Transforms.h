@@ -25,16 +25,52 @@ struct AnglePair {
     double second = 0.0;
 };
 
+// A rotation of directions: out = m * in. The identity flag lets the transforms skip it.
+struct FrameRotation {
+    double m[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    bool identity = true;
+
+    void Apply(double& x, double& y, double& z) const;
+    void ApplyInverse(double& x, double& y, double& z) const;
+    // Right ascension and declination through the rotation (or its inverse); the right
+    // ascension comes back in [-pi, pi]. The identity hands them back unchanged.
+    void Apply(double rightAscension, double declination, double* raOut, double* decOut) const;
+    void ApplyInverse(double rightAscension, double declination, double* raOut, double* decOut) const;
+    FrameRotation operator*(const FrameRotation& other) const;
+    // Whether every element lies within the tolerance of the other's.
+    bool CloseTo(const FrameRotation& other, double tolerance) const;
+};
+
+// Mean obliquity of the ecliptic of a date (IAU 2006), radians.
+double MeanObliquityOfDate(double julianDay);
+
+// Precession (IAU 2006) from the mean equator and equinox of J2000 to those of the date.
+FrameRotation PrecessionFromJ2000(double julianDay);
+
+// J2000 directions to the frame in which the mean sidereal angle turns the sky: IAU 2006
+// precession, the four largest nutation terms and the equation of the equinoxes, so that
+// an hour angle is the Greenwich mean sidereal angle plus the longitude minus the right
+// ascension it gives. The precession's span is held to +-10,000 years.
+FrameRotation FrameOfDate(double julianDay);
+
 // Where the observer stands and how the sky is turned above them.
 struct ObserverFrame {
     double latitude = 0.0;       // phi, radians
     double longitude = 0.0;      // radians, east positive
     double siderealAngle = 0.0;  // Greenwich mean sidereal angle, radians
+    // J2000 to the frame of the date (FrameOfDate); the identity treats J2000 places as
+    // places of the date.
+    FrameRotation toDate;
 };
 
-// The observer of the frame being drawn: the current location of the render view state
-// and the sidereal angle of the render clock.
+// The observer of the frame being drawn: the current location of the render view state,
+// the sidereal angle of the render clock and the frame of its date.
 ObserverFrame RenderObserverFrame();
+
+// The point of the Earth (geocentric {longitude, latitude}) with a J2000 direction in its
+// zenith, for the frame of the date and the Greenwich mean sidereal angle.
+AnglePair GroundPointOfDirection(double rightAscension, double declination, const FrameRotation& toDate,
+                                 double siderealAngle);
 
 // Topocentric position of the Moon for the current observer.
 struct ViewPosition {
@@ -58,12 +94,14 @@ double WrapAngleTwoPi(double angle);
 double SafeAsin(double value);
 
 // Azimuth from north through east in [0, 2 pi] (exactly 2 pi for a body on the meridian
-// north of the zenith) and elevation.
+// north of the zenith) and elevation of a J2000 direction, turned to the date by the
+// observer's frame.
 void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth,
                             double* elevation,
                             const ObserverFrame& observer = RenderObserverFrame());
 
-// The right ascension comes back unreduced.
+// The J2000 direction of a horizontal one. The right ascension comes back unreduced when
+// the observer's frame is the identity, in [-pi, pi] otherwise.
 void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension,
                             double* declination,
                             const ObserverFrame& observer = RenderObserverFrame());
@@ -85,7 +123,7 @@ void EquatorialToGalactic(double rightAscension, double declination, double* l, 
 void ApplyPrecessionNutation(double& rightAscension, double& declination, double julianDay);
 
 // Writes g_viewPosition from the Moon's geocentric equatorial vector (metres, J2000) seen
-// from the observer on a spherical Earth.
+// from the observer on a spherical Earth; the result is J2000 too.
 void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
                                 const ObserverFrame& observer = RenderObserverFrame());
 

@@ -122,11 +122,14 @@ void CEarthDisplay::ProjectMoonTrack()
     if (!MoonDisplayOn())
         return;
     MoonTrackRing& m = moonTrack;
-    const double s = GreenwichMeanSiderealTime(g_renderClockState.currentTime.julianDay);
+    const double julianDay = g_renderClockState.currentTime.julianDay;
+    const double s = GreenwichMeanSiderealTime(julianDay);
+    const FrameRotation toDate = FrameOfDate(julianDay);
     auto project = [&](double ra, double dec, double radii, PixelPoint* point, float* depth) {
+        const AnglePair ground = GroundPointOfDirection(ra, dec, toDate, s);
         double separation = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude, dec,
-                                    WrapAngle(ra - s), &separation, &bearing);
+        AngularSeparationAndBearing(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude, ground.second,
+                                    ground.first, &separation, &bearing);
         ProjectToGlobe(true, radii, separation, bearing, render->globeCentreX, render->globeCentreY, earthRadiusKm,
                        render->globeScale, point, depth);
     };

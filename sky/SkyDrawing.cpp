@@ -86,8 +86,8 @@ SkyFrame RenderSkyFrame()
     sky.compassLevel = g_renderDisplayState.compassLevel;
     sky.rightAscensionFormat = g_renderDisplayState.rightAscensionFormat;
     sky.otherAngleFormat = g_renderDisplayState.otherAngleFormat;
-    sky.sunDeclination = g_sunPosition.declination;
-    sky.sunRightAscension = g_sunPosition.rightAscension;
+    sky.view.observer.toDate.Apply(g_sunPosition.rightAscension, g_sunPosition.declination, &sky.sunRightAscension,
+                                   &sky.sunDeclination);
     return sky;
 }
 
@@ -318,8 +318,8 @@ void CSkyReference::ProjectTwilightBands()
     for (TwilightBand& band : bands) {
         const int n = std::min(band.traceCount, TwilightBand::kCapacity);
         for (int i = 0; i < n; ++i)
-            SkyCoordsForViewMode(band.declination[i], band.rightAscension[i], &band.viewFirst[i],
-                                 &band.viewSecond[i], frame.view);
+            SkyCoordsOfDateForViewMode(band.declination[i], band.rightAscension[i], &band.viewFirst[i],
+                                       &band.viewSecond[i], frame.view);
     }
 }
 

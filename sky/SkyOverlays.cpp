@@ -74,8 +74,9 @@ private:
 
 }  // namespace
 
-void CSkyReference::ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels)
+void CSkyReference::ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels, bool ofDate)
 {
+    const auto project = ofDate ? SkyCoordsOfDateForViewMode : SkyCoordsForViewMode;
     const bool fullSky = frame.FullSky();
     const PixelRect& rect = frame.view.projectionRect;
     const int lineCount = std::clamp(lines.count, 0, SkyLineTable::kCapacity);
@@ -83,8 +84,7 @@ void CSkyReference::ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels)
         SkyLine& line = lines.lines[l];
         const int n = std::clamp(line.pointCount, 0, SkyLine::kCapacity);
         for (int i = 0; i < n; ++i) {
-            SkyCoordsForViewMode(line.first[i], line.second[i], &line.viewFirst[i], &line.viewSecond[i],
-                                 frame.view);
+            project(line.first[i], line.second[i], &line.viewFirst[i], &line.viewSecond[i], frame.view);
             SkyViewToScreen(line.viewFirst[i], line.viewSecond[i], fullSky, rect, &line.screen[i].x,
                             &line.screen[i].y);
         }
@@ -92,19 +92,19 @@ void CSkyReference::ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels)
     const int labelCount = std::clamp(labels.count, 0, SkyLabelTable::kCapacity);
     for (int i = 0; i < labelCount; ++i) {
         SkyLabel& label = labels.labels[i];
-        SkyCoordsForViewMode(label.first, label.second, &label.viewFirst, &label.viewSecond, frame.view);
+        project(label.first, label.second, &label.viewFirst, &label.viewSecond, frame.view);
         SkyViewToScreen(label.viewFirst, label.viewSecond, fullSky, rect, &label.screen.x, &label.screen.y);
     }
 }
 
 void CSkyReference::ProjectEquatorialOverlay()
 {
-    ProjectSkyTable(equatorialLines, equatorialLabels);
+    ProjectSkyTable(equatorialLines, equatorialLabels, true);
 }
 
 void CSkyReference::ProjectGalacticOverlay()
 {
-    ProjectSkyTable(galacticLines, galacticLabels);
+    ProjectSkyTable(galacticLines, galacticLabels, false);
 }
 
 void CSkyReference::ProjectHorizonOverlay()

@@ -98,13 +98,15 @@ struct SkyFrame {
     int compassLevel = 0;
     int rightAscensionFormat = 2;
     int otherAngleFormat = 0;
+    // The Sun's place of the date, in the frame of the view's zenith right ascension.
     double sunDeclination = 0.0;
     double sunRightAscension = 0.0;
 
     bool FullSky() const { return view.displayMode == 1; }
 };
 
-// The frame being drawn: the render copies of the state sets and the Sun of g_shared.
+// The frame being drawn: the render copies of the state sets and the Sun of g_shared,
+// turned to the date.
 SkyFrame RenderSkyFrame();
 
 enum class SkyOverlay { Equatorial, Galactic, Horizon };
@@ -192,7 +194,8 @@ private:
     void BuildHorizonTables();
     void CreateBandBrushes();
 
-    void ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels);
+    // ofDate: the table holds places of the date (the equatorial grid); else J2000.
+    void ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels, bool ofDate);
     void DrawOverlayLines(CDeviceContext& dc, SkyOverlay overlay);
     void DrawOverlayLabels(CDeviceContext& dc, SkyOverlay overlay);
 };

@@ -76,11 +76,38 @@ void CStarCatalog::ProjectToScreen()
 {
     const SkyProjection view = RenderSkyProjection();
     const bool fullSky = view.displayMode == 1;
+    // The dome: one rotation per star (the frame of the date and the horizon together).
+    // The chart: the stars' places of the date, kept while the date's frame stays put.
+    const SkyVectorView vectors = PrepareSkyVectorView(view);
+    constexpr double kFrameTolerance = 5e-9;  // radians, a thousandth of an arcsecond
+    const bool frameMoved = !m_datePlacesValid || !m_dateFrame.CloseTo(view.observer.toDate, kFrameTolerance);
     {
         std::lock_guard<std::mutex> lock(g_shared.starLock);
+        if (fullSky && frameMoved) {
+            m_dateFrame = view.observer.toDate;
+            m_datePlacesValid = true;
+        }
         for (int i = 0; i < m_starCount; ++i) {
             CStarRecord& s = m_stars[i];
-            SkyCoordsForViewMode(s.declination, s.rightAscension, &s.viewX, &s.viewY, view);
+            StarVector& u = m_starVectors[i];
+            const bool stale = !(u.rightAscension == s.rightAscension && u.declination == s.declination);
+            if (stale) {
+                const double cosDec = std::cos(s.declination);
+                u.rightAscension = s.rightAscension;
+                u.declination = s.declination;
+                u.x = cosDec * std::cos(s.rightAscension);
+                u.y = cosDec * std::sin(s.rightAscension);
+                u.z = std::sin(s.declination);
+                if (!fullSky)
+                    m_datePlacesValid = false;  // this star's place of the date is not made here
+            }
+            if (fullSky) {
+                if (stale || frameMoved)
+                    m_dateFrame.Apply(s.rightAscension, s.declination, &u.rightAscensionOfDate, &u.declinationOfDate);
+                SkyCoordsOfDateForViewMode(u.declinationOfDate, u.rightAscensionOfDate, &s.viewX, &s.viewY, view);
+            } else {
+                SkyCoordsOfUnitVector(vectors, u.x, u.y, u.z, &s.viewX, &s.viewY);
+            }
             SkyViewToScreen(s.viewX, s.viewY, fullSky, view.projectionRect, &s.screenX, &s.screenY);
         }
     }

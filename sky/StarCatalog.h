@@ -13,12 +13,14 @@
 // header naming the columns; every later line is a star.
 
 #include "astro/StarDotTable.h"
+#include "astro/Transforms.h"
 #include "platform/ProcessObject.h"
 
 class CDeviceContext;
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 // One constellation label.
@@ -173,6 +175,17 @@ private:
         int starIndex;
     };
 
+    // A star's unit vector, kept with the place it was made from: a star whose place
+    // changes gets a new one in the next projection.
+    struct StarVector {
+        double rightAscension = std::numeric_limits<double>::quiet_NaN();
+        double declination = std::numeric_limits<double>::quiet_NaN();
+        double x = 0.0, y = 0.0, z = 0.0;
+        // The place of the date, for the rotation in m_dateFrame.
+        double rightAscensionOfDate = 0.0;
+        double declinationOfDate = 0.0;
+    };
+
     void SplitFields();
     const std::string& Field(Column column) const;
     void ReportStarField(const char* column, const char* separator);
@@ -182,6 +195,11 @@ private:
     int m_starCount = 0;
     CStarRecord m_stars[kMaxStars];
     DisplayOrderEntry m_displayOrder[kMaxStars] = {};
+    StarVector m_starVectors[kMaxStars];
+    // The rotation that the stars' places of the date were made with; they are made again
+    // when the date has moved it by more than a thousandth of an arcsecond.
+    FrameRotation m_dateFrame;
+    bool m_datePlacesValid = false;
 
     // Reader state of the file being loaded.
     std::FILE* m_file = nullptr;

@@ -244,12 +244,15 @@ TEST(ComputeSubsolarPoint, FollowsTheSeasonsAndChangesNothing) {
     for (const Case& c : cases) {
         AnglePair subsolar;
         ComputeSubsolarPoint(*earth, c.julianDayUT, subsolar);
-        // The elements are referred to J2000, so the equinox of date is 0.14 degree off.
-        EXPECT_NEAR(subsolar.second / kDeg, c.latitudeDeg, 0.2) << c.julianDayUT;
-        EXPECT_NEAR(WrapAngle(subsolar.first),
-                    WrapAngle(ComputeSunPosition(*earth, c.julianDayUT).rightAscension -
-                              GreenwichMeanSiderealTime(c.julianDayUT)),
-                    1e-12);
+        // The Sun's J2000 place is turned to the equator of the date before the sidereal
+        // angle meets it.
+        EXPECT_NEAR(subsolar.second / kDeg, c.latitudeDeg, 0.02) << c.julianDayUT;
+        const SunPosition sun = ComputeSunPosition(*earth, c.julianDayUT);
+        const AnglePair expected = GroundPointOfDirection(sun.rightAscension, sun.declination,
+                                                          FrameOfDate(c.julianDayUT),
+                                                          GreenwichMeanSiderealTime(c.julianDayUT));
+        EXPECT_NEAR(WrapAngle(subsolar.first - expected.first), 0.0, 1e-12);
+        EXPECT_NEAR(subsolar.second, expected.second, 1e-12);
     }
     EXPECT_EQ(g_sunPosition.distance, 123.0);
     EXPECT_EQ(g_renderClockState.currentTime.dynamicalJulianDay, 7.0);
@@ -258,8 +261,9 @@ TEST(ComputeSubsolarPoint, FollowsTheSeasonsAndChangesNothing) {
 TEST(ComputeSubsolarPoint, NoonAtGreenwichPutsTheSunNearTheMeridian) {
     auto earth = testsupport::MakeEarth();
     AnglePair subsolar;
-    // 2024-04-08 12:00 UT; the equation of time is -1.8 minutes (0.45 degree).
+    // 2024-04-08 12:00 UT; the equation of time is -1.8 minutes: the Sun crosses the
+    // Greenwich meridian at 12:01.8 and still stands 0.45 degree east of it.
     ComputeSubsolarPoint(*earth, 2460409.0, subsolar);
-    EXPECT_NEAR(WrapAngle(subsolar.first) / kDeg, -0.45, 0.6);
+    EXPECT_NEAR(WrapAngle(subsolar.first) / kDeg, 0.45, 0.03);
     EXPECT_NEAR(subsolar.second / kDeg, 7.5, 0.3);
 }

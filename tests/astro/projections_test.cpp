@@ -192,7 +192,9 @@ TEST(SkyProjection, DefaultsReadTheRenderState)
 
     double f1 = 0, s1 = 0, f2 = 0, s2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     SkyCoordsForViewMode(0.3, 2.0, &f1, &s1);
-    SkyCoordsForViewMode(0.3, 2.0, &f2, &s2, SkyView(2, 0.9, 1.4, kDome));
+    SkyProjection explicitView = SkyView(2, 0.9, 1.4, kDome);
+    explicitView.observer.toDate = FrameOfDate(g_renderClockState.currentTime.julianDay);
+    SkyCoordsForViewMode(0.3, 2.0, &f2, &s2, explicitView);
     EXPECT_EQ(f1, f2);
     EXPECT_EQ(s1, s2);
     HorizontalToScreen(0.5, 0.2, &x1, &y1);

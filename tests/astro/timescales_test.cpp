@@ -215,22 +215,43 @@ TEST_F(TimeScales, SiderealAngleAtJ2000)
     }
 }
 
-TEST_F(TimeScales, DeltaTAtThePolynomialBoundaries)
+// Delta T against the observed values (IERS and the historical tables): within 2 s from
+// 1900 to 2024. The former model was 27-37 s off over that span.
+TEST_F(TimeScales, DeltaTFollowsTheObservedValues)
 {
-    const double seconds = 1.0 / 86400.0;
-    EXPECT_NEAR((UniversalToDynamicalTime(2451700.0) - 2451700.0) / seconds, 65.132, 0.001);
+    const struct {
+        double year;
+        double seconds;
+    } observed[] = {{1900.0, -2.72}, {1910.0, 10.38}, {1920.0, 21.16}, {1930.0, 24.02}, {1940.0, 24.33},
+                    {1950.0, 29.15}, {1960.0, 33.15}, {1970.0, 40.18}, {1980.0, 50.54}, {1990.0, 56.86},
+                    {2000.0, 63.83}, {2005.0, 64.69}, {2010.0, 66.07}, {2015.0, 67.64}, {2020.0, 69.36},
+                    {2024.0, 69.18}};
+    for (const auto& o : observed)
+        EXPECT_NEAR(DeltaTSeconds(o.year), o.seconds, 2.0) << o.year;
 
-    auto older = [](double jd) {
-        const double t = (jd - 2451700.0) / 36500.0;
-        return 2177.0 + 497.0 * t + 44.1 * t * t;
-    };
-    auto newer = [](double jd) {
-        const double t = (jd - 2451700.0) / 36500.0;
-        return 102.0 + 102.0 * t + 25.3 * t * t;
-    };
-    EXPECT_NEAR((UniversalToDynamicalTime(2067314.4) - 2067314.4) / seconds, older(2067314.4), 1e-3);
-    EXPECT_NEAR((UniversalToDynamicalTime(2067314.5) - 2067314.5) / seconds, newer(2067314.5), 1e-3);
-    // Both ends of the correction window are exclusive.
-    EXPECT_NEAR((UniversalToDynamicalTime(2451544.5) - 2451544.5) / seconds, newer(2451544.5), 1e-3);
-    EXPECT_NEAR((UniversalToDynamicalTime(2488069.5) - 2488069.5) / seconds, newer(2488069.5), 1e-3);
+    // UniversalToDynamicalTime adds it, counted from the decimal year of the Julian Day.
+    const double seconds = 1.0 / 86400.0;
+    EXPECT_NEAR((UniversalToDynamicalTime(2451544.5) - 2451544.5) / seconds, DeltaTSeconds(2000.0), 1e-3);
+    EXPECT_NEAR(JulianDayToDecimalYear(2460310.5), 2024.0, 1e-3);  // 2024-01-01
+    // Older centuries: the published long-term values (1000 AD about 1570 s, 1600 about 120 s).
+    EXPECT_NEAR(DeltaTSeconds(1000.0), 1574.2, 1.0);
+    EXPECT_NEAR(DeltaTSeconds(1600.0), 120.0, 1.0);
+    EXPECT_EQ(DeltaTSeconds(std::numeric_limits<double>::quiet_NaN()), 0.0);
+}
+
+// No jumps: where one expression hands over to the next (and at 2000, where the former
+// model jumped by 37 s) delta T moves by less than a second.
+TEST_F(TimeScales, DeltaTHasNoJumps)
+{
+    const double joins[] = {-500.0, 500.0, 1600.0, 1700.0, 1800.0, 1860.0, 1900.0, 1920.0, 1941.0,
+                            1961.0, 1986.0, 2000.0, 2005.0, 2006.0, 2015.0, 2025.0, 2050.0, 2150.0};
+    for (double y : joins) {
+        const double gap = DeltaTSeconds(y + 1e-6) - DeltaTSeconds(y - 1e-6);
+        EXPECT_LT(std::fabs(gap), 1.0) << y;
+    }
+    // The Moon's place at 2000-01-01 0h UT moves smoothly through the old jump.
+    const double seconds = 1.0 / 86400.0;
+    const double before = (UniversalToDynamicalTime(2451544.5 - 1e-6) - (2451544.5 - 1e-6)) / seconds;
+    const double after = (UniversalToDynamicalTime(2451544.5 + 1e-6) - (2451544.5 + 1e-6)) / seconds;
+    EXPECT_NEAR(before, after, 0.01);
 }

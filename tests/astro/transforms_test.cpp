@@ -78,7 +78,8 @@ TEST(EquatorialToHorizontal, ReadsTheRenderObserverByDefault)
 
     double az1 = 0, el1 = 0, az2 = 0, el2 = 0;
     EquatorialToHorizontal(1.0, 0.3, &az1, &el1);
-    EquatorialToHorizontal(1.0, 0.3, &az2, &el2, ObserverFrame{0.7, -1.2, 2.5});
+    EquatorialToHorizontal(1.0, 0.3, &az2, &el2,
+                           ObserverFrame{0.7, -1.2, 2.5, FrameOfDate(g_renderClockState.currentTime.julianDay)});
     EXPECT_EQ(az1, az2);
     EXPECT_EQ(el1, el2);
 

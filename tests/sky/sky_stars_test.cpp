@@ -309,7 +309,9 @@ protected:
         g_renderViewState.currentLocation.latitudeRad = 40 * kDeg;
         g_renderViewState.currentLocation.longitudeRad = 0.0;
         g_renderViewState.viewLocked = false;
-        // Local sidereal time 6h: Orion and Sirius in the south, Vega below the northern horizon.
+        // Local sidereal time 6h at J2000 (the sky of the date is J2000's): Orion and Sirius
+        // in the south, Vega below the northern horizon.
+        g_renderClockState.currentTime.julianDay = 2451545.0;
         g_renderClockState.siderealAngle = 90 * kDeg;
         g_renderViewState.zenithRightAscension = 90 * kDeg;
         g_renderSkyViewState.atmosphericLighting = false;
@@ -428,6 +430,29 @@ TEST_P(SkyStarRender, FullDaylight)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_FALSE(Lit(image, x, y)) << "a star, line, name or cross-hair at " << x << "," << y;
+}
+
+// The star layer keeps the stars' places of the date between frames; a frame of another
+// date (and back) draws each star where the plain projection of that date puts it.
+TEST_P(SkyStarRender, StarsFollowTheDateOfEachFrame)
+{
+    const int mode = GetParam();
+    for (double julianDay : {2451545.0, 2488249.875, 2488249.9, 2451545.0}) {
+        g_renderClockState.currentTime.julianDay = julianDay;
+        Render(0, false);
+        const SkyProjection view = RenderSkyProjection();
+        for (const char* name : {"Sirius", "Vega", "Polaris"}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << julianDay);
+            const int i = FindStar(name);
+            ASSERT_GE(i, 0);
+            const CStarRecord* s = g_starCatalog.GetStar(i);
+            double first = 0, second = 0, x = 0, y = 0;
+            SkyCoordsForViewMode(s->declination, s->rightAscension, &first, &second, view);
+            SkyViewToScreen(first, second, mode == 1, view.projectionRect, &x, &y);
+            EXPECT_NEAR(s->screenX, x, 1e-6);
+            EXPECT_NEAR(s->screenY, y, 1e-6);
+        }
+    }
 }
 
 TEST_P(SkyStarRender, PictureWithFiguresNamesAndPanel)
