@@ -88,8 +88,9 @@ TEST(FrameOfDate, StarsStandWhereTheSkyOfTheDatePutsThem)
         // And back: the horizontal direction gives the J2000 place again.
         double ra2 = 0.0, dec2 = 0.0;
         HorizontalToEquatorial(azimuth, elevation, &ra2, &dec2, observer);
-        if (std::fabs(elevation) < 1.5)  // the inverse holds the elevation off the zenith
+        if (std::fabs(elevation) < 1.5) {  // the inverse holds the elevation off the zenith
             EXPECT_LT(AngularSeparation(dec2, ra2, dec, ra), 1e-6);
+        }
 
         SkyProjection view;
         view.observer = observer;

@@ -18,7 +18,7 @@ SkyProjection SkyView(int mode, double latitude, double zenithRa, PixelRect rect
 {
     SkyProjection view;
     view.displayMode = mode;
-    view.observer = {latitude, 0.0, zenithRa};  // so the local sidereal angle is zenithRa
+    view.observer = {latitude, 0.0, zenithRa, {}};  // so the local sidereal angle is zenithRa
     view.zenithRightAscension = zenithRa;
     view.projectionRect = rect;
     return view;

@@ -30,7 +30,7 @@ constexpr double kArcsec = kDegToRad / 3600.0;
 
 TEST(EquatorialToHorizontal, ObserverOnEquatorAtGreenwich)
 {
-    const ObserverFrame observer{0.0, 0.0, 0.0};
+    const ObserverFrame observer{0.0, 0.0, 0.0, {}};
     struct Case {
         double ra, dec, azimuth, elevation;
     } cases[] = {
@@ -55,7 +55,7 @@ TEST(EquatorialToHorizontal, VenusFromWashington)
 {
     const double longitude = -Dms(77, 3, 56);
     const ObserverFrame washington{Dms(38, 55, 17), longitude,
-                                   Hms(23, 9, 16.641) + Deg(64.352133) - longitude};
+                                   Hms(23, 9, 16.641) + Deg(64.352133) - longitude, {}};
     double az = 0, el = 0;
     EquatorialToHorizontal(Hms(23, 9, 16.641), Dms(-6, 43, 11.61), &az, &el, washington);
     // The book counts azimuth from the south: 68.0337 degrees.
@@ -93,7 +93,7 @@ TEST(EquatorialToHorizontal, BodyAtTheZenithIsNeverNaN)
 {
     for (int i = -900; i <= 900; ++i) {
         const double phi = i * 0.001745329;
-        const ObserverFrame observer{phi, 0.3, 1.1};
+        const ObserverFrame observer{phi, 0.3, 1.1, {}};
         double az = 0, el = 0;
         EquatorialToHorizontal(observer.siderealAngle + observer.longitude, phi, &az, &el, observer);
         ASSERT_FALSE(std::isnan(el)) << "latitude " << phi;
@@ -105,7 +105,7 @@ TEST(EquatorialToHorizontal, BodyAtTheZenithIsNeverNaN)
 TEST(HorizontalToEquatorial, ZenithIsHeldJustBelowNinetyDegrees)
 {
     for (double phi : {-1.2, -0.4, 0.0, 0.5, 1.3}) {
-        const ObserverFrame observer{phi, 0.2, -2.0};
+        const ObserverFrame observer{phi, 0.2, -2.0, {}};
         for (double az : {0.0, 1.0, kPi, 5.0}) {
             double ra = 0, dec = 0;
             HorizontalToEquatorial(az, kHalfPi, &ra, &dec, observer);
@@ -120,7 +120,7 @@ TEST(HorizontalToEquatorial, InvertsEquatorialToHorizontal)
     std::uniform_real_distribution<double> turn(-kPi, kPi);
     std::uniform_real_distribution<double> lat(-1.5, 1.5);
     for (int i = 0; i < 2000; ++i) {
-        const ObserverFrame observer{lat(rng), turn(rng), turn(rng)};
+        const ObserverFrame observer{lat(rng), turn(rng), turn(rng), {}};
         const double ra = turn(rng);
         const double dec = lat(rng);
         double az = 0, el = 0;
@@ -247,7 +247,7 @@ TEST(ApplyPrecessionNutation, AtJ2000OnlyNutationRemains)
 
 TEST(ApplyTopocentricCorrection, MoonOverheadComesOneEarthRadiusCloser)
 {
-    const ObserverFrame observer{0.6, 0.5, 1.0};
+    const ObserverFrame observer{0.6, 0.5, 1.0, {}};
     const double lst = 1.5;
     const double d = 384400e3;
     ApplyTopocentricCorrection(d * std::cos(0.6) * std::cos(lst), d * std::cos(0.6) * std::sin(lst),
@@ -260,7 +260,7 @@ TEST(ApplyTopocentricCorrection, MoonOverheadComesOneEarthRadiusCloser)
 TEST(ApplyTopocentricCorrection, MoonOnTheHorizonShowsTheHorizontalParallax)
 {
     // Observer on the equator at local sidereal angle 0; the Moon rises due east.
-    const ObserverFrame observer{0.0, 0.0, 0.0};
+    const ObserverFrame observer{0.0, 0.0, 0.0, {}};
     const double d = 384400e3;
     ApplyTopocentricCorrection(0.0, d, 0.0, observer);
     EXPECT_NEAR(g_viewPosition.rightAscension - kHalfPi, std::atan(kEarthRadiusMetres / d), 1e-12);
@@ -268,7 +268,7 @@ TEST(ApplyTopocentricCorrection, MoonOnTheHorizonShowsTheHorizontalParallax)
     EXPECT_NEAR(g_viewPosition.distance, std::hypot(d, kEarthRadiusMetres), 1e-6);
 
     // A local sidereal angle past pi is wrapped before use; it changes nothing.
-    ApplyTopocentricCorrection(0.0, d, 0.0, ObserverFrame{0.0, 2.0, 2.0 * kPi - 2.0});
+    ApplyTopocentricCorrection(0.0, d, 0.0, ObserverFrame{0.0, 2.0, 2.0 * kPi - 2.0, {}});
     EXPECT_NEAR(g_viewPosition.rightAscension - kHalfPi, std::atan(kEarthRadiusMetres / d), 1e-12);
 }
 
