@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
@@ -77,13 +79,17 @@ const std::string kHeader =
 
 std::unique_ptr<CStarCatalog> SmallCatalogue(const std::string& text)
 {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "sky_stars_small.txt";
+    // One file per test process: CTest runs the tests of this fixture side by side.
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("sky_stars_small_" + std::to_string(::getpid()) + ".txt");
     {
         std::ofstream out(path, std::ios::binary);
         out << text;
     }
     MessageSink::Capture capture;
-    return std::make_unique<CStarCatalog>(path);
+    auto catalog = std::make_unique<CStarCatalog>(path);
+    std::filesystem::remove(path);
+    return catalog;
 }
 
 class StarPicks : public testing::Test {
