@@ -74,6 +74,7 @@ CKestrineDoc::CKestrineDoc()
     SetLiveDefaults();
 
     bodies = std::make_unique<CBodiesModel>();
+    earthDisplay = &bodies->earthDisplay;
     frameLayers.updateSkyBodies = [this] { bodies->UpdateSkyPositions(); };
     frameLayers.updateEclipseState = [this] { bodies->UpdateEclipseState(); };
     frameLayers.drawSkyBodies = [this](CDeviceContext& dc) { bodies->DrawSkyBodies(dc); };

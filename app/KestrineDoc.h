@@ -27,6 +27,8 @@
 
 class CSkyReference;
 class CBodiesModel;
+class CEarthDisplay;
+class CSatelliteManager;
 class QWidget;
 class CDeviceContext;
 class CKestrineView;
@@ -216,6 +218,11 @@ public:
     // The Sun, the Moon, the planets and the Earth views (AllPlanets.txt, the user's
     // bodies, the Earth outlines). Megabytes of element tables, so it is held on the heap.
     std::unique_ptr<CBodiesModel> bodies;
+    // The Earth views, held by the bodies model. Their commands, the mouse on them and
+    // the satellite commands go straight to it (or to its satellite manager).
+    CEarthDisplay* earthDisplay = nullptr;
+    // The satellite manager of the Earth views; null until the satellites started.
+    CSatelliteManager* Satellites() const;
     // The sky views' reference lines, labels and twilight bands; the first layer of their
     // frames. Megabytes of fixed tables, so it is held on the heap.
     std::unique_ptr<CSkyReference> skyReference;

@@ -5,6 +5,7 @@
 
 #include "app/KestrineView.h"
 #include "app/ViewLayout.h"
+#include "earth/EarthDisplay.h"
 #include "solar/BodiesModel.h"
 
 #include <mutex>
@@ -59,7 +60,7 @@ void CKestrineDoc::ApplyModeDefaults()
         break;
     case 5:
     case 6:
-        bodies->ResetEarthView();
+        earthDisplay->ResetView();
         break;
     default:
         break;
@@ -88,7 +89,7 @@ void CKestrineDoc::SetReferenceLevel(int level)
 
 void CKestrineDoc::SetMoonDisplay(bool on)
 {
-    bodies->SetMoonDisplay(on);
+    earthDisplay->SetMoonDisplay(on);
     InvalidateView();
 }
 
@@ -172,7 +173,7 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    case 5: case 6: bodies->ZoomEarthDisplay(+1, 0); break;
+    case 5: case 6: earthDisplay->Zoom(+1, 0); break;
     default: return;  // the sky views do not zoom
     }
     InvalidateView();
@@ -183,7 +184,7 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
-    case 5: case 6: bodies->ZoomEarthDisplay(-1, 0); break;
+    case 5: case 6: earthDisplay->Zoom(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -200,10 +201,10 @@ void CKestrineDoc::ZoomFull(int step)
         milkyWay.Zoom(0);
         break;
     case 5:
-        bodies->ZoomEarthDisplay(0, 0);
+        earthDisplay->Zoom(0, 0);
         break;
     case 6:
-        bodies->ZoomEarthDisplay(0, step);
+        earthDisplay->Zoom(0, step);
         break;
     default:
         return;
@@ -238,7 +239,7 @@ void CKestrineDoc::ReloadSatelliteData()
         // The records are replaced while no frame is drawn: the render thread waits at
         // its next frame until they are in.
         std::scoped_lock globalDrawingProcess(g_shared.drawingLock);
-        bodies->ReloadSatelliteData();
+        earthDisplay->ReloadSatelliteData();
     }
     InvalidateView();
 }
@@ -250,20 +251,27 @@ void CKestrineDoc::ComputeViewLayout()
     g_viewState.projectionCentre = layout.centre;
 }
 
+CSatelliteManager* CKestrineDoc::Satellites() const
+{
+    return earthDisplay->SatelliteManager();
+}
+
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {
-    bodies->EnableSatelliteDialogs(parent);
+    earthDisplay->EnableSatelliteDialogs(parent);
 }
 
 void CKestrineDoc::EditDefaultSatelliteOptions()
 {
-    bodies->EditDefaultDisplayOptions();
+    if (CSatelliteManager* satellites = Satellites())
+        satellites->EditDefaultDisplayOptions();
     InvalidateView();
 }
 
 void CKestrineDoc::ShowAllSatellites()
 {
-    bodies->ShowAllSatellites();
+    if (CSatelliteManager* satellites = Satellites())
+        satellites->ShowAllSatellites();
     InvalidateView();
 }
 
@@ -271,20 +279,22 @@ void CKestrineDoc::ChooseSatellites()
 {
     {
         CDialogClockHold hold(*this);
-        bodies->ChooseSatellites();
+        earthDisplay->ChooseSatellites();
     }
     InvalidateView();
 }
 
 void CKestrineDoc::HideAllSatellites()
 {
-    bodies->HideAllSatellites();
+    if (CSatelliteManager* satellites = Satellites())
+        satellites->HideAllSatellites();
     InvalidateView();
 }
 
 void CKestrineDoc::ShowPredefinedSatellites(int index)
 {
-    bodies->ShowPredefinedSatellites(index);
+    if (CSatelliteManager* satellites = Satellites())
+        satellites->ShowPredefinedDisplay(index);
     InvalidateView();
 }
 
@@ -292,7 +302,8 @@ void CKestrineDoc::EditSelectedSatelliteOptions()
 {
     {
         CDialogClockHold hold(*this);
-        bodies->EditSelectedSatelliteOptions();
+        if (CSatelliteManager* satellites = Satellites())
+            satellites->EditSelectedSatelliteOptions();
     }
     InvalidateView();
 }

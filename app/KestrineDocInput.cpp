@@ -6,6 +6,7 @@
 #include "app/KestrineView.h"
 #include "app/UiResources.h"
 #include "app/ViewLayout.h"
+#include "earth/EarthDisplay.h"
 #include "sky/StarCatalog.h"
 #include "solar/BodiesModel.h"
 
@@ -145,7 +146,7 @@ void CKestrineDoc::OnButtonDown(unsigned flags, int x, int y, int kind)
         milkyWay.BeginDrag();
         break;
     case 5: case 6:
-        bodies->BeginEarthDrag(flags);
+        earthDisplay->BeginDrag(flags);
         break;
     default:
         break;
@@ -195,7 +196,7 @@ void CKestrineDoc::OnMouseMove(unsigned flags, int x, int y)
         milkyWay.OnMouseDrag(dx, dy);
         break;
     case 5: case 6:
-        bodies->OnMouseMove(dx, dy, dragButton);
+        earthDisplay->OnMouseMove(dx, dy, dragButton);
         break;
     default:
         break;
@@ -234,7 +235,8 @@ void CKestrineDoc::OnButtonUp(unsigned flags, int x, int y, int kind)
             g_shared.satellitePickPending = false;
             // The satellites' screen points belong to the frame being drawn.
             std::scoped_lock lock(g_shared.drawingLock);
-            bodies->SelectSatelliteAt(x, y);
+            if (CSatelliteManager* satellites = Satellites())
+                satellites->FindNearestSatellite(x, y);
         }
         if (g_shared.satellitePanelClickPending) {
             g_shared.satellitePanelClickPending = false;
@@ -275,7 +277,7 @@ void CKestrineDoc::OnMouseWheel(unsigned flags, int delta, PixelPoint point)
         milkyWay.OnMouseWheel(delta);
         break;
     case 5: case 6:
-        bodies->OnMouseWheel(delta);
+        earthDisplay->OnMouseWheel(delta);
         break;
     default:
         break;  // the sky views do not zoom
@@ -317,6 +319,6 @@ void CKestrineDoc::OnSize(int cx, int cy)
     if (g_viewState.displayMode == 4)
         milkyWay.OnSize();
     else if (g_viewState.displayMode == 5 || g_viewState.displayMode == 6)
-        bodies->OnSize();
+        earthDisplay->OnSize();
     InvalidateView();
 }

@@ -112,21 +112,14 @@ public:
     bool RunSatelliteLoadingDialog(int& capacity);
     // After an update of the satellite files, with the drawing lock held by the caller.
     void ReloadSatelliteData();
-    // Earth menu commands of the satellite manager.
-    void EditDefaultDisplayOptions();
-    void ShowAllSatellites();
+    // The Earth menu's other satellite commands, the pick and the panel's button go to
+    // the manager itself (SatelliteManager()).
     // "Choose Satellites to Show/Hide...": the selection window, modal; its changes
     // show from the next frame.
     void ChooseSatellites();
     // The selection window's filters and chosen set; they outlive the window and are
     // reset by every satellite load.
     CSatelliteSelectionRules& SatelliteSelection() { return satelliteSelection_; }
-    void HideAllSatellites();
-    void ShowPredefinedSatellites(int index);
-    // The mouse on the satellites (user-interface thread): the shown satellite nearest
-    // the click becomes the selected one; the panel's button opens its display options.
-    void SelectSatelliteAt(int x, int y);
-    void EditSelectedSatelliteOptions();
     CSatelliteManager* SatelliteManager() const { return satelliteManager_.get(); }
     // Loads base + ".shp", "_HD.shp", "Lakes.shp" and "Lakes_HD.shp", each on its own;
     // true when all four loaded.

@@ -1,6 +1,6 @@
 // The satellite side of the Earth display: the satellite manager it creates at start-up,
 // the loading of the satellite files behind their dialog, the reload after an update
-// and the Earth menu commands that reach the manager.
+// and the selection window.
 
 #include "earth/EarthDisplay.h"
 
@@ -72,46 +72,10 @@ void CEarthDisplay::ReloadSatelliteData()
     RunSatelliteLoadingDialog(capacity);
 }
 
-void CEarthDisplay::EditDefaultDisplayOptions()
-{
-    if (satelliteManager_)
-        satelliteManager_->EditDefaultDisplayOptions();
-}
-
-void CEarthDisplay::ShowAllSatellites()
-{
-    if (satelliteManager_)
-        satelliteManager_->ShowAllSatellites();
-}
-
 void CEarthDisplay::ChooseSatellites()
 {
     if (!satelliteManager_ || !satelliteDialogs_)
         return;
     CSatelliteSelectionDlg dialog(satelliteSelection_, satelliteDialogs_.get(), satelliteParent_);
     dialog.exec();
-}
-
-void CEarthDisplay::HideAllSatellites()
-{
-    if (satelliteManager_)
-        satelliteManager_->HideAllSatellites();
-}
-
-void CEarthDisplay::ShowPredefinedSatellites(int index)
-{
-    if (satelliteManager_)
-        satelliteManager_->ShowPredefinedDisplay(index);
-}
-
-void CEarthDisplay::SelectSatelliteAt(int x, int y)
-{
-    if (satelliteManager_)
-        satelliteManager_->FindNearestSatellite(x, y);
-}
-
-void CEarthDisplay::EditSelectedSatelliteOptions()
-{
-    if (satelliteManager_)
-        satelliteManager_->EditSelectedSatelliteOptions();
 }

@@ -1,5 +1,6 @@
-// The bodies model's side of the Earth views: it holds the Earth display and hands it
-// the Earth-view commands, and supplies the Sun and the Moon of each frame.
+// The bodies model's side of the Earth views: it holds the Earth display, starts it and
+// lays it out, and supplies the Sun and the Moon of each frame. The Earth-view commands
+// go from the document to the Earth display directly.
 
 #include "solar/BodiesModel.h"
 
@@ -37,22 +38,6 @@ void CBodiesModel::LayoutEarthDisplay()
     earthDisplay.SetSubPoints(sunRa, sunDec, moonRa, moonDec, g_renderClockState.siderealAngle);
     earthDisplay.Layout();
 }
-
-bool CBodiesModel::BeginEarthDrag(unsigned flags) { return earthDisplay.BeginDrag(flags); }
-void CBodiesModel::OnMouseMove(int dx, int dy, int button) { earthDisplay.OnMouseMove(dx, dy, button); }
-void CBodiesModel::OnMouseWheel(int delta) { earthDisplay.OnMouseWheel(delta); }
-void CBodiesModel::OnSize() { earthDisplay.OnSize(); }
-void CBodiesModel::ZoomEarthDisplay(int step, int preset) { earthDisplay.Zoom(step, preset); }
-void CBodiesModel::ResetEarthView() { earthDisplay.ResetView(); }
-void CBodiesModel::EnableSatelliteDialogs(QWidget* parent) { earthDisplay.EnableSatelliteDialogs(parent); }
-void CBodiesModel::EditDefaultDisplayOptions() { earthDisplay.EditDefaultDisplayOptions(); }
-void CBodiesModel::ShowAllSatellites() { earthDisplay.ShowAllSatellites(); }
-void CBodiesModel::ChooseSatellites() { earthDisplay.ChooseSatellites(); }
-void CBodiesModel::HideAllSatellites() { earthDisplay.HideAllSatellites(); }
-void CBodiesModel::ShowPredefinedSatellites(int index) { earthDisplay.ShowPredefinedSatellites(index); }
-void CBodiesModel::ReloadSatelliteData() { earthDisplay.ReloadSatelliteData(); }
-void CBodiesModel::SelectSatelliteAt(int x, int y) { earthDisplay.SelectSatelliteAt(x, y); }
-void CBodiesModel::EditSelectedSatelliteOptions() { earthDisplay.EditSelectedSatelliteOptions(); }
 
 void CBodiesModel::DrawEarthDisplay(CDeviceContext& dc)
 {

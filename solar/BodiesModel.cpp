@@ -203,11 +203,6 @@ void CBodiesModel::CopyViewStateForRender()
     earthDisplay.OnViewStateCopied();
 }
 
-void CBodiesModel::SetMoonDisplay(bool on)
-{
-    earthDisplay.SetMoonDisplay(on);
-}
-
 void CBodiesModel::SetEarthReferenceLevel(int level)
 {
     liveEarthView.referenceLevel = level;

@@ -157,28 +157,11 @@ public:
     void UpdateEarthViewPositions();
 
     // The Earth views (user-interface thread): start-up, then the layout before each
-    // snapshot, and the navigation, all handed to the Earth display.
+    // snapshot. Their commands, navigation and satellites are the Earth display's own:
+    // the document calls it directly.
     void InitEarthDisplay();
     void LoadEarthOutlines();
     void LayoutEarthDisplay();
-    bool BeginEarthDrag(unsigned flags);
-    void OnMouseMove(int dx, int dy, int button);
-    void OnMouseWheel(int delta);
-    void OnSize();
-    void ZoomEarthDisplay(int step, int preset);
-    void ResetEarthView();
-    // The satellites of the Earth views: their dialogs get the program's window before
-    // start-up; the Earth menu's satellite commands; the reload after an update.
-    void EnableSatelliteDialogs(QWidget* parent);
-    void EditDefaultDisplayOptions();
-    void ShowAllSatellites();
-    void ChooseSatellites();
-    void HideAllSatellites();
-    void ShowPredefinedSatellites(int index);
-    void ReloadSatelliteData();
-    // The mouse on the Earth views' satellites: a pick, and the panel's button.
-    void SelectSatelliteAt(int x, int y);
-    void EditSelectedSatelliteOptions();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
     // time, then the Earth display.
     void DrawEarthDisplay(CDeviceContext& dc);
@@ -186,7 +169,6 @@ public:
     // The Earth views' parameter blocks.
     void CopyViewStateForRender();
     void SetEarthReferenceLevel(int level);
-    void SetMoonDisplay(bool on);
     void GetEarthSkyCentre(double& first, double& second) const;
     void GetEarthViewCentre(double& first, double& second) const;
     void GetEarthViewOffset(double& first, double& second) const;

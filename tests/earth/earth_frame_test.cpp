@@ -430,7 +430,7 @@ TEST_F(EarthFrame, MoonRingFollowsTheClock)
     EXPECT_GT(ring.end, oldEnd);
 
     // Switched off, the ring keeps its points whatever the clock does.
-    doc->bodies->SetMoonDisplay(false);
+    doc->earthDisplay->SetMoonDisplay(false);
     const double keptStart = ring.start;
     g_clockState.currentTime.julianDay = jd + 365.25;
     Frame(6, "globe_moon_off");
@@ -438,7 +438,7 @@ TEST_F(EarthFrame, MoonRingFollowsTheClock)
     EXPECT_EQ(ring.start, keptStart);
 
     // On again a year later: the window starts over round the new time.
-    doc->bodies->SetMoonDisplay(true);
+    doc->earthDisplay->SetMoonDisplay(true);
     Frame(6, "globe_moon_year");
     EXPECT_NEAR(ring.count, 395, 2);
     EXPECT_NEAR(ring.start, jd + 365.25 - 0.5 * MoonTrackRing::kMonth, MoonTrackRing::kStep);
