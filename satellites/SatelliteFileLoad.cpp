@@ -204,12 +204,6 @@ double ParseIsoDateTimeToJulianDay(std::string_view text)
     return julianDay + fraction;
 }
 
-void CSatelliteRecord::SetEpochFromText(std::string_view text)
-{
-    epoch = ParseIsoDateTimeToJulianDay(text);
-    propagatorEpoch = epoch - kPropagatorEpochOrigin;
-}
-
 void CSatelliteRecord::ComputeDerivedElements()
 {
     period = 1440.0 / meanMotion;
@@ -558,12 +552,13 @@ bool CSatelliteFileLoad::ParseElementsRecord()
     if (tleEpochUnreadable_ || !ReadableEpochText(epoch))
         return BadNumber(EPOCH, epoch, true);
 
-    CSatelliteRecord& r = m_.records_[m_.count_];
-    r.catalogEntry = false;
-    r.catalogNumber = ParseInt(id);
-    r.objectName = Field(OBJECT_NAME);
-    r.objectId = Field(OBJECT_ID);
-    r.SetEpochFromText(epoch);
+    // The set is read whole before it goes into the record: a bad field leaves the record
+    // as it was.
+    SatelliteElementSet set;
+    set.catalogNumber = ParseInt(id);
+    // A two-line set's epoch is the Julian Day its year and day number give, taken from
+    // the columns when line 1 was read; the text beside it is for messages only.
+    set.epoch = tleForm_ ? tleEpoch_ : ParseIsoDateTimeToJulianDay(epoch);
 
     // A number must be made of number characters only and read as a finite value; the
     // mean motion must also be above 0, or no orbit has a period.
@@ -584,38 +579,19 @@ bool CSatelliteFileLoad::ParseElementsRecord()
         return true;
     };
 
-    double v = 0.0;
-    if (!number(MEAN_MOTION, true, v))
-        return false;
-    r.meanMotion = v;
-    r.sgp4MeanMotion = v * kTwoPi / 1440.0;
-    if (!number(ECCENTRICITY, true, r.eccentricity))
-        return false;
-    if (!number(INCLINATION, true, r.inclination))
-        return false;
-    r.sgp4Inclination = r.inclination * kDegToRad;
-    if (!number(RA_OF_ASC_NODE, true, r.ascendingNode))
-        return false;
-    r.sgp4AscendingNode = r.ascendingNode * kDegToRad;
-    if (!number(ARG_OF_PERICENTER, true, r.argOfPericentre))
-        return false;
-    r.sgp4ArgOfPericentre = r.argOfPericentre * kDegToRad;
-    if (!number(MEAN_ANOMALY, true, r.meanAnomaly))
-        return false;
-    r.sgp4MeanAnomaly = r.meanAnomaly * kDegToRad;
-    if (!number(MEAN_MOTION_DOT, true, r.meanMotionRate))
-        return false;
-    r.sgp4MeanMotionRate = r.meanMotionRate * kTwoPi / (1440.0 * 1440.0);
-    if (!number(MEAN_MOTION_DDOT, true, r.meanMotionSecondRate))
-        return false;
-    r.sgp4MeanMotionSecondRate = r.meanMotionSecondRate * kTwoPi / (1440.0 * 1440.0 * 1440.0);
-    if (!integer(ELEMENT_SET_NO, r.elementSetNumber))
-        return false;
-    if (!integer(REV_AT_EPOCH, r.revolutionAtEpoch))
-        return false;
-    if (!number(BSTAR, false, r.dragTerm))
+    if (!number(MEAN_MOTION, true, set.meanMotion) || !number(ECCENTRICITY, true, set.eccentricity) ||
+        !number(INCLINATION, true, set.inclination) || !number(RA_OF_ASC_NODE, true, set.ascendingNode) ||
+        !number(ARG_OF_PERICENTER, true, set.argOfPericentre) || !number(MEAN_ANOMALY, true, set.meanAnomaly) ||
+        !number(MEAN_MOTION_DOT, true, set.meanMotionRate) ||
+        !number(MEAN_MOTION_DDOT, true, set.meanMotionSecondRate) ||
+        !integer(ELEMENT_SET_NO, set.elementSetNumber) || !integer(REV_AT_EPOCH, set.revolutionAtEpoch) ||
+        !number(BSTAR, false, set.dragTerm))
         return false;
 
+    CSatelliteRecord& r = m_.records_[m_.count_];
+    static_cast<SatelliteElementSet&>(r) = set;
+    r.objectName = Field(OBJECT_NAME);
+    r.objectId = Field(OBJECT_ID);
     r.shown = false;
     r.customSettings = false;
     r.implausible = false;
@@ -749,12 +725,23 @@ bool CSatelliteFileLoad::ParseTleLine1()
     if (tleEpochUnreadable_) {
         // The file's own text, for the message of the record check.
         fields_[columns_[EPOCH]] = Trim(Columns(raw_, 19, 32));
+        tleEpoch_ = 0.0;
     } else {
         const int epochDigits = ParseInt(epochYear);
         const int year = epochDigits < 58 ? 2000 + epochDigits : 1900 + epochDigits;
         int month = 0, day = 0, hour = 0, minute = 0;
         double seconds = 0.0;
-        days2mdhms(year, ParseDouble(epochDay), month, day, hour, minute, seconds);
+        const double dayOfYear = ParseDouble(epochDay);
+        // The whole days are added exactly and the day's fraction, read on its own, is
+        // added last: one rounding, so the epoch is the Julian Day nearest the digits.
+        const std::size_t point = epochDay.find('.');
+        const int wholeDays = ParseInt(epochDay.substr(0, point));
+        const double dayFraction =
+            point == std::string::npos ? 0.0 : ParseDouble("0" + epochDay.substr(point));
+        double yearStart = 0.0, fraction = 0.0;
+        jday(year, 1, 0, 0, 0, 0.0, yearStart, fraction);
+        tleEpoch_ = (yearStart + wholeDays) + dayFraction;
+        days2mdhms(year, dayOfYear, month, day, hour, minute, seconds);
         fields_[columns_[EPOCH]] = FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year),
                                            static_cast<unsigned>(month), static_cast<unsigned>(day),
                                            static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);

@@ -96,6 +96,7 @@ private:
     std::array<int, CSatelliteManager::kColumnCount> columns_{};
     bool tleForm_ = false;
     bool tleEpochUnreadable_ = false;
+    double tleEpoch_ = 0.0;  // Julian Day of line 1's epoch
     int tleState_ = 0;
     int tleLine1Number_ = 0;  // fields of line 1 are reported with its line number
     std::string tleCatalogNumber_;

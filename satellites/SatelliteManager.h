@@ -314,7 +314,7 @@ private:
     // again every frame while they stay the same (about 1 KB a shown satellite); by
     // record index, dropped when the satellite is hidden or the records are made anew.
     struct KeptPropagator {
-        Sgp4Elements elements;
+        SatelliteElementSet elements;
         Sgp4State state;
     };
     std::vector<std::unique_ptr<KeptPropagator>> propagators_;

@@ -108,39 +108,17 @@ bool InShadow(double separation, double distance)
 
 Sgp4Elements CSatelliteManager::Sgp4ElementsOf(const CSatelliteRecord& r)
 {
-    Sgp4Elements e;
-    e.epochDays = r.propagatorEpoch;
-    e.bstar = r.dragTerm;
-    e.ndot = r.sgp4MeanMotionRate;
-    e.nddot = r.sgp4MeanMotionSecondRate;
-    e.ecco = r.eccentricity;
-    e.argpo = r.sgp4ArgOfPericentre;
-    e.inclo = r.sgp4Inclination;
-    e.mo = r.sgp4MeanAnomaly;
-    e.noKozai = r.sgp4MeanMotion;
-    e.nodeo = r.sgp4AscendingNode;
-    return e;
+    return ::Sgp4ElementsOf(static_cast<const SatelliteElementSet&>(r));
 }
-
-namespace {
-
-bool SameElements(const Sgp4Elements& a, const Sgp4Elements& b)
-{
-    // NaN differs from itself: such elements are initialised afresh every frame.
-    return a.epochDays == b.epochDays && a.bstar == b.bstar && a.ndot == b.ndot && a.nddot == b.nddot &&
-           a.ecco == b.ecco && a.argpo == b.argpo && a.inclo == b.inclo && a.mo == b.mo && a.noKozai == b.noKozai &&
-           a.nodeo == b.nodeo;
-}
-
-}  // namespace
 
 const Sgp4State& CSatelliteManager::PropagatorOf(int satellite)
 {
-    const Sgp4Elements elements = Sgp4ElementsOf(records_[satellite]);
+    const SatelliteElementSet& elements = records_[satellite];
     if (propagators_.size() < static_cast<std::size_t>(count_))
         propagators_.resize(static_cast<std::size_t>(count_));
     std::unique_ptr<KeptPropagator>& kept = propagators_[static_cast<std::size_t>(satellite)];
-    if (!kept || !SameElements(kept->elements, elements)) {
+    // A set holding a NaN equals no set: it is initialised afresh every frame.
+    if (!kept || !kept->elements.SameElements(elements)) {
         if (!kept)
             kept = std::make_unique<KeptPropagator>();
         kept->elements = elements;

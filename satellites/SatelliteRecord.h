@@ -1,9 +1,8 @@
 #pragma once
 
 // One Earth satellite as the satellite manager holds it: the mean elements read from
-// the element file (degrees and revolutions per day as read, and the same in the
-// propagator's units), what the catalogue adds, the position of the last update and
-// how the satellite is drawn.
+// the element file (degrees and revolutions per day as read), what the catalogue adds,
+// the position of the last update and how the satellite is drawn.
 //
 // The record is kept small (well under a kilobyte) because a full load holds 60,000 of
 // them: the visibility circle, which needs 361 points, lives in a block of its own that
@@ -11,6 +10,7 @@
 
 #include "platform/Geometry.h"
 #include "satellites/SatelliteDisplaySettings.h"
+#include "satellites/SatelliteElementSet.h"
 
 #include <array>
 #include <cstdint>
@@ -37,30 +37,17 @@ constexpr int kNoFreeSlot = -5;      // wanted a track, no slot was free
 constexpr int kHidden = -6;          // released by a hide command
 }  // namespace SatelliteSlot
 
-struct CSatelliteRecord {
+// The record is its element set (one copy of the elements, as read) and what the
+// loader derives from it, the catalogue adds, the position update leaves and the display
+// needs.
+struct CSatelliteRecord : SatelliteElementSet {
     // Validity window of a freshly read record (1957 January 1, 0h UT, to far ahead).
     static constexpr double kValidFromDefault = 2435839.5;
     static constexpr double kValidUntilDefault = 1.0e7;
-    // Origin of the propagator's epoch: 1949 December 31, 0h UT.
-    static constexpr double kPropagatorEpochOrigin = 2433281.5;
 
-    // Element part, as read.
+    // Element part: the set is the base; its names and what it gives.
     std::string objectName;
     std::string objectId;           // international designator
-    double epoch = 0.0;             // Julian Day (UT)
-    double propagatorEpoch = 0.0;   // days since kPropagatorEpochOrigin
-    double meanMotion = 0.0;        // revolutions per day
-    double eccentricity = 0.0;
-    double inclination = 0.0;       // degrees
-    double ascendingNode = 0.0;     // degrees
-    double argOfPericentre = 0.0;   // degrees
-    double meanAnomaly = 0.0;       // degrees
-    int catalogNumber = 0;
-    int elementSetNumber = 0;
-    int revolutionAtEpoch = 0;
-    double dragTerm = 0.0;          // BSTAR, per Earth radius
-    double meanMotionRate = 0.0;    // revolutions per day squared
-    double meanMotionSecondRate = 0.0;  // revolutions per day cubed
     double period = 0.0;            // minutes
     double apogeeRadius = 0.0;      // km from the Earth's centre
     double perigeeRadius = 0.0;
@@ -81,15 +68,6 @@ struct CSatelliteRecord {
     double catalogPerigee = 0.0;    // km
     double radarCrossSection = 0.0;
     std::string notes;
-
-    // The same elements in the propagator's units.
-    double sgp4MeanMotion = 0.0;            // radians per minute
-    double sgp4MeanMotionRate = 0.0;        // radians per minute squared
-    double sgp4MeanMotionSecondRate = 0.0;  // radians per minute cubed
-    double sgp4Inclination = 0.0;           // radians
-    double sgp4AscendingNode = 0.0;
-    double sgp4ArgOfPericentre = 0.0;
-    double sgp4MeanAnomaly = 0.0;
 
     // Position of the last update (render thread).
     bool positionValid = false;
@@ -118,10 +96,6 @@ struct CSatelliteRecord {
     PixelPoint globePoint;          // the satellite at its altitude on the globe
     float globeDepth = 0.0f;
     int trackSlot = SatelliteSlot::kNone;
-
-    // Sets the epoch and the propagator's epoch from an EPOCH text such as
-    // "2024-03-05T14:07:09.500".
-    void SetEpochFromText(std::string_view text);
 
     // Period, apogee and perigee radii from the mean motion and eccentricity.
     void ComputeDerivedElements();

@@ -5,6 +5,7 @@
 #include "satellites/Sgp4Math.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 namespace {
@@ -243,6 +244,29 @@ bool getgravconst(int selector, GravityConstants& constants)
     }
     constants = getgravconst(static_cast<GravityModel>(selector));
     return true;
+}
+
+Sgp4Elements Sgp4ElementsOf(const SatelliteElementSet& set)
+{
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    constexpr double degToRad = std::numbers::pi / 180.0;
+    Sgp4Elements e;
+    e.epochDays = set.PropagatorEpoch();
+    e.bstar = set.dragTerm;
+    e.ndot = set.meanMotionRate * twoPi / (1440.0 * 1440.0);
+    e.nddot = set.meanMotionSecondRate * twoPi / (1440.0 * 1440.0 * 1440.0);
+    e.ecco = set.eccentricity;
+    e.argpo = set.argOfPericentre * degToRad;
+    e.inclo = set.inclination * degToRad;
+    e.mo = set.meanAnomaly * degToRad;
+    e.noKozai = set.meanMotion * twoPi / 1440.0;
+    e.nodeo = set.ascendingNode * degToRad;
+    return e;
+}
+
+bool InitSgp4State(GravityModel gravity, Sgp4Mode mode, const SatelliteElementSet& set, Sgp4State& state)
+{
+    return InitSgp4State(gravity, mode, Sgp4ElementsOf(set), state);
 }
 
 bool InitSgp4State(GravityModel gravity, Sgp4Mode mode, const Sgp4Elements& elements,

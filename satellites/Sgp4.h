@@ -11,6 +11,7 @@
 // any number of times, in any order, from any thread. Positions and velocities are in
 // the TEME frame of the element set, km and km/s; times are minutes since the epoch.
 
+#include "satellites/SatelliteElementSet.h"
 #include "satellites/Sgp4Time.h"
 
 #include <cstdint>
@@ -65,6 +66,9 @@ struct Sgp4Elements {
     double noKozai = 0;    // mean motion, radians per minute (Kozai convention)
     double nodeo = 0;      // right ascension of the ascending node, radians
 };
+
+// An element set's elements in the model's units (radians, radians per minute).
+Sgp4Elements Sgp4ElementsOf(const SatelliteElementSet& set);
 
 struct Sgp4Vector {
     double x = 0, y = 0, z = 0;
@@ -169,6 +173,8 @@ struct Sgp4State {
 // later propagation then fails with that code.
 bool InitSgp4State(GravityModel gravity, Sgp4Mode mode, const Sgp4Elements& elements,
                    Sgp4State& state);
+// The same from an element set as the files give it.
+bool InitSgp4State(GravityModel gravity, Sgp4Mode mode, const SatelliteElementSet& set, Sgp4State& state);
 
 // The model's two calls in the shape of the reference's state record, for callers that
 // keep the last output when a propagation fails.

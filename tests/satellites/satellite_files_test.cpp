@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -58,12 +60,13 @@ TEST(SatelliteFiles, CsvRecordFillsTheElementsAndTheirPropagatorUnits)
     EXPECT_EQ(r.objectId, "1998-067A");
     EXPECT_EQ(r.catalogNumber, 25544);
     EXPECT_NEAR(r.epoch, 2460375.0883044, 1e-7);
-    EXPECT_NEAR(r.propagatorEpoch, r.epoch - 2433281.5, 1e-9);
+    const Sgp4Elements sgp4 = CSatelliteManager::Sgp4ElementsOf(r);
+    EXPECT_NEAR(sgp4.epochDays, r.epoch - 2433281.5, 1e-9);
     EXPECT_DOUBLE_EQ(r.meanMotion, 15.5);
-    EXPECT_NEAR(r.sgp4MeanMotion, 15.5 * 2 * M_PI / 1440.0, 1e-15);
-    EXPECT_NEAR(r.sgp4MeanMotionRate, 0.00012 * 2 * M_PI / (1440.0 * 1440.0), 1e-20);
-    EXPECT_NEAR(r.sgp4Inclination, 51.6 * M_PI / 180.0, 1e-15);
-    EXPECT_NEAR(r.sgp4ArgOfPericentre, M_PI / 2, 1e-15);
+    EXPECT_NEAR(sgp4.noKozai, 15.5 * 2 * M_PI / 1440.0, 1e-15);
+    EXPECT_NEAR(sgp4.ndot, 0.00012 * 2 * M_PI / (1440.0 * 1440.0), 1e-20);
+    EXPECT_NEAR(sgp4.inclo, 51.6 * M_PI / 180.0, 1e-15);
+    EXPECT_NEAR(sgp4.argpo, M_PI / 2, 1e-15);
     EXPECT_DOUBLE_EQ(r.dragTerm, 0.34e-4);
     EXPECT_EQ(r.elementSetNumber, 999);
     EXPECT_EQ(r.revolutionAtEpoch, 12345);
@@ -314,6 +317,31 @@ TEST(SatelliteFiles, TwoAndThreeLineSets)
     EXPECT_DOUBLE_EQ(r.meanAnomaly, 153.0627);
     EXPECT_DOUBLE_EQ(r.meanMotion, 15.54231506);
     EXPECT_EQ(r.revolutionAtEpoch, 9636);
+}
+
+TEST(SatelliteFiles, TwoLineEpochIsTheJulianDayNearestItsDigits)
+{
+    // Year start plus the day number read as one double misses the nearest Julian Day
+    // for some digits (the first four); the epoch must be the nearest, as the loader's
+    // earlier calendar-text reading gave it. With eight decimals the exact value is an
+    // integer over 2e8, and one division rounds it correctly.
+    const char* const epochs[] = {"26256.31775165", "37127.69536754", "36326.65818554", "27236.64038497",
+                                  "18020.53395389", "24001.00000000", "24366.99999999", "57001.5"};
+    for (const char* epoch : epochs) {
+        SCOPED_TRACE(epoch);
+        const std::string text = std::string(epoch) + std::string(14 - std::strlen(epoch), ' ');
+        const std::string line1 = "1 25544U 98067A   " + text + "  .00001952  00000-0  36713-4 0  9995";
+        LoadedManager m("", kOneCatalog, CrLf({line1, kIssLine2}));
+        ASSERT_EQ(m.manager.GetSatelliteCount(), 1);
+
+        const int digits = std::atoi(std::string(epoch, 2).c_str());
+        const double yearStart = JulianDay(2000 + digits, 1, 0, 0, 0, 0.0);
+        std::string decimals = std::string(epoch + 2);
+        decimals.erase(decimals.find('.'), 1);
+        decimals.append(8 - (decimals.size() - 3), '0');
+        const long long twice = static_cast<long long>(2.0 * yearStart) * 100000000LL + 2 * std::stoll(decimals);
+        EXPECT_EQ(m.manager.GetSatellite(0)->epoch, static_cast<double>(twice) / 2.0e8);
+    }
 }
 
 TEST(SatelliteFiles, TwoDigitYearsAndImpliedDecimals)

@@ -93,8 +93,8 @@ TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
     Sgp4State state;
     ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss),
                               state));
-    EXPECT_EQ(state.epoch.elements.noKozai, iss.sgp4MeanMotion);
-    EXPECT_EQ(state.epoch.elements.epochDays, iss.propagatorEpoch);
+    EXPECT_EQ(state.epoch.elements.noKozai, iss.meanMotion * 2.0 * M_PI / 1440.0);
+    EXPECT_EQ(state.epoch.elements.epochDays, iss.epoch - 2433281.5);
     const Sgp4Result expected = state.Propagate((jd - iss.epoch) * 1440.0);
     EXPECT_DOUBLE_EQ(iss.position[0], expected.position.x);
     EXPECT_DOUBLE_EQ(iss.position[2], expected.position.z);
@@ -275,7 +275,7 @@ TEST_F(Positions, ElementsThePropagatorRejectsMakeTheSatelliteImplausible)
         void (*spoil)(CSatelliteRecord&);
     };
     const Case cases[] = {
-        {"negative mean motion", [](CSatelliteRecord& r) { r.sgp4MeanMotion = -r.sgp4MeanMotion; }},
+        {"negative mean motion", [](CSatelliteRecord& r) { r.meanMotion = -r.meanMotion; }},
         {"NaN drag", [](CSatelliteRecord& r) { r.dragTerm = kNaN; }},
         {"eccentricity above 1", [](CSatelliteRecord& r) { r.eccentricity = 1.5; }},
     };
@@ -494,12 +494,12 @@ TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
     };
     for (int frame = 0; frame < 8; ++frame) {
         if (frame == 3)
-            iss.sgp4MeanAnomaly += 1e-6;  // new elements: about 7 m further on
+            iss.meanAnomaly += 6e-5;  // new elements (degrees): about 7 m further on
         if (frame == 5) {
             iss.shown = false;
             Frame(start + 0.01);
             iss.shown = true;
-            iss.sgp4Inclination += 1e-7;
+            iss.inclination += 6e-6;
         }
         const double jd = start + frame / 2880.0;
         Frame(jd);
