@@ -57,6 +57,21 @@ std::vector<std::string> SplitFields(std::string text)
     return fields;
 }
 
+// Each run of CR and LF becomes one blank, and none after a blank.
+std::string LineBreaksAsBlanks(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (out.empty() || out.back() != ' ')
+                out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 bool Accepts(const std::string& field, std::string_view allowed)
 {
     return field.find_first_not_of(allowed) == std::string::npos;
@@ -358,7 +373,10 @@ bool CPlanet::ParseUserPlanetLine(const std::string& line)
     }
 
     SolarOrbitDlgData record;
-    record.name = fields[0];
+    // A lone CR or LF inside a line is not a line end: the name takes it as a blank, as
+    // the writer does, so that what is read is written back the same.
+    record.name = LineBreaksAsBlanks(fields[0]);
+    DropLeadingBlanks(record.name);
     record.red = static_cast<int>(values[1]);
     record.green = static_cast<int>(values[2]);
     record.blue = static_cast<int>(values[3]);
@@ -389,17 +407,9 @@ void CPlanet::WriteUserPlanetLine(std::ostream& file) const
 {
     // A comma would split the name into two fields, a line break the line into two
     // lines: either makes the file unreadable. A line break becomes a blank.
-    std::string name;
-    for (const char c : m_bodyData.name) {
-        if (c == ',')
-            continue;
-        if (c == '\r' || c == '\n') {
-            if (name.empty() || name.back() != ' ')
-                name += ' ';
-            continue;
-        }
-        name += c;
-    }
+    std::string name = m_bodyData.name;
+    std::erase(name, ',');
+    name = LineBreaksAsBlanks(name);
     const EphemerisRecord& el = m_currentElements;
     std::string text = name;
     text += ", " + FormatC("%01u", static_cast<unsigned>(m_bodyData.red));
