@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,15 +72,28 @@ protected:
         std::string all;
         for (const DcTextRecord& t : texts)
             all += t.text + "|";
-        std::smatch m;
         StatedInstant stated;
-        EXPECT_TRUE(std::regex_search(all, m, std::regex(R"(Julian Day: \|(\d+\.\d+))"))) << all;
-        if (!m.empty())
-            stated.julianDay = std::stod(m[1]);
-        EXPECT_TRUE(std::regex_search(all, m, std::regex(R"(Right Ascension: \|(-?\d+\.\d+) deg)"))) << all;
-        if (!m.empty())
-            stated.zenithRightAscension = std::stod(m[1]) * kDeg;
+        const std::optional<double> julianDay = NumberAfter(all, "Julian Day: |");
+        EXPECT_TRUE(julianDay) << all;
+        stated.julianDay = julianDay.value_or(0.0);
+        const std::optional<double> rightAscension = NumberAfter(all, "Right Ascension: |");
+        EXPECT_TRUE(rightAscension) << all;
+        stated.zenithRightAscension = rightAscension.value_or(0.0) * kDeg;
         return stated;
+    }
+
+    // The number written right after a caption in the overlay's texts.
+    static std::optional<double> NumberAfter(const std::string& texts, const std::string& caption)
+    {
+        const std::size_t at = texts.find(caption);
+        if (at == std::string::npos)
+            return std::nullopt;
+        const char* start = texts.c_str() + at + caption.size();
+        char* end = nullptr;
+        const double value = std::strtod(start, &end);
+        if (end == start)
+            return std::nullopt;
+        return value;
     }
 
     // One frame request and, when it released the render thread, the frame it draws.
