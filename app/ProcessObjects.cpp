@@ -2,11 +2,14 @@
 
 #include "astro/Eclipse.h"
 #include "sky/StarCatalog.h"
+#include "state/State.h"
 
 ProcessObjects::ProcessObjects()
 {
     g_eclipseShadowObject.Create();
     g_starCatalogObject.Create();
+    // A new catalogue starts with no constellation picked.
+    g_skyViewState.selectedConstellation = -1;
 }
 
 ProcessObjects::~ProcessObjects()

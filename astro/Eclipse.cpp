@@ -1,7 +1,6 @@
 #include "astro/Eclipse.h"
 
 #include "astro/Constants.h"
-#include "state/State.h"
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
 
@@ -34,14 +33,11 @@ int RingIndex(int index) {
 
 }  // namespace
 
-void CEclipseShadow::Update() {
-    Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle);
-}
-
-void CEclipseShadow::Update(double julianDayUT, double siderealAngle) {
-    ComputeGeometry();
+void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunPosition& sun,
+                            const MoonPosition& moon) {
+    ComputeGeometry(sun, moon);
     if (g_eclipseState.penumbraOnEarth)
-        ComputeShadowPoint(julianDayUT, siderealAngle);
+        ComputeShadowPoint(julianDayUT, siderealAngle, sun, moon);
     else
         g_eclipseState.shadowPointValid = false;
 }
@@ -90,13 +86,13 @@ void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double
     *declination = std::atan2(z, std::sqrt(x * x + y * y));
 }
 
-void CEclipseShadow::ComputeGeometry() {
+void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon) {
     EclipseState& s = g_eclipseState;
-    const double ds = g_sunPosition.distance;
-    const double dm = g_moonPosition.distance;
+    const double ds = sun.distance;
+    const double dm = moon.distance;
 
-    s.elongation = AngularSeparationAtan2(g_sunPosition.declination, g_sunPosition.rightAscension,
-                                          g_moonPosition.declination, g_moonPosition.rightAscension);
+    s.elongation = AngularSeparationAtan2(sun.declination, sun.rightAscension,
+                                          moon.declination, moon.rightAscension);
     s.penumbraOnEarth = false;
     s.annularAtPoint = false;
     s.shadowPointValid = false;
@@ -122,21 +118,22 @@ void CEclipseShadow::ComputeGeometry() {
     }
 }
 
-bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle) {
+bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun,
+                                        const MoonPosition& moon) {
     EclipseState& s = g_eclipseState;
-    const double ds = g_sunPosition.distance;
-    const double dm = g_moonPosition.distance;
+    const double ds = sun.distance;
+    const double dm = moon.distance;
     // The shadow's axis runs along the light that reaches the Earth: the Sun's apparent
     // direction.
     double a = 0.0, d = 0.0;
-    ApparentSunDirection(g_sunPosition, &a, &d);
+    ApparentSunDirection(sun, &a, &d);
     const double cosA = std::cos(a), sinA = std::sin(a);
     const double cosD = std::cos(d), sinD = std::sin(d);
 
     // Turn the Moon's geocentric vector so that the Sun lies on the +x axis.
-    const double x0 = g_moonPosition.equatorialX;
-    const double y0 = g_moonPosition.equatorialY;
-    const double z0 = g_moonPosition.equatorialZ;
+    const double x0 = moon.equatorialX;
+    const double y0 = moon.equatorialY;
+    const double z0 = moon.equatorialZ;
     const double x1 = x0 * cosA + y0 * sinA;
     const double my = y0 * cosA - x0 * sinA;
     const double mz = z0 * cosD - x1 * sinD;
@@ -204,11 +201,11 @@ bool CEclipseShadow::IsNewTrackPoint(bool prepend) const {
     return dlat * dlat + dlon * dlon > kMinTrackSpacingSquared;
 }
 
-bool CEclipseShadow::AddTrackPoint(bool prepend) {
+bool CEclipseShadow::AddTrackPoint(bool prepend, double julianDayUT) {
     const EclipseState& s = g_eclipseState;
     if (!s.shadowPointValid) return false;
     EclipseTrack& t = g_eclipseTrack;
-    const double jd = g_renderClockState.currentTime.julianDay;
+    const double jd = julianDayUT;
 
     auto store = [&](int index) {
         t.trackPoints[index] = {s.shadowLongitude, s.shadowLatitude};

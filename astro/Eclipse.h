@@ -2,12 +2,15 @@
 
 // Whether a solar or a lunar eclipse is under way in the current frame, and of which
 // kind; where the axis of the Moon's shadow meets the Earth; and the ground track of that
-// point, kept as a ring for the Earth views. Reads the Sun and Moon globals of the same
-// frame and the render clock, so it runs on the render thread after both are computed.
+// point, kept as a ring for the Earth views. Takes the Sun and the Moon of the same frame
+// and its time, so the render thread calls it after both are computed.
 
 #include "astro/StarDotTable.h"
 #include "astro/Transforms.h"
 #include "platform/ProcessObject.h"
+
+struct SunPosition;
+struct MoonPosition;
 
 struct EclipseState {
     bool solarGeometry = false;     // Moon within 90 degrees of the Sun: the solar tests apply
@@ -51,19 +54,18 @@ public:
     // centre perpendicular to the Sun's direction; -1 until the first computation.
     double axisOffset = -1.0;
 
-    // The geometry, then the shadow point while the penumbra touches the Earth, for a
-    // universal-time Julian Day and its Greenwich mean sidereal angle; without them, for
-    // the render clock.
-    void Update();
-    void Update(double julianDayUT, double siderealAngle);
-    void ComputeGeometry();
-    bool ComputeShadowPoint(double julianDayUT, double siderealAngle);
+    // The geometry, then the shadow point while the penumbra touches the Earth, for the
+    // Sun and the Moon of a universal-time Julian Day and its Greenwich mean sidereal angle.
+    void Update(double julianDayUT, double siderealAngle, const SunPosition& sun, const MoonPosition& moon);
+    void ComputeGeometry(const SunPosition& sun, const MoonPosition& moon);
+    bool ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun,
+                            const MoonPosition& moon);
     // Whether the current shadow point is far enough from the track's end to be kept
     // as a new point rather than replace the end point.
     bool IsNewTrackPoint(bool prepend) const;
     // Adds the current shadow point before (prepend) or after the track; false, with
-    // nothing changed, when there is no shadow point.
-    bool AddTrackPoint(bool prepend);
+    // nothing changed, when there is no shadow point. julianDayUT is the point's time.
+    bool AddTrackPoint(bool prepend, double julianDayUT);
 };
 
 struct SunPosition;

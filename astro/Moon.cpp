@@ -116,7 +116,7 @@ void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDay
 }
 
 void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY,
-                                    double earthZ) {
+                                    double earthZ, const ObserverFrame& observer) {
     const GeocentricMoon moon = ComputeGeocentric(julianDayUT);
     MoonPosition& p = g_moonPosition;
     p.eclipticLongitude = moon.longitude;
@@ -138,5 +138,5 @@ void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double ea
     p.equatorialY = d * std::cos(moon.declination) * std::sin(moon.rightAscension);
     p.equatorialZ = d * std::sin(moon.declination);
 
-    ApplyTopocentricCorrection(p.equatorialX, p.equatorialY, p.equatorialZ);
+    ApplyTopocentricCorrection(p.equatorialX, p.equatorialY, p.equatorialZ, observer);
 }

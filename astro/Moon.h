@@ -85,7 +85,7 @@ struct MoonTrackArrays {
 void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDayUT);
 
 // Fills g_moonPosition for a universal-time Julian Day, the Earth standing at the given
-// heliocentric ecliptic position (m), then the topocentric view position of the render
-// frame's observer.
+// heliocentric ecliptic position (m), then the topocentric view position for the
+// observer.
 void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY,
-                                    double earthZ);
+                                    double earthZ, const ObserverFrame& observer);

@@ -1,6 +1,5 @@
 #include "astro/Orbits.h"
 
-#include "state/State.h"
 #include "astro/TimeScales.h"
 
 #include <cmath>
@@ -70,7 +69,6 @@ double KeplerResidual(double E, double M, double e) {
 
 bool GetOrbitalElementsAt(double julianDayUT, const IOrbitingBody& planet, EphemerisRecord& ephemeris) {
     const double t = UniversalToDynamicalTime(julianDayUT);
-    g_renderClockState.currentTime.dynamicalJulianDay = t;
     ephemeris = ElementsAtDynamicalTime(t, planet);
     return true;
 }

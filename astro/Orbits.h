@@ -123,8 +123,8 @@ public:
     virtual int ElementRowCount() const = 0;
 };
 
-// The planet's elements at a universal-time Julian Day. The dynamical Julian Day is also
-// written into the render clock's time record, which later drawing steps read. A planet
+// The planet's elements at a universal-time Julian Day; the dynamical Julian Day comes
+// back in the record (the planet's update stores it in the render clock). A planet
 // without element rows keeps its stored elements and moves only its mean anomaly on from
 // its epoch. Always true.
 bool GetOrbitalElementsAt(double julianDayUT, const IOrbitingBody& planet, EphemerisRecord& ephemeris);

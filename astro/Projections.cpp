@@ -34,26 +34,26 @@ double HeldGlobeCoordinate(double value)
 
 }  // namespace
 
-SkyProjection RenderSkyProjection()
+SkyProjection RenderSkyProjection(const ViewState& viewState, const ClockState& clock)
 {
     SkyProjection view;
-    view.displayMode = g_renderViewState.displayMode;
-    view.observer = RenderObserverFrame();
-    view.zenithRightAscension = g_renderViewState.zenithRightAscension;
-    view.projectionRect = g_renderViewState.projectionRect;
+    view.displayMode = viewState.displayMode;
+    view.observer = RenderObserverFrame(viewState, clock);
+    view.zenithRightAscension = viewState.zenithRightAscension;
+    view.projectionRect = viewState.projectionRect;
     return view;
 }
 
-OrreryProjection RenderOrreryProjection()
+OrreryProjection RenderOrreryProjection(const SolarViewParams& params, const ViewState& viewState)
 {
     OrreryProjection view;
-    view.scale = g_renderSolarViewParams.scale;
-    view.tilt = g_renderSolarViewParams.tilt;
-    view.spin = g_renderSolarViewParams.spin;
-    view.centreX = g_renderSolarViewParams.centreX;
-    view.centreY = g_renderSolarViewParams.centreY;
-    view.centreZ = g_renderSolarViewParams.centreZ;
-    view.projectionCentre = g_renderViewState.projectionCentre;
+    view.scale = params.scale;
+    view.tilt = params.tilt;
+    view.spin = params.spin;
+    view.centreX = params.centreX;
+    view.centreY = params.centreY;
+    view.centreZ = params.centreZ;
+    view.projectionCentre = viewState.projectionCentre;
     return view;
 }
 

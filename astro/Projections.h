@@ -4,9 +4,9 @@
 // chart, the Sky Dome disc, the orrery, the Earth flat map and the Earth globe with its
 // far side unfolded into a ring around the limb.
 //
-// The sky and orrery projections depend on the view: they take a parameter block whose
-// default is read from the render copies of the state sets, so the drawing code calls
-// them without it and tests pass the view they want. The Earth projections take all they
+// The sky and orrery projections depend on the view: they take a parameter block, which
+// the drawing code builds from the render copies of the state sets (RenderSkyProjection,
+// RenderOrreryProjection) and tests build as they want. The Earth projections take all they
 // need as arguments.
 
 #include "astro/Transforms.h"
@@ -20,8 +20,10 @@ struct SkyProjection {
     PixelRect projectionRect;
 };
 
-// The sky view of the frame being drawn.
-SkyProjection RenderSkyProjection();
+struct SolarViewParams;
+
+// The sky view of a view state and a clock; the drawing code passes the render copies.
+SkyProjection RenderSkyProjection(const ViewState& viewState, const ClockState& clock);
 
 // What the orrery projection reads of the view.
 struct OrreryProjection {
@@ -32,8 +34,9 @@ struct OrreryProjection {
     PixelPoint projectionCentre;
 };
 
-// The orrery view of the frame being drawn.
-OrreryProjection RenderOrreryProjection();
+// The orrery view of the solar view parameters and a view state; the drawing code passes
+// the render copies.
+OrreryProjection RenderOrreryProjection(const SolarViewParams& params, const ViewState& viewState);
 
 // Screen coordinates beyond this are pulled in so the drawing calls can clip them.
 inline constexpr double kOrreryCoordinateLimit = 50000.0;
@@ -50,11 +53,11 @@ inline constexpr double kGlobeCoordinateLimit = 1.0e6;
 // [-pi, pi]}; a first value above pi/2 lies below the horizon. In other modes nothing is
 // written.
 void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
-                          double* second, const SkyProjection& view = RenderSkyProjection());
+                          double* second, const SkyProjection& view);
 
 // The same for a direction already of the date (the equatorial grid, the twilight bands).
 void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
-                                double* second, const SkyProjection& view = RenderSkyProjection());
+                                double* second, const SkyProjection& view);
 
 // Many J2000 directions in one view: the rotation from J2000 into the view is prepared
 // once, then each direction, given as a unit vector, costs one rotation.
@@ -63,7 +66,7 @@ struct SkyVectorView {
     double zenithRightAscension = 0.0;
     FrameRotation toView;  // Full Sky: to the equator of the date; Sky Dome: to north, east, zenith
 };
-SkyVectorView PrepareSkyVectorView(const SkyProjection& view = RenderSkyProjection());
+SkyVectorView PrepareSkyVectorView(const SkyProjection& view);
 
 // The view coordinates of SkyCoordsForViewMode for the unit vector of a J2000 direction
 // (to rounding). In other modes nothing is written.
@@ -78,11 +81,11 @@ void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, 
 // Screen position of a horizontal direction in the sky views; false, and (-1, -1), in
 // the other modes.
 bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
-                        const SkyProjection& view = RenderSkyProjection());
+                        const SkyProjection& view);
 
 // Screen position and depth (larger is nearer) of a heliocentric ecliptic point in metres.
 void ProjectOrreryPoint(double x, double y, double z, double* screenX, double* screenY,
-                        double* depth, const OrreryProjection& view = RenderOrreryProjection());
+                        double* depth, const OrreryProjection& view);
 
 // Equirectangular map: centre is {longitude, latitude}; the map is always centred on the
 // equator vertically.

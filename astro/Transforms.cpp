@@ -182,20 +182,20 @@ FrameRotation FrameOfDate(double julianDay)
     return RotationAboutZ(equationOfEquinoxes) * nutation * PrecessionFromJ2000(julianDay);
 }
 
-ObserverFrame RenderObserverFrame()
+ObserverFrame RenderObserverFrame(const ViewState& view, const ClockState& clock)
 {
     // The frame of the date changes only with the clock: one rotation per drawn instant.
     thread_local double cachedJulianDay = std::numeric_limits<double>::quiet_NaN();
     thread_local FrameRotation cachedRotation;
-    const double julianDay = g_renderClockState.currentTime.julianDay;
+    const double julianDay = clock.currentTime.julianDay;
     if (!(julianDay == cachedJulianDay)) {
         cachedRotation = FrameOfDate(julianDay);
         cachedJulianDay = julianDay;
     }
     ObserverFrame frame;
-    frame.latitude = g_renderViewState.currentLocation.latitudeRad;
-    frame.longitude = g_renderViewState.currentLocation.longitudeRad;
-    frame.siderealAngle = g_renderClockState.siderealAngle;
+    frame.latitude = view.currentLocation.latitudeRad;
+    frame.longitude = view.currentLocation.longitudeRad;
+    frame.siderealAngle = clock.siderealAngle;
     frame.toDate = cachedRotation;
     return frame;
 }

@@ -7,9 +7,9 @@
 //
 // Angles are radians unless a name says otherwise. Results with more than one value go
 // through out pointers. The horizontal transforms and the topocentric correction need
-// the observer and the sidereal angle: they take an ObserverFrame whose default is read
-// from the render copies of the state sets, so in a frame they are called without it
-// and tests pass the observer they want.
+// the observer and the sidereal angle: they take an ObserverFrame, which the drawing code
+// builds from the render copies of the state sets (RenderObserverFrame) and tests build
+// as they want.
 
 #include "astro/Constants.h"
 
@@ -63,9 +63,12 @@ struct ObserverFrame {
     FrameRotation toDate;
 };
 
-// The observer of the frame being drawn: the current location of the render view state,
-// the sidereal angle of the render clock and the frame of its date.
-ObserverFrame RenderObserverFrame();
+struct ViewState;
+struct ClockState;
+
+// The observer of a view state and a clock: the view's current location, the clock's
+// sidereal angle and the frame of its date. The drawing code passes the render copies.
+ObserverFrame RenderObserverFrame(const ViewState& view, const ClockState& clock);
 
 // The point of the Earth (geocentric {longitude, latitude}) with a J2000 direction in its
 // zenith, for the frame of the date and the Greenwich mean sidereal angle.
@@ -97,14 +100,12 @@ double SafeAsin(double value);
 // north of the zenith) and elevation of a J2000 direction, turned to the date by the
 // observer's frame.
 void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth,
-                            double* elevation,
-                            const ObserverFrame& observer = RenderObserverFrame());
+                            double* elevation, const ObserverFrame& observer);
 
 // The J2000 direction of a horizontal one. The right ascension comes back unreduced when
 // the observer's frame is the identity, in [-pi, pi] otherwise.
 void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension,
-                            double* declination,
-                            const ObserverFrame& observer = RenderObserverFrame());
+                            double* declination, const ObserverFrame& observer);
 
 void EclipticToEquatorial(double longitude, double latitude, double* rightAscension,
                           double* declination);
@@ -125,7 +126,7 @@ void ApplyPrecessionNutation(double& rightAscension, double& declination, double
 // Writes g_viewPosition from the Moon's geocentric equatorial vector (metres, J2000) seen
 // from the observer on a spherical Earth; the result is J2000 too.
 void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
-                                const ObserverFrame& observer = RenderObserverFrame());
+                                const ObserverFrame& observer);
 
 // a is a latitude-type angle (declination), b a longitude-type angle.
 void SphericalToCartesian(double a, double b, double radius, double* x, double* y, double* z);

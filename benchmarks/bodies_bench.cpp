@@ -44,8 +44,10 @@ void BM_BodyPositionsOneFrame(benchmark::State& state) {
         earth.UpdatePosition(earth);
         for (std::size_t k = 1; k < bodies.size(); ++k) bodies[k]->UpdatePosition(earth);
         const HelioVector h = earth.GetHelioPosition();
-        ComputeMoonPositionTopocentric(jd, h.x, h.y, h.z);
-        g_eclipseShadow.Update();
+        ComputeMoonPositionTopocentric(jd, h.x, h.y, h.z,
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
+        g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                               g_sunPosition, g_moonPosition);
         benchmark::DoNotOptimize(g_eclipseState.shadowLongitude);
         jd += 1e-7;
     }

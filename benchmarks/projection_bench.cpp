@@ -43,7 +43,7 @@ void ProjectCatalogue(benchmark::State& state, int mode, bool explicitView)
 {
     const std::vector<Direction> stars = RandomDirections(14000);
     SetRenderSkyView(mode);
-    const SkyProjection view = RenderSkyProjection();
+    const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
     const bool fullSky = mode == 1;
     for (auto _ : state) {
         for (const Direction& s : stars) {
@@ -51,7 +51,8 @@ void ProjectCatalogue(benchmark::State& state, int mode, bool explicitView)
             if (explicitView)
                 SkyCoordsForViewMode(s.declination, s.rightAscension, &first, &second, view);
             else
-                SkyCoordsForViewMode(s.declination, s.rightAscension, &first, &second);
+                SkyCoordsForViewMode(s.declination, s.rightAscension, &first, &second,
+                                     RenderSkyProjection(g_renderViewState, g_renderClockState));
             SkyViewToScreen(first, second, fullSky, view.projectionRect, &x, &y);
             benchmark::DoNotOptimize(x);
             benchmark::DoNotOptimize(y);

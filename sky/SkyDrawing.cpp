@@ -77,7 +77,7 @@ double HorizonCosine(double tanLatitude, double declination)
 SkyFrame RenderSkyFrame()
 {
     SkyFrame sky;
-    sky.view = RenderSkyProjection();
+    sky.view = RenderSkyProjection(g_renderViewState, g_renderClockState);
     sky.clientRect = g_renderViewState.clientRect;
     sky.viewLocked = g_renderViewState.viewLocked;
     sky.atmosphericLighting = g_renderSkyViewState.atmosphericLighting;

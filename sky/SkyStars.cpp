@@ -74,7 +74,7 @@ void CStarCatalog::DrawConstellations(CDeviceContext& dc)
 
 void CStarCatalog::ProjectToScreen()
 {
-    const SkyProjection view = RenderSkyProjection();
+    const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
     const bool fullSky = view.displayMode == 1;
     // The dome: one rotation per star (the frame of the date and the horizon together).
     // The chart: the stars' places of the date, kept while the date's frame stays put.

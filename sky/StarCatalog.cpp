@@ -67,14 +67,12 @@ CStarCatalog::CStarCatalog()
 {
     std::fill(std::begin(m_columns), std::end(m_columns), -1);
     LoadStarFile(Folders::DataFolder() / "AllStars.txt");
-    g_skyViewState.selectedConstellation = -1;
 }
 
 CStarCatalog::CStarCatalog(const std::filesystem::path& path)
 {
     std::fill(std::begin(m_columns), std::end(m_columns), -1);
     LoadStarFile(path);
-    g_skyViewState.selectedConstellation = -1;
 }
 
 CStarCatalog::~CStarCatalog()

@@ -88,7 +88,8 @@ public:
     static constexpr int kMaxFields = 75;
     static constexpr double kNoMagnitude = 9999999.0;
 
-    // Reads "AllStars.txt" of the data folder and clears the live constellation selection.
+    // Reads "AllStars.txt" of the data folder; the caller clears the live constellation
+    // selection.
     CStarCatalog();
     // Reads the given file instead (tests, tools).
     explicit CStarCatalog(const std::filesystem::path& path);

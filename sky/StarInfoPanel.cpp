@@ -115,7 +115,7 @@ void CStarCatalog::DrawStarInfoPanel(CDeviceContext& dc)
 
     CViewDataText lines[kStarPanelMaxLines];
     const int count = BuildStarInfoLines(star, g_renderDisplayState.rightAscensionFormat,
-                                         g_renderDisplayState.otherAngleFormat, RenderObserverFrame(),
+                                         g_renderDisplayState.otherAngleFormat, RenderObserverFrame(g_renderViewState, g_renderClockState),
                                          lines);
 
     const DcFont previousFont = dc.SelectFont(DcFont::Point(10, "Segoe UI"));

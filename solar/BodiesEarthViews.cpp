@@ -31,7 +31,7 @@ void CBodiesModel::LayoutEarthDisplay()
 {
     // The Sun and the Moon where the last frame put them, with that frame's clock; their
     // J2000 places turned to the date that the sidereal angle turns.
-    const FrameRotation toDate = RenderObserverFrame().toDate;
+    const FrameRotation toDate = RenderObserverFrame(g_renderViewState, g_renderClockState).toDate;
     double sunRa = 0.0, sunDec = 0.0, moonRa = 0.0, moonDec = 0.0;
     toDate.Apply(g_sunPosition.rightAscension, g_sunPosition.declination, &sunRa, &sunDec);
     toDate.Apply(g_moonPosition.rightAscension, g_moonPosition.declination, &moonRa, &moonDec);

@@ -21,7 +21,7 @@ constexpr double kSunRadiusPlusShadow = 7.02138e8;
 // Screen point of a direction in the current sky view.
 void SkyScreenPoint(double declination, double rightAscension, double skyCoords[2], double& x, double& y)
 {
-    const SkyProjection view = RenderSkyProjection();
+    const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
     SkyCoordsForViewMode(declination, rightAscension, &skyCoords[0], &skyCoords[1], view);
     SkyViewToScreen(skyCoords[0], skyCoords[1], view.displayMode == 1, view.projectionRect, &x, &y);
 }
@@ -91,10 +91,12 @@ void CBodiesModel::UpdateSkyPositions()
         userPlanets[k].UpdatePosition(earth);
 
     const HelioVector home = earth.GetHelioPosition();
-    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
+    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
+                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
     ComputeMoonPhase();
     ComputeEarthShadow();
-    g_eclipseShadow.Update();
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                           g_sunPosition, g_moonPosition);
     ComputeMoonScreenPoint();
     ComputeShadowScreenPoint();
 }
@@ -106,8 +108,10 @@ void CBodiesModel::UpdateEclipseState()
     CPlanet& earth = Earth();
     earth.UpdatePosition(earth);
     const HelioVector home = earth.GetHelioPosition();
-    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
-    g_eclipseShadow.Update();
+    ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
+                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                           g_sunPosition, g_moonPosition);
 }
 
 void CBodiesModel::UpdateEarthViewPositions()
@@ -177,7 +181,7 @@ void CBodiesModel::ComputeShadowScreenPoint()
     double x = 0.0, y = 0.0, z = 0.0;
     SphericalToCartesian(shadow.declination, shadow.rightAscension, d, &x, &y, &z);
     const ViewPosition moon = g_viewPosition;
-    ApplyTopocentricCorrection(x, y, z);
+    ApplyTopocentricCorrection(x, y, z, RenderObserverFrame(g_renderViewState, g_renderClockState));
     const ViewPosition seen = g_viewPosition;
     g_viewPosition = moon;
     SkyScreenPoint(seen.declination, seen.rightAscension, shadow.skyCoords, shadow.screenX, shadow.screenY);
@@ -185,7 +189,7 @@ void CBodiesModel::ComputeShadowScreenPoint()
 
 void CBodiesModel::ComputeOrreryAxisPoints()
 {
-    const OrreryProjection view = RenderOrreryProjection();
+    const OrreryProjection view = RenderOrreryProjection(g_renderSolarViewParams, g_renderViewState);
     const PixelRect rect = g_renderViewState.projectionRect;
     if (!(view.scale > 0.0))
         return;

@@ -35,10 +35,12 @@ void CBodiesModel::DrawOrrery(CDeviceContext& dc)
         earth.UpdatePosition(earth);
         ComputeSunScreenPoint();
         const HelioVector home = earth.GetHelioPosition();
-        ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
+        ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
         // The Moon is not drawn here, but its panel's brightness should be today's.
         ComputeMoonPhase();
-        g_eclipseShadow.Update();
+        g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                               g_sunPosition, g_moonPosition);
     }
     ComputeOrreryAxisPoints();
     g_orbitLineList.Reset(&referencePlate, &objectPlate);

@@ -85,7 +85,7 @@ PanelFormats RenderPanelFormats()
     f.distanceUnit = g_renderDisplayState.distanceUnit;
     f.rightAscensionFormat = g_renderDisplayState.rightAscensionFormat;
     f.otherAngleFormat = g_renderDisplayState.otherAngleFormat;
-    f.observer = RenderObserverFrame();
+    f.observer = RenderObserverFrame(g_renderViewState, g_renderClockState);
     return f;
 }
 

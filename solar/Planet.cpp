@@ -173,6 +173,7 @@ void CPlanet::ComputeElementRates() {
 
 void CPlanet::UpdatePosition(CPlanet& earth) {
     GetOrbitalElementsAt(g_renderClockState.currentTime.julianDay, *this, m_currentElements);
+    g_renderClockState.currentTime.dynamicalJulianDay = m_currentElements.dynamicalJulianDay;
     HeliocentricFromElements(m_helioPosition, m_currentElements);
     GeocentricFromHeliocentric(m_bodyData, m_helioPosition, m_geoPosition, this == &earth);
     ComputeApparentMagnitude(earth);
@@ -180,7 +181,7 @@ void CPlanet::UpdatePosition(CPlanet& earth) {
 }
 
 void CPlanet::ComputeSkyScreenPoint() {
-    const SkyProjection view = RenderSkyProjection();
+    const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
     SkyCoordsForViewMode(m_geoPosition.declination, m_geoPosition.rightAscension, &m_skyCoords[0],
                          &m_skyCoords[1], view);
     SkyViewToScreen(m_skyCoords[0], m_skyCoords[1], view.displayMode == 1, view.projectionRect,
@@ -194,7 +195,7 @@ void CPlanet::PrepareOrreryOrbit() {
 }
 
 void CPlanet::ProjectOrbitForOrrery() {
-    const OrreryProjection view = RenderOrreryProjection();
+    const OrreryProjection view = RenderOrreryProjection(g_renderSolarViewParams, g_renderViewState);
     ProjectOrreryPoint(m_helioPosition.x, m_helioPosition.y, m_helioPosition.z, &m_screenX,
                        &m_screenY, &m_depth, view);
     for (int k = 0; k < m_orbitPointCount; ++k) {

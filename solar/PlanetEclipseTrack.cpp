@@ -20,8 +20,10 @@ void CPlanet::UpdateEclipseTrack()
     auto computeAtRenderTime = [this] {
         UpdatePosition(*this);
         const HelioVector home = GetHelioPosition();
-        ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z);
-        g_eclipseShadow.Update();
+        ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
+        g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                               g_sunPosition, g_moonPosition);
     };
     auto setRenderTime = [](double jd) {
         g_renderClockState.currentTime.julianDay = jd;
@@ -44,14 +46,14 @@ void CPlanet::UpdateEclipseTrack()
     for (int n = 0; n < kMaxTrackSteps; ++n) {
         if (n > 0)
             computeAtRenderTime();
-        if (!g_eclipseShadow.AddTrackPoint(true))
+        if (!g_eclipseShadow.AddTrackPoint(true, g_renderClockState.currentTime.julianDay))
             break;
         setRenderTime(jd0 - (n + 1) * kTrackStepDays);
     }
     for (int n = 0; n < kMaxTrackSteps; ++n) {
         setRenderTime(jd0 + (n + 1) * kTrackStepDays);
         computeAtRenderTime();
-        if (!g_eclipseShadow.AddTrackPoint(false))
+        if (!g_eclipseShadow.AddTrackPoint(false, g_renderClockState.currentTime.julianDay))
             break;
     }
     // Back to the frame's own time: the clock as it was, and the Sun, the Moon and the

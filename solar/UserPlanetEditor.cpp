@@ -147,7 +147,8 @@ void CUserPlanetEditor::DrawPreview(CDeviceContext& dc, COrbitPlaneOverlay* a, C
     if (!open_ || !a || !b)
         return;
     OrreryPoint sun;
-    ProjectOrreryPoint(0.0, 0.0, 0.0, &sun.x, &sun.y, &sun.depth);
+    ProjectOrreryPoint(0.0, 0.0, 0.0, &sun.x, &sun.y, &sun.depth,
+                       RenderOrreryProjection(g_renderSolarViewParams, g_renderViewState));
     CPlanet& object = preview_[0];
     CPlanet& flat = preview_[1];
     object.PrepareOrreryOrbit();

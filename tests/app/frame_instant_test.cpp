@@ -9,6 +9,7 @@
 #include "astro/Transforms.h"
 #include "platform/DeviceContext.h"
 #include "support/DocFixture.h"
+#include "state/State.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
         FrameLayers& layers = doc->frameLayers;
         layers = FrameLayers{};
         layers.drawSky = [this](CDeviceContext&) {
-            const SkyProjection view = RenderSkyProjection();
+            const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
             drawnZenith = view.zenithRightAscension;
             drawnLocalSidereal = view.observer.siderealAngle + view.observer.longitude;
             drawnJulianDay = g_renderClockState.currentTime.julianDay;

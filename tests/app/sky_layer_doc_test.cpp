@@ -38,7 +38,7 @@ TEST_F(SkyLayerDoc, DrawsTheSkyOfTheRenderState)
     EXPECT_EQ(dc.GetPixel(2, 2), RGB(7, 7, 75));
 
     double first = 0, second = 0, x = 0, y = 0;
-    SkyCoordsForViewMode(0.0, 0.0, &first, &second);
+    SkyCoordsForViewMode(0.0, 0.0, &first, &second, RenderSkyProjection(g_renderViewState, g_renderClockState));
     SkyViewToScreen(first, second, true, g_renderViewState.projectionRect, &x, &y);
     // The Sun sits in the brightest bands (the very last one is a sliver).
     EXPECT_GE(GetGValue(dc.GetPixel(int(x), int(y))), GetGValue(doc->skyReference->BandColour(38)));

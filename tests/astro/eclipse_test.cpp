@@ -21,8 +21,10 @@ void FreshFrame(CPlanet& earth, double julianDayUT) {
     g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(julianDayUT);
     earth.UpdatePosition(earth);
     const HelioVector h = earth.GetHelioPosition();
-    ComputeMoonPositionTopocentric(julianDayUT, h.x, h.y, h.z);
-    g_eclipseShadow.Update();
+    ComputeMoonPositionTopocentric(julianDayUT, h.x, h.y, h.z,
+                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                           g_sunPosition, g_moonPosition);
 }
 
 }  // namespace
@@ -71,11 +73,11 @@ TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast) {
     // As the Earth views rebuild it: backward from the frame's time, then forward.
     for (double jd = start; ; jd -= step) {
         FreshFrame(*earth, jd);
-        if (!g_eclipseShadow.AddTrackPoint(true)) break;
+        if (!g_eclipseShadow.AddTrackPoint(true, g_renderClockState.currentTime.julianDay)) break;
     }
     for (double jd = start + step; ; jd += step) {
         FreshFrame(*earth, jd);
-        if (!g_eclipseShadow.AddTrackPoint(false)) break;
+        if (!g_eclipseShadow.AddTrackPoint(false, g_renderClockState.currentTime.julianDay)) break;
     }
     const EclipseTrack& t = g_eclipseTrack;
     ASSERT_GT(t.trackCount, 20);
@@ -102,7 +104,7 @@ protected:
         g_eclipseState.shadowLongitude = lonDeg * kDeg;
         g_eclipseState.shadowLatitude = latDeg * kDeg;
         g_renderClockState.currentTime.julianDay = jd;
-        return g_eclipseShadow.AddTrackPoint(prepend);
+        return g_eclipseShadow.AddTrackPoint(prepend, g_renderClockState.currentTime.julianDay);
     }
     EclipseTrack& t = g_eclipseTrack;
 };
@@ -173,7 +175,8 @@ TEST(EclipseShadow, GeometryWithoutAMoonDoesNotClaimAnEclipse) {
     g_sunPosition = SunPosition{};
     g_sunPosition.distance = 1.496e11;
     g_moonPosition = MoonPosition{};  // distance 0: nothing computed yet
-    g_eclipseShadow.Update();
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
+                           g_sunPosition, g_moonPosition);
     EXPECT_FALSE(g_eclipseState.penumbraOnEarth);
     EXPECT_FALSE(g_eclipseState.shadowPointValid);
     EXPECT_FALSE(g_eclipseState.moonInPenumbra);

@@ -199,8 +199,9 @@ TEST(FrameOfDate, EclipseShadowCentreFollowsTheCentralLine)
         g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(f.julianDay);
         earth->UpdatePosition(*earth);
         const HelioVector h = earth->GetHelioPosition();
-        ComputeMoonPositionTopocentric(f.julianDay, h.x, h.y, h.z);
-        g_eclipseShadow.Update(f.julianDay, GreenwichMeanSiderealTime(f.julianDay));
+        ComputeMoonPositionTopocentric(f.julianDay, h.x, h.y, h.z,
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
+        g_eclipseShadow.Update(f.julianDay, GreenwichMeanSiderealTime(f.julianDay), g_sunPosition, g_moonPosition);
         ASSERT_TRUE(g_eclipseState.shadowPointValid);
         EXPECT_LT(KmBetween(g_eclipseState.shadowLatitude / kDeg, g_eclipseState.shadowLongitude / kDeg, f.latitude,
                             f.longitude),

@@ -1,6 +1,7 @@
 #include "astro/Moon.h"
 
 #include "astro/TimeScales.h"
+#include "state/State.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ TEST(ComputeMoonPositionTopocentric, GlobalsAgreeWithTheTrackAndWithEachOther) {
     const double ut = 2460409.25;  // 2024-04-08 18:00 UT
     auto track = std::make_unique<MoonTrackArrays>();
     ComputeMoonPosition(*track, 0, ut);
-    ComputeMoonPositionTopocentric(ut, 1.0e11, 2.0e11, 3.0e5);
+    ComputeMoonPositionTopocentric(ut, 1.0e11, 2.0e11, 3.0e5,
+                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
 
     const MoonPosition& p = g_moonPosition;
     EXPECT_EQ(p.rightAscension, track->coordinates[0].first);

@@ -126,11 +126,12 @@ TEST(GetOrbitalElementsAt, EpochPropagationReturnsAfterOnePeriodAndStaysCheapFar
     double ut = 2451545.0 + 365.25;
     ut -= UniversalToDynamicalTime(ut) - ut;
     EphemerisRecord out;
+    const double clockDynamical = g_renderClockState.currentTime.dynamicalJulianDay;
     GetOrbitalElementsAt(ut, *body, out);
     EXPECT_NEAR(out.dynamicalJulianDay, 2451545.0 + 365.25, 1e-8);
     EXPECT_NEAR(out.M, 4.0 - astro::kTwoPi, 1e-6);  // reduced into [-pi, pi]
     EXPECT_EQ(out.e, 0.1);                          // the stored elements stay
-    EXPECT_EQ(g_renderClockState.currentTime.dynamicalJulianDay, out.dynamicalJulianDay);
+    EXPECT_EQ(g_renderClockState.currentTime.dynamicalJulianDay, clockDynamical);  // the clock is the caller's
 
     for (double far : {1e9, -1e9, 1e15}) {
         GetOrbitalElementsAt(far, *body, out);

@@ -191,13 +191,13 @@ TEST(SkyProjection, DefaultsReadTheRenderState)
     g_renderViewState.projectionRect = kDome;
 
     double f1 = 0, s1 = 0, f2 = 0, s2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    SkyCoordsForViewMode(0.3, 2.0, &f1, &s1);
+    SkyCoordsForViewMode(0.3, 2.0, &f1, &s1, RenderSkyProjection(g_renderViewState, g_renderClockState));
     SkyProjection explicitView = SkyView(2, 0.9, 1.4, kDome);
     explicitView.observer.toDate = FrameOfDate(g_renderClockState.currentTime.julianDay);
     SkyCoordsForViewMode(0.3, 2.0, &f2, &s2, explicitView);
     EXPECT_EQ(f1, f2);
     EXPECT_EQ(s1, s2);
-    HorizontalToScreen(0.5, 0.2, &x1, &y1);
+    HorizontalToScreen(0.5, 0.2, &x1, &y1, RenderSkyProjection(g_renderViewState, g_renderClockState));
     HorizontalToScreen(0.5, 0.2, &x2, &y2, SkyView(2, 0.9, 1.4, kDome));
     EXPECT_EQ(x1, x2);
     EXPECT_EQ(y1, y2);
@@ -278,7 +278,8 @@ TEST(Orrery, DefaultsReadTheRenderState)
     view.tilt = -0.7;
     view.projectionCentre = {321, 234};
     double a[3], b[3];
-    ProjectOrreryPoint(1.5e11, 2e10, -3e9, &a[0], &a[1], &a[2]);
+    ProjectOrreryPoint(1.5e11, 2e10, -3e9, &a[0], &a[1], &a[2],
+                       RenderOrreryProjection(g_renderSolarViewParams, g_renderViewState));
     ProjectOrreryPoint(1.5e11, 2e10, -3e9, &b[0], &b[1], &b[2], view);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(a[i], b[i]);

@@ -77,7 +77,7 @@ TEST(EquatorialToHorizontal, ReadsTheRenderObserverByDefault)
     g_renderClockState.siderealAngle = 2.5;
 
     double az1 = 0, el1 = 0, az2 = 0, el2 = 0;
-    EquatorialToHorizontal(1.0, 0.3, &az1, &el1);
+    EquatorialToHorizontal(1.0, 0.3, &az1, &el1, RenderObserverFrame(g_renderViewState, g_renderClockState));
     EquatorialToHorizontal(1.0, 0.3, &az2, &el2,
                            ObserverFrame{0.7, -1.2, 2.5, FrameOfDate(g_renderClockState.currentTime.julianDay)});
     EXPECT_EQ(az1, az2);

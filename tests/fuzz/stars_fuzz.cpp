@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool created = [] {
         g_eclipseShadowObject.Create();
         g_starCatalogObject.Create(fuzz::ScratchFolder() / "no stars yet");
+        g_skyViewState.selectedConstellation = -1;
         return true;
     }();
     (void)created;
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const CStarRecord* star = g_starCatalog.GetStar(0)) {
         CViewDataText lines[kStarPanelMaxLines];
         for (int format = 0; format < 3; ++format)
-            BuildStarInfoLines(*star, format, format % 2, RenderObserverFrame(), lines);
+            BuildStarInfoLines(*star, format, format % 2, RenderObserverFrame(g_renderViewState, g_renderClockState), lines);
     }
     return 0;
 }

@@ -376,7 +376,7 @@ TEST_P(SkyStarRender, BrightStarsAtTheirPlacesAndEmptySkyStaysDark)
     ASSERT_GT(g_starCatalog.GetStarCount(), 10000);
     const QImage image = Render(0, false);
 
-    const SkyProjection view = RenderSkyProjection();
+    const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
     struct Probe { const char* name; bool up; };
     const Probe probes[] = {{"Sirius", true}, {"Betelgeuse", true}, {"Vega", mode == 1}};
     for (const Probe& probe : probes) {
@@ -446,7 +446,7 @@ TEST_P(SkyStarRender, StarsFollowTheDateOfEachFrame)
     for (double julianDay : {2451545.0, 2488249.875, 2488249.9, 2451545.0}) {
         g_renderClockState.currentTime.julianDay = julianDay;
         Render(0, false);
-        const SkyProjection view = RenderSkyProjection();
+        const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
         for (const char* name : {"Sirius", "Vega", "Polaris"}) {
             SCOPED_TRACE(testing::Message() << name << " at " << julianDay);
             const int i = FindStar(name);
