@@ -31,6 +31,22 @@ void WriteSatelliteFile(const std::filesystem::path& home)
            "2 25544  51.6425 331.7585 0003650 284.9024 153.0627 15.54231506 96365\r\n";
 }
 
+// Starts the program with its own per-user and satellite folders on the given display
+// platform, its output merged into one channel.
+void StartProgram(QProcess& program, const std::filesystem::path& config, const std::filesystem::path& data,
+                  const QString& platform, const QString& display = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(data.string()));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(QUENLITH_PROGRAM), {});
+}
+
 }  // namespace
 
 TEST(Termination, SignalDuringTheStartUpQuestionClosesCleanly)
@@ -40,13 +56,7 @@ TEST(Termination, SignalDuringTheStartUpQuestionClosesCleanly)
     const std::filesystem::path userFolder = config / "Varnholt Mfg" / "VarnholtQuenlith";
     WriteSatelliteFile(home.Path());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(home.Path().string()));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(QUENLITH_PROGRAM), {});
+    StartProgram(program, config, home.Path(), QStringLiteral("offscreen"));
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // The document makes the per-user folder just before the window and its signal
@@ -150,14 +160,7 @@ TEST(Termination, LosingTheDisplayEndsTheProgramWithinTenSeconds)
         const std::filesystem::path config = home.Path() / "config";
         const std::filesystem::path userFolder = config / "Varnholt Mfg" / "VarnholtQuenlith";
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display.Name());
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.Path().string()));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(QUENLITH_PROGRAM), {});
+        StartProgram(program, config, home.Path(), QStringLiteral("xcb"), display.Name());
         ASSERT_TRUE(program.waitForStarted(10000));
 
         // The per-user folder is made as the document is built; the window and the render

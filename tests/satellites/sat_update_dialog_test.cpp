@@ -42,6 +42,16 @@ QWidget* ShownDialog(const char* name)
     return nullptr;
 }
 
+// The element file the stand-in service hands out: one two-line set.
+fs::path WriteServedElements(const fs::path& folder)
+{
+    const fs::path served = folder / "served.txt";
+    std::ofstream(served, std::ios::binary)
+        << "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927\r\n"
+           "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\r\n";
+    return served;
+}
+
 }  // namespace
 
 TEST(SatFileDownloadWindow, AnUnreachableServiceIsShownAndCloseEndsWithCancel)
@@ -78,10 +88,7 @@ TEST(SatFileDownloadWindow, DownloadEndsWithOkOnceTheFilesAreStored)
     TempFolder temp;
     Server server(temp.Path());
     ASSERT_TRUE(server.Running());
-    const fs::path served = temp.Path() / "served.txt";
-    std::ofstream(served, std::ios::binary)
-        << "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927\r\n"
-           "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\r\n";
+    const fs::path served = WriteServedElements(temp.Path());
     server.SetScenario({{"GET /api/SatelliteData/GetLatestSatFileDates",
                          QJsonArray{DatesReply("1990:1:1:0:0:0", "2024:3:5:14:7:9", "tle_Filetype")}},
                         {"POST /api/SatelliteData/DownloadElementsFile", QJsonArray{FileReply(served)}}});
@@ -135,10 +142,7 @@ TEST(SatFileDownloadWindow, ARequestUnderWayCanBeCancelled)
     TempFolder temp;
     Server server(temp.Path());
     ASSERT_TRUE(server.Running());
-    const fs::path served = temp.Path() / "served.txt";
-    std::ofstream(served, std::ios::binary)
-        << "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927\r\n"
-           "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\r\n";
+    const fs::path served = WriteServedElements(temp.Path());
     QJsonObject slowDates = DatesReply("1990:1:1:0:0:0", "2024:3:5:14:7:9", "tle_Filetype");
     slowDates["delay"] = 20;  // within the transfer window: only the user can end it early
     QJsonObject slowFile = FileReply(served);
