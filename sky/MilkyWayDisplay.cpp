@@ -55,11 +55,11 @@ QImage LoadPicture(const std::filesystem::path& path)
 CMilkyWayDisplay::CMilkyWayDisplay() : CMilkyWayDisplay(Folders::ProgramFolder()) {}
 
 CMilkyWayDisplay::CMilkyWayDisplay(const std::filesystem::path& programFolder, CStarCatalog& catalog)
-    : m_catalog(catalog)
+    : catalog_(catalog)
 {
-    m_sunRecord.galacticX = 0.0;
-    m_sunRecord.galacticY = 0.0;
-    m_sunRecord.galacticZ = 0.0;
+    sunRecord_.galacticX = 0.0;
+    sunRecord_.galacticY = 0.0;
+    sunRecord_.galacticZ = 0.0;
     if (!LoadImages(programFolder)) {
         g_shared.milkyWayAvailable = false;
         return;
@@ -68,23 +68,23 @@ CMilkyWayDisplay::CMilkyWayDisplay(const std::filesystem::path& programFolder, C
 
     MilkyWayViewState& mw = g_milkyWayViewState;
     mw.stacked = true;
-    m_rotated = false;
+    rotated_ = false;
     mw.zoom = 1.0;
-    mw.widthRatio = double(m_topWidth) / double(m_sideWidth);
-    mw.splitRatio = m_topHeight / (m_topHeight + m_sideHeight * mw.widthRatio);
-    mw.panX = m_topWidth / 2;
-    mw.panY = m_topHeight / 2;
-    mw.panZ = m_sideHeight / 2;
+    mw.widthRatio = double(topWidth_) / double(sideWidth_);
+    mw.splitRatio = topHeight_ / (topHeight_ + sideHeight_ * mw.widthRatio);
+    mw.panX = topWidth_ / 2;
+    mw.panY = topHeight_ / 2;
+    mw.panZ = sideHeight_ / 2;
     mw.fitScale = -1.0;
     mw.starMode = 1;
-    m_dragMode = 0;
-    m_sideScaleFactor = kSideScaleFactor;
+    dragMode_ = 0;
+    sideScaleFactor_ = kSideScaleFactor;
     mw.topLightYearsPerPixel = kLightYearsPerPixel;
     // A side pixel spans as many light years as the side picture is narrower than
     // the top one: the real ratio, not a whole number of it.
     mw.sideLightYearsPerPixel = mw.widthRatio * kLightYearsPerPixel;
-    m_drawnCount = 0;
-    m_dragCursor = -1;
+    drawnCount_ = 0;
+    dragCursor_ = -1;
 }
 
 CMilkyWayDisplay::~CMilkyWayDisplay() = default;
@@ -102,22 +102,22 @@ bool CMilkyWayDisplay::LoadImages(const std::filesystem::path& programFolder)
     if (!(ratio <= kMaxWidthRatio && ratio >= 1.0 / kMaxWidthRatio))
         return false;
 
-    m_topWidth = top.width();
-    m_topHeight = top.height();
-    m_sideWidth = side.width();
-    m_sideHeight = side.height();
+    topWidth_ = top.width();
+    topHeight_ = top.height();
+    sideWidth_ = side.width();
+    sideHeight_ = side.height();
     // The turned pair for the side-by-side layout is made here, once, rather than on
     // the render thread at a layout switch, where it would hold up the frame.
     QTransform quarter;
     quarter.rotate(90.0);
-    m_orientations[1] = Orientation{};
-    m_orientations[1].top = top.transformed(quarter);
-    m_orientations[1].side = side.transformed(quarter);
-    m_orientations[0] = Orientation{};
-    m_orientations[0].top = std::move(top);
-    m_orientations[0].side = std::move(side);
-    m_rotated = false;
-    ++m_pictureGeneration;
+    orientations_[1] = Orientation{};
+    orientations_[1].top = top.transformed(quarter);
+    orientations_[1].side = side.transformed(quarter);
+    orientations_[0] = Orientation{};
+    orientations_[0].top = std::move(top);
+    orientations_[0].side = std::move(side);
+    rotated_ = false;
+    ++pictureGeneration_;
     return true;
 }
 
@@ -173,11 +173,11 @@ void CMilkyWayDisplay::LayoutPanes()
 void CMilkyWayDisplay::FitToWindow()
 {
     MilkyWayViewState& mw = g_milkyWayViewState;
-    if (mw.fitScale > 0.0 || m_topWidth <= 0)
+    if (mw.fitScale > 0.0 || topWidth_ <= 0)
         return;
     const PixelRect a = ViewArea(g_viewState.clientRect);
     const double wa = a.Width(), ha = a.Height();
-    const double tw = m_topWidth, th = m_topHeight, sw = m_sideWidth, sh = m_sideHeight;
+    const double tw = topWidth_, th = topHeight_, sw = sideWidth_, sh = sideHeight_;
     (void)sw;
     const double r = mw.widthRatio;
     double fit;
@@ -195,9 +195,9 @@ void CMilkyWayDisplay::FitToWindow()
     mw.splitRatio = th / (th + sh * r);
     // Centred in both layouts: pan x runs along the top picture's width and pan y
     // along its height whichever way the pictures are turned.
-    mw.panX = m_topWidth / 2;
-    mw.panY = m_topHeight / 2;
-    mw.panZ = m_sideHeight / 2;
+    mw.panX = topWidth_ / 2;
+    mw.panY = topHeight_ / 2;
+    mw.panZ = sideHeight_ / 2;
     mw.zoom = 1.0;
 }
 
@@ -298,54 +298,54 @@ void CMilkyWayDisplay::BeginDrag()
     const MilkyWayViewState& mw = g_milkyWayViewState;
     const PixelPoint m = g_shared.mousePoint;
     if (mw.topPane.Contains(m.x, m.y))
-        m_dragMode = 1;
+        dragMode_ = 1;
     else if (mw.sidePane.Contains(m.x, m.y))
-        m_dragMode = 2;
+        dragMode_ = 2;
     else if (mw.splitter.Contains(m.x, m.y))
-        m_dragMode = 3;
+        dragMode_ = 3;
     else {
-        m_dragMode = 0;
+        dragMode_ = 0;
         return;
     }
-    m_dragStartPanX = mw.panX;
-    m_dragStartPanY = mw.panY;
-    m_dragStartPanZ = mw.panZ;
-    m_dragStartSplitRatio = mw.splitRatio;
+    dragStartPanX_ = mw.panX;
+    dragStartPanY_ = mw.panY;
+    dragStartPanZ_ = mw.panZ;
+    dragStartSplitRatio_ = mw.splitRatio;
 }
 
 void CMilkyWayDisplay::OnMouseDrag(int dx, int dy)
 {
-    if (m_dragMode == 0)
+    if (dragMode_ == 0)
         return;
     MilkyWayViewState& mw = g_milkyWayViewState;
     mw.changeFlags[4] = true;
     const double s = mw.fitScale * mw.zoom;
     const double sr = s * mw.widthRatio;
     auto v = [](double a, double k) { return RoundHalfUp(a / k); };
-    switch (m_dragMode) {
+    switch (dragMode_) {
     case 1:
         if (mw.stacked) {
-            mw.panX = m_dragStartPanX + v(dx, s);
-            mw.panY = m_dragStartPanY + v(dy, s);
+            mw.panX = dragStartPanX_ + v(dx, s);
+            mw.panY = dragStartPanY_ + v(dy, s);
         } else {
-            mw.panX = m_dragStartPanX + v(dy, s);
-            mw.panY = m_dragStartPanY + v(-dx, s);
+            mw.panX = dragStartPanX_ + v(dy, s);
+            mw.panY = dragStartPanY_ + v(-dx, s);
         }
-        mw.panZ = m_dragStartPanZ;
+        mw.panZ = dragStartPanZ_;
         break;
     case 2:
         if (mw.stacked) {
-            mw.panX = m_dragStartPanX + v(dx, s);
-            mw.panZ = m_dragStartPanZ + v(dy, sr);
+            mw.panX = dragStartPanX_ + v(dx, s);
+            mw.panZ = dragStartPanZ_ + v(dy, sr);
         } else {
-            mw.panX = m_dragStartPanX + v(dy, s);
-            mw.panZ = m_dragStartPanZ + v(-dx, sr);
+            mw.panX = dragStartPanX_ + v(dy, s);
+            mw.panZ = dragStartPanZ_ + v(-dx, sr);
         }
-        mw.panY = m_dragStartPanY;
+        mw.panY = dragStartPanY_;
         break;
     case 3: {
         const PixelRect a = ViewArea(g_viewState.clientRect);
-        double ratio = m_dragStartSplitRatio;
+        double ratio = dragStartSplitRatio_;
         if (mw.stacked && a.Height() > 0)
             ratio -= double(dy) / a.Height();
         else if (!mw.stacked && a.Width() > 0)
@@ -361,7 +361,7 @@ void CMilkyWayDisplay::OnMouseDrag(int dx, int dy)
 int CMilkyWayDisplay::GetCursor(int x, int y, bool shiftHeld)
 {
     if (g_shared.mouseButtonDown)
-        return m_dragCursor >= 0 ? m_dragCursor : kArrowCursor;
+        return dragCursor_ >= 0 ? dragCursor_ : kArrowCursor;
     const MilkyWayViewState& mw = g_milkyWayViewState;
     int cursor;
     if (mw.splitter.Contains(x, y))
@@ -370,7 +370,7 @@ int CMilkyWayDisplay::GetCursor(int x, int y, bool shiftHeld)
         cursor = kPickCursor;
     else
         cursor = kArrowCursor;
-    m_dragCursor = cursor;
+    dragCursor_ = cursor;
     return cursor;
 }
 
@@ -390,15 +390,15 @@ void CMilkyWayDisplay::PickStar(int x, int y)
         return;
     std::scoped_lock lock(g_shared.starLock);
     double best = 5e8;
-    for (int i = 0; i < m_drawnCount; ++i) {
-        const CStarRecord* star = m_catalog.GetStar(m_drawnStars[i]);
+    for (int i = 0; i < drawnCount_; ++i) {
+        const CStarRecord* star = catalog_.GetStar(drawnStars_[i]);
         if (!star)
             continue;
         const double sx = pane == 1 ? star->screenX : star->sideScreenX;
         const double sy = pane == 1 ? star->screenY : star->sideScreenY;
         const double d = (sx - x) * (sx - x) + (sy - y) * (sy - y);
         if (d < best) {
-            g_displayState.selectedStar = m_drawnStars[i];
+            g_displayState.selectedStar = drawnStars_[i];
             best = d;
         }
     }
@@ -449,32 +449,32 @@ void CMilkyWayDisplay::ProjectStar(CStarRecord& star) const
 
 void CMilkyWayDisplay::ProjectStarByIndex(int index)
 {
-    if (CStarRecord* star = m_catalog.GetStar(index))
+    if (CStarRecord* star = catalog_.GetStar(index))
         ProjectStar(*star);
 }
 
 void CMilkyWayDisplay::ListStarsByMagnitude(double limit)
 {
-    m_drawnCount = 0;
-    const int count = m_catalog.GetStarCount();
-    for (int i = 0; i < count && m_drawnCount < kMaxDrawnStars; ++i) {
-        const CStarRecord* star = m_catalog.GetStar(i);
+    drawnCount_ = 0;
+    const int count = catalog_.GetStarCount();
+    for (int i = 0; i < count && drawnCount_ < kMaxDrawnStars; ++i) {
+        const CStarRecord* star = catalog_.GetStar(i);
         if (star->distance == -1.0 || star->distance == 0.0 || !(star->distance < 60000.0))
             continue;
         if (limit < 1000.0 && !(star->visualMagnitude <= limit))
             continue;
-        m_drawnStars[m_drawnCount++] = i;
+        drawnStars_[drawnCount_++] = i;
     }
 }
 
 void CMilkyWayDisplay::ListConstellationStars(bool vertexOnly)
 {
-    m_drawnCount = 0;
+    drawnCount_ = 0;
     int index = -1;
-    for (CStarRecord* star = m_catalog.FirstStarOfConstellation(vertexOnly, index);
-         star && m_drawnCount < kMaxDrawnStars; star = m_catalog.NextStarOfConstellation(vertexOnly, index)) {
+    for (CStarRecord* star = catalog_.FirstStarOfConstellation(vertexOnly, index);
+         star && drawnCount_ < kMaxDrawnStars; star = catalog_.NextStarOfConstellation(vertexOnly, index)) {
         if (star->distance != -1.0)
-            m_drawnStars[m_drawnCount++] = index;
+            drawnStars_[drawnCount_++] = index;
     }
 }
 
@@ -486,8 +486,8 @@ void CMilkyWayDisplay::PrepareListedStars(const std::function<void()>& listStep)
     if (mw.changeFlags[1])
         listStep();
     if (anyChange)
-        for (int i = 0; i < m_drawnCount; ++i)
-            ProjectStarByIndex(m_drawnStars[i]);
+        for (int i = 0; i < drawnCount_; ++i)
+            ProjectStarByIndex(drawnStars_[i]);
 }
 
 void CMilkyWayDisplay::UpdateDrawnStars()
@@ -499,7 +499,7 @@ void CMilkyWayDisplay::UpdateDrawnStars()
     case 5: PrepareListedStars([this] { ListStarsByMagnitude(1000.0); }); break;
     // Only the selected star: nothing is listed, so no pick can find the stars of
     // an earlier mode at their old places.
-    default: PrepareListedStars([this] { m_drawnCount = 0; }); break;
+    default: PrepareListedStars([this] { drawnCount_ = 0; }); break;
     }
 }
 
@@ -507,7 +507,7 @@ bool CMilkyWayDisplay::ComputeLabelQuadrants(int& starTop, int& starSide, int& s
 {
     starTop = starSide = -1;
     sunTop = sunSide = 0;
-    const CStarRecord* star = m_catalog.GetSelectedStar();
+    const CStarRecord* star = catalog_.GetSelectedStar();
     if (!star || star->distance == -1.0)
         return false;
     double ptx, pty, psx, psy, stx, sty, ssx, ssy;

@@ -81,7 +81,7 @@ public:
     void OnMouseWheel(int wheelDelta);
     void BeginDrag();
     void OnMouseDrag(int dx, int dy);
-    int GetDragMode() const { return m_dragMode; }
+    int GetDragMode() const { return dragMode_; }
     // The cursor resource for the point (see the constants above).
     int GetCursor(int x, int y, bool shiftHeld);
 
@@ -135,20 +135,20 @@ public:
     static std::string ScaleBarLabel(int lengthPixels, double scale, bool first);
 
     // The stars listed for the current star mode, and their count.
-    const int* DrawnStars() const { return m_drawnStars; }
-    int DrawnCount() const { return m_drawnCount; }
+    const int* DrawnStars() const { return drawnStars_; }
+    int DrawnCount() const { return drawnCount_; }
     // The star step of a frame without the drawing: rebuilds the list when the mode
     // changed, projects the listed stars when anything changed (both under the star
     // lock); mode 1 lists nothing.
     void UpdateDrawnStars();
 
-    const CStarRecord& SunRecord() const { return m_sunRecord; }
+    const CStarRecord& SunRecord() const { return sunRecord_; }
 
     // Picture sizes as loaded.
-    int TopWidth() const { return m_topWidth; }
-    int TopHeight() const { return m_topHeight; }
-    int SideWidth() const { return m_sideWidth; }
-    int SideHeight() const { return m_sideHeight; }
+    int TopWidth() const { return topWidth_; }
+    int TopHeight() const { return topHeight_; }
+    int SideWidth() const { return sideWidth_; }
+    int SideHeight() const { return sideHeight_; }
 
 private:
     static PixelRect ViewArea(const PixelRect& client);
@@ -186,27 +186,27 @@ private:
         Pyramid topPyramid, sidePyramid;
         ScaledPiece topPiece, sidePiece;
     };
-    Orientation& Pictures() { return m_orientations[m_rotated ? 1 : 0]; }
+    Orientation& Pictures() { return orientations_[rotated_ ? 1 : 0]; }
 
-    CStarCatalog& m_catalog;
-    CStarRecord m_sunRecord;
+    CStarCatalog& catalog_;
+    CStarRecord sunRecord_;
 
-    double m_sideScaleFactor = kSideScaleFactor;
+    double sideScaleFactor_ = kSideScaleFactor;
     // As loaded (stacked layout), and turned a quarter clockwise (side by side).
-    std::array<Orientation, 2> m_orientations;
-    bool m_rotated = false;
-    int m_topWidth = 0;
-    int m_topHeight = 0;
-    int m_sideWidth = 0;
-    int m_sideHeight = 0;
-    int m_dragCursor = -1;  // -1: none kept
-    int m_dragMode = 0;     // 0 none, 1 top pane, 2 side pane, 3 splitter
-    int m_dragStartPanX = 0;
-    int m_dragStartPanY = 0;
-    int m_dragStartPanZ = 0;
-    double m_dragStartSplitRatio = 0.5;
-    int m_drawnStars[kMaxDrawnStars] = {};
-    int m_drawnCount = 0;
+    std::array<Orientation, 2> orientations_;
+    bool rotated_ = false;
+    int topWidth_ = 0;
+    int topHeight_ = 0;
+    int sideWidth_ = 0;
+    int sideHeight_ = 0;
+    int dragCursor_ = -1;  // -1: none kept
+    int dragMode_ = 0;     // 0 none, 1 top pane, 2 side pane, 3 splitter
+    int dragStartPanX_ = 0;
+    int dragStartPanY_ = 0;
+    int dragStartPanZ_ = 0;
+    double dragStartSplitRatio_ = 0.5;
+    int drawnStars_[kMaxDrawnStars] = {};
+    int drawnCount_ = 0;
 
-    int m_pictureGeneration = 0;  // grows whenever pictures are loaded
+    int pictureGeneration_ = 0;  // grows whenever pictures are loaded
 };

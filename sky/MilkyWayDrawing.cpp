@@ -106,7 +106,7 @@ void CMilkyWayDisplay::Draw(CDeviceContext& dc)
 // pairs are ready, with their scaled copies kept, so a switch costs a plain frame.
 void CMilkyWayDisplay::TurnPicturesForLayout()
 {
-    m_rotated = !g_renderMilkyWayViewState.stacked;
+    rotated_ = !g_renderMilkyWayViewState.stacked;
 }
 
 void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid,
@@ -119,13 +119,13 @@ void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Py
     if (visible.IsEmpty())
         return;
 
-    if (pyramid.generation != m_pictureGeneration) {
+    if (pyramid.generation != pictureGeneration_) {
         pyramid.levels.clear();
         pyramid.levels.push_back(picture);
-        pyramid.generation = m_pictureGeneration;
+        pyramid.generation = pictureGeneration_;
     }
     const bool cropped = (long long)width * height > kWholeScaleLimit;
-    const bool current = piece.generation == m_pictureGeneration && piece.destW == width && piece.destH == height
+    const bool current = piece.generation == pictureGeneration_ && piece.destW == width && piece.destH == height
                       && piece.cropped == cropped
                       && (!cropped || (piece.destX == x && piece.destY == y && piece.visible == visible));
     if (!current) {
@@ -168,7 +168,7 @@ void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Py
             piece.x = visible.left;
             piece.y = visible.top;
         }
-        piece.generation = m_pictureGeneration;
+        piece.generation = pictureGeneration_;
         piece.destX = x;
         piece.destY = y;
         piece.destW = width;
@@ -194,15 +194,15 @@ void CMilkyWayDisplay::DrawImagesStacked(CDeviceContext& dc)
     const int y = Nearest(tcy - mw.panY * s);
     dc.FillSolidRect(mw.topPane, kPaneBackground);
     Orientation& pictures = Pictures();
-    DrawPicture(dc, pictures.top, pictures.topPyramid, pictures.topPiece, x, y, IntegerPart(m_topWidth * s + 0.5),
-                IntegerPart(m_topHeight * s + 0.5), mw.topPane);
+    DrawPicture(dc, pictures.top, pictures.topPyramid, pictures.topPiece, x, y, IntegerPart(topWidth_ * s + 0.5),
+                IntegerPart(topHeight_ * s + 0.5), mw.topPane);
 
     // The side picture is squeezed to 70 percent of its height about its middle.
-    const int full = IntegerPart(m_sideHeight * r * s + 0.5);
+    const int full = IntegerPart(sideHeight_ * r * s + 0.5);
     const int sideY = Nearest(scy - mw.panZ * r * s) + IntegerPart(kSqueezeOffset * full);
     dc.FillSolidRect(mw.sidePane, kPaneBackground);
     DrawPicture(dc, pictures.side, pictures.sidePyramid, pictures.sidePiece, x, sideY,
-                IntegerPart(m_sideWidth * r * s + 0.5), IntegerPart(m_sideScaleFactor * full + 0.5), mw.sidePane);
+                IntegerPart(sideWidth_ * r * s + 0.5), IntegerPart(sideScaleFactor_ * full + 0.5), mw.sidePane);
 }
 
 void CMilkyWayDisplay::DrawImagesSideBySide(CDeviceContext& dc)
@@ -219,15 +219,15 @@ void CMilkyWayDisplay::DrawImagesSideBySide(CDeviceContext& dc)
     const int y = Nearest(tcy - mw.panX * s);
     const int x = Nearest(tcx - (turnedTopWidth - mw.panY) * s);
     dc.FillSolidRect(mw.topPane, kPaneBackground);
-    DrawPicture(dc, pictures.top, pictures.topPyramid, pictures.topPiece, x, y, IntegerPart(m_topHeight * s + 0.5),
-                IntegerPart(m_topWidth * s + 0.5), mw.topPane);
+    DrawPicture(dc, pictures.top, pictures.topPyramid, pictures.topPiece, x, y, IntegerPart(topHeight_ * s + 0.5),
+                IntegerPart(topWidth_ * s + 0.5), mw.topPane);
 
-    const int full = IntegerPart(m_sideHeight * r * s + 0.5);
+    const int full = IntegerPart(sideHeight_ * r * s + 0.5);
     const int sideX = Nearest(scx - (turnedSideWidth - mw.panZ) * r * s)
                     + IntegerPart(kSqueezeOffset * full);
     dc.FillSolidRect(mw.sidePane, kPaneBackground);
     DrawPicture(dc, pictures.side, pictures.sidePyramid, pictures.sidePiece, sideX, y,
-                IntegerPart(m_sideScaleFactor * full + 0.5), IntegerPart(m_sideWidth * r * s + 0.5), mw.sidePane);
+                IntegerPart(sideScaleFactor_ * full + 0.5), IntegerPart(sideWidth_ * r * s + 0.5), mw.sidePane);
 }
 
 void CMilkyWayDisplay::DrawConstellationStars(CDeviceContext& dc, bool vertexOnly)
@@ -250,8 +250,8 @@ void CMilkyWayDisplay::DrawListedStars(CDeviceContext& dc)
     for (bool top : {true, false}) {
         const DcRegion region = DcRegion::Rect(top ? mw.topPane : mw.sidePane);
         dc.SelectClipRgn(&region);
-        for (int i = 0; i < m_drawnCount; ++i) {
-            const CStarRecord* star = m_catalog.GetStar(m_drawnStars[i]);
+        for (int i = 0; i < drawnCount_; ++i) {
+            const CStarRecord* star = catalog_.GetStar(drawnStars_[i]);
             if (!star)
                 continue;
             const int x = IntegerPart(top ? star->screenX : star->sideScreenX);
@@ -303,7 +303,7 @@ void CMilkyWayDisplay::DrawStarMarker(CDeviceContext& dc, const DcRegion& topReg
 
 void CMilkyWayDisplay::DrawSelectedStar(CDeviceContext& dc, int topQuadrant, int sideQuadrant)
 {
-    CStarRecord* star = m_catalog.GetSelectedStar();
+    CStarRecord* star = catalog_.GetSelectedStar();
     if (!star || star->distance == -1.0)
         return;
     const DcFont previousFont = dc.SelectFont(DcFont::Point(13.5, "Segoe UI"));
@@ -328,10 +328,10 @@ void CMilkyWayDisplay::DrawSun(CDeviceContext& dc, int topQuadrant, int sideQuad
     const DcFont previousFont = dc.SelectFont(DcFont::Point(13.5, "Segoe UI"));
     const COLORREF previousColour = dc.SetTextColor(kMarkerLabel);
     dc.SetBkMode(BkMode::Transparent);
-    ProjectStar(m_sunRecord);
+    ProjectStar(sunRecord_);
     const MilkyWayViewState& mw = g_renderMilkyWayViewState;
     DrawStarMarker(dc, DcRegion::Rect(mw.topPane), DcRegion::Rect(mw.sidePane), DcPen::Solid(1, kPointer), "Sun",
-                   m_sunRecord, topQuadrant, sideQuadrant);
+                   sunRecord_, topQuadrant, sideQuadrant);
     dc.SelectClipRgn(nullptr);
     dc.SetTextColor(previousColour);
     dc.SelectFont(previousFont);
@@ -416,11 +416,11 @@ void CMilkyWayDisplay::AddModeTitleLines(CViewDataText& line) const
     case 1: line.Add(kTitle, "Milky Way - Selected Star Only"); break;
     case 2:
         line.Add(kTitle, "Milky Way - All Stars in Const: ");
-        line.Add(kTitleName, m_catalog.GetSelectedConstellationName());
+        line.Add(kTitleName, catalog_.GetSelectedConstellationName());
         break;
     case 3:
         line.Add(kTitle, "Milky Way - Vertex Stars in Const: ");
-        line.Add(kTitleName, m_catalog.GetSelectedConstellationName());
+        line.Add(kTitleName, catalog_.GetSelectedConstellationName());
         break;
     case 4: line.Add(kTitle, "Milky Way - Naked Eye Stars"); break;
     case 5: line.Add(kTitle, "Milky Way - All Stars in the Data File"); break;

@@ -80,16 +80,16 @@ void CStarCatalog::ProjectToScreen()
     // The chart: the stars' places of the date, kept while the date's frame stays put.
     const SkyVectorView vectors = PrepareSkyVectorView(view);
     constexpr double kFrameTolerance = 5e-9;  // radians, a thousandth of an arcsecond
-    const bool frameMoved = !m_datePlacesValid || !m_dateFrame.CloseTo(view.observer.toDate, kFrameTolerance);
+    const bool frameMoved = !datePlacesValid_ || !dateFrame_.CloseTo(view.observer.toDate, kFrameTolerance);
     {
         std::lock_guard<std::mutex> lock(g_shared.starLock);
         if (fullSky && frameMoved) {
-            m_dateFrame = view.observer.toDate;
-            m_datePlacesValid = true;
+            dateFrame_ = view.observer.toDate;
+            datePlacesValid_ = true;
         }
-        for (int i = 0; i < m_starCount; ++i) {
-            CStarRecord& s = m_stars[i];
-            StarVector& u = m_starVectors[i];
+        for (int i = 0; i < starCount_; ++i) {
+            CStarRecord& s = stars_[i];
+            StarVector& u = starVectors_[i];
             const bool stale = !(u.rightAscension == s.rightAscension && u.declination == s.declination);
             if (stale) {
                 const double cosDec = std::cos(s.declination);
@@ -99,11 +99,11 @@ void CStarCatalog::ProjectToScreen()
                 u.y = cosDec * std::sin(s.rightAscension);
                 u.z = std::sin(s.declination);
                 if (!fullSky)
-                    m_datePlacesValid = false;  // this star's place of the date is not made here
+                    datePlacesValid_ = false;  // this star's place of the date is not made here
             }
             if (fullSky) {
                 if (stale || frameMoved)
-                    m_dateFrame.Apply(s.rightAscension, s.declination, &u.rightAscensionOfDate, &u.declinationOfDate);
+                    dateFrame_.Apply(s.rightAscension, s.declination, &u.rightAscensionOfDate, &u.declinationOfDate);
                 SkyCoordsOfDateForViewMode(u.declinationOfDate, u.rightAscensionOfDate, &s.viewX, &s.viewY, view);
             } else {
                 SkyCoordsOfUnitVector(vectors, u.x, u.y, u.z, &s.viewX, &s.viewY);
@@ -113,8 +113,8 @@ void CStarCatalog::ProjectToScreen()
     }
     // The label points are read by the constellation pick on the other thread.
     std::lock_guard<std::mutex> lock(g_shared.starLock);
-    for (int i = 0; i < m_constellationCount; ++i) {
-        CConstellationRecord& c = m_constellations[i];
+    for (int i = 0; i < constellationCount_; ++i) {
+        CConstellationRecord& c = constellations_[i];
         SkyCoordsForViewMode(c.labelDeclination, c.labelRightAscension, &c.viewX, &c.viewY, view);
         SkyViewToScreen(c.viewX, c.viewY, fullSky, view.projectionRect, &c.screenX, &c.screenY);
     }
@@ -126,15 +126,15 @@ void CStarCatalog::DrawConstellationLines(CDeviceContext& dc)
         return;
     const bool fullSky = FullSky();
     const DcPen previous = dc.SelectPen(DcPen::DcColour());
-    for (int i = 0; i < m_starCount; ++i) {
-        const CStarRecord& from = m_stars[i];
+    for (int i = 0; i < starCount_; ++i) {
+        const CStarRecord& from = stars_[i];
         const int targets[2] = {from.next1Index, from.next2Index};
         const int widths[2] = {from.lineWidth1, from.lineWidth2};
         for (int k = 0; k < 2; ++k) {
             const int j = targets[k];
-            if (j < 0 || j >= m_starCount)
+            if (j < 0 || j >= starCount_)
                 continue;
-            const CStarRecord& to = m_stars[j];
+            const CStarRecord& to = stars_[j];
             if (!fullSky && !(to.viewX <= kHalfPi) && !(from.viewX <= kHalfPi))
                 continue;
             dc.SetDCPenColor(widths[k] == 1 ? kThinConstellationLineColour : kConstellationLineColour);
@@ -174,11 +174,11 @@ void CStarCatalog::DrawStars(CDeviceContext& dc)
     const double limit = RenderPlan().magnitudeLimit;
     const bool fullSky = FullSky();
     const DcPen previous = dc.SelectPen(DcPen::DcColour());
-    for (int p = 0; p < m_starCount; ++p) {
-        const int index = m_displayOrder[p].starIndex;
-        if (index < 0 || index >= m_starCount)
+    for (int p = 0; p < starCount_; ++p) {
+        const int index = displayOrder_[p].starIndex;
+        if (index < 0 || index >= starCount_)
             continue;
-        const CStarRecord& s = m_stars[index];
+        const CStarRecord& s = stars_[index];
         if (!(s.visualMagnitude < limit))
             continue;
         if (!fullSky && !(s.viewX < kHalfPi))
@@ -195,12 +195,12 @@ void CStarCatalog::DrawConstellationNames(CDeviceContext& dc)
         return;
     const bool fullSky = FullSky();
     const int selected = g_renderSkyViewState.selectedConstellation;
-    if (plan.onlySelectedName && selected >= m_constellationCount)
+    if (plan.onlySelectedName && selected >= constellationCount_)
         return;
     const int first = plan.onlySelectedName ? selected : 0;
-    const int last = plan.onlySelectedName ? selected + 1 : m_constellationCount;
+    const int last = plan.onlySelectedName ? selected + 1 : constellationCount_;
     for (int i = first; i < last; ++i) {
-        const CConstellationRecord& c = m_constellations[i];
+        const CConstellationRecord& c = constellations_[i];
         if (!fullSky && !(c.viewX <= kNameZenithLimit))
             continue;
         dc.SetTextColor(kConstellationNameColour);
@@ -215,9 +215,9 @@ void CStarCatalog::DrawSelectedStarMarker(CDeviceContext& dc)
     if (!RenderPlan().marker)
         return;
     const int selected = g_renderDisplayState.selectedStar;
-    if (selected < 0 || selected >= m_starCount)
+    if (selected < 0 || selected >= starCount_)
         return;
-    const CStarRecord& s = m_stars[selected];
+    const CStarRecord& s = stars_[selected];
     if (!FullSky() && !(s.viewX <= kNameZenithLimit))
         return;
     if (!std::isfinite(s.screenX) || !std::isfinite(s.screenY))
@@ -261,11 +261,11 @@ void SelectNearest(const Record* records, int count, int x, int y, int& selectio
 void CStarCatalog::FindNearestStar(int x, int y)
 {
     std::lock_guard<std::mutex> lock(g_shared.starLock);
-    SelectNearest(m_stars, m_starCount, x, y, g_displayState.selectedStar);
+    SelectNearest(stars_, starCount_, x, y, g_displayState.selectedStar);
 }
 
 void CStarCatalog::FindNearestConstellationLabel(int x, int y)
 {
     std::lock_guard<std::mutex> lock(g_shared.starLock);
-    SelectNearest(m_constellations, m_constellationCount, x, y, g_skyViewState.selectedConstellation);
+    SelectNearest(constellations_, constellationCount_, x, y, g_skyViewState.selectedConstellation);
 }

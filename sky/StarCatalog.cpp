@@ -65,20 +65,20 @@ bool LeadingInteger(const std::string& text, int& value)
 
 CStarCatalog::CStarCatalog()
 {
-    std::fill(std::begin(m_columns), std::end(m_columns), -1);
+    std::fill(std::begin(columns_), std::end(columns_), -1);
     LoadStarFile(Folders::DataFolder() / "AllStars.txt");
 }
 
 CStarCatalog::CStarCatalog(const std::filesystem::path& path)
 {
-    std::fill(std::begin(m_columns), std::end(m_columns), -1);
+    std::fill(std::begin(columns_), std::end(columns_), -1);
     LoadStarFile(path);
 }
 
 CStarCatalog::~CStarCatalog()
 {
-    if (m_file)
-        std::fclose(m_file);
+    if (file_)
+        std::fclose(file_);
 }
 
 bool CStarCatalog::LoadStarFile(const std::filesystem::path& path)
@@ -88,19 +88,19 @@ bool CStarCatalog::LoadStarFile(const std::filesystem::path& path)
         MessageSink::Show("Could not open Star Data file: " + path.string() + "\r\n");
         return false;
     }
-    m_file = file;
-    m_endOfFile = false;
-    m_atFileStart = true;
-    m_pending.clear();
-    m_line.clear();
-    m_lineNumber = 0;
-    m_starCount = 0;
-    m_constellationCount = 0;
-    m_headerSeen = false;
-    m_loadFailed = false;
-    m_constellationCursor = -1;
-    m_constellationCursorFor = -1;
-    m_starCursor = -1;
+    file_ = file;
+    endOfFile_ = false;
+    atFileStart_ = true;
+    pending_.clear();
+    line_.clear();
+    lineNumber_ = 0;
+    starCount_ = 0;
+    constellationCount_ = 0;
+    headerSeen_ = false;
+    loadFailed_ = false;
+    constellationCursor_ = -1;
+    constellationCursorFor_ = -1;
+    starCursor_ = -1;
 
     while (ReadLine() && ParseLine()) {
     }
@@ -109,11 +109,11 @@ bool CStarCatalog::LoadStarFile(const std::filesystem::path& path)
     ComputeDisplaySizes();
     LinkConstellationLines();
 
-    std::fclose(m_file);
-    m_file = nullptr;
-    m_pending.clear();
-    m_pending.shrink_to_fit();
-    return !m_loadFailed;
+    std::fclose(file_);
+    file_ = nullptr;
+    pending_.clear();
+    pending_.shrink_to_fit();
+    return !loadFailed_;
 }
 
 bool CStarCatalog::ReadLine()
@@ -122,45 +122,45 @@ bool CStarCatalog::ReadLine()
         // Gather text until a whole line is pending or the file is at its end. Only the
         // text just read is searched for the line feed, so a long line costs its length
         // once, not once per chunk.
-        std::size_t feed = m_pending.find('\n');
-        while (!m_endOfFile && feed == std::string::npos) {
+        std::size_t feed = pending_.find('\n');
+        while (!endOfFile_ && feed == std::string::npos) {
             char chunk[kReadChunk];
-            std::size_t got = m_file ? std::fread(chunk, 1, sizeof chunk, m_file) : 0;
+            std::size_t got = file_ ? std::fread(chunk, 1, sizeof chunk, file_) : 0;
             if (got == 0) {
-                m_endOfFile = true;
+                endOfFile_ = true;
                 break;
             }
-            std::size_t searchFrom = m_pending.size();
-            m_pending.append(chunk, got);
-            if (m_atFileStart && m_pending.size() >= 3) {
-                if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-                    m_pending.erase(0, 3);
+            std::size_t searchFrom = pending_.size();
+            pending_.append(chunk, got);
+            if (atFileStart_ && pending_.size() >= 3) {
+                if (pending_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+                    pending_.erase(0, 3);
                     searchFrom = 0;
                 }
-                m_atFileStart = false;
+                atFileStart_ = false;
             }
-            feed = m_pending.find('\n', searchFrom);
+            feed = pending_.find('\n', searchFrom);
         }
-        if (m_atFileStart) {
+        if (atFileStart_) {
             // A file shorter than a byte-order mark.
-            if (m_pending.compare(0, std::string::npos, "\xEF\xBB\xBF", m_pending.size()) == 0)
-                m_pending.clear();
-            m_atFileStart = false;
+            if (pending_.compare(0, std::string::npos, "\xEF\xBB\xBF", pending_.size()) == 0)
+                pending_.clear();
+            atFileStart_ = false;
         }
 
         if (feed == std::string::npos) {
-            m_line.swap(m_pending);
-            m_pending.clear();
+            line_.swap(pending_);
+            pending_.clear();
         } else {
-            m_line.assign(m_pending, 0, feed);
-            m_pending.erase(0, feed + 1);
+            line_.assign(pending_, 0, feed);
+            pending_.erase(0, feed + 1);
         }
-        if (!m_line.empty() && m_line.back() == '\r')
-            m_line.pop_back();
-        ++m_lineNumber;
+        if (!line_.empty() && line_.back() == '\r')
+            line_.pop_back();
+        ++lineNumber_;
 
-        if (m_line.empty() || m_line[0] != ';')
-            return !m_line.empty();
+        if (line_.empty() || line_[0] != ';')
+            return !line_.empty();
     }
 }
 
@@ -168,16 +168,16 @@ void CStarCatalog::SplitFields()
 {
     // Every line starts from empty fields, so a row with fewer fields than the header
     // never shows the texts of the row before it.
-    for (int i = 0; i < m_fieldCount; ++i)
-        m_fields[i].clear();
-    m_fieldCount = 0;
+    for (int i = 0; i < fieldCount_; ++i)
+        fields_[i].clear();
+    fieldCount_ = 0;
 
     std::size_t start = 0;
-    while (start < m_line.size()) {
-        std::size_t comma = m_line.find(',', start);
-        std::size_t end = comma == std::string::npos ? m_line.size() : comma;
-        if (m_fieldCount < kMaxFields)
-            m_fields[m_fieldCount++].assign(m_line, start, end - start);
+    while (start < line_.size()) {
+        std::size_t comma = line_.find(',', start);
+        std::size_t end = comma == std::string::npos ? line_.size() : comma;
+        if (fieldCount_ < kMaxFields)
+            fields_[fieldCount_++].assign(line_, start, end - start);
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -187,32 +187,32 @@ void CStarCatalog::SplitFields()
 bool CStarCatalog::ParseLine()
 {
     SplitFields();
-    if (m_fieldCount < 2)
+    if (fieldCount_ < 2)
         return false;
 
-    if (m_fieldCount == 3) {
-        if (m_constellationCount >= kMaxConstellations) {
+    if (fieldCount_ == 3) {
+        if (constellationCount_ >= kMaxConstellations) {
             MessageSink::Show("More than " + std::to_string(kMaxConstellations)
                               + " constellations in Star file; reading stopped on line "
-                              + std::to_string(m_lineNumber));
-            m_loadFailed = true;
+                              + std::to_string(lineNumber_));
+            loadFailed_ = true;
             return false;
         }
         ParseConstellationRow();
         return true;
     }
 
-    if (!m_headerSeen) {
+    if (!headerSeen_) {
         if (!MapColumns()) {
-            m_loadFailed = true;
+            loadFailed_ = true;
             return false;
         }
-        m_headerSeen = true;
+        headerSeen_ = true;
         return true;
     }
 
     if (!ParseStarRow()) {
-        m_loadFailed = true;
+        loadFailed_ = true;
         return false;
     }
     return true;
@@ -220,34 +220,34 @@ bool CStarCatalog::ParseLine()
 
 bool CStarCatalog::ParseConstellationRow()
 {
-    if (m_constellationCount >= kMaxConstellations)
+    if (constellationCount_ >= kMaxConstellations)
         return false;
-    CConstellationRecord& record = m_constellations[m_constellationCount];
-    record.name = m_fields[0];
+    CConstellationRecord& record = constellations_[constellationCount_];
+    record.name = fields_[0];
 
     double declination = 0.0;
-    if (!OnlyCharactersOf(m_fields[1], kSignedDecimal) || !LeadingDecimal(m_fields[1], declination)) {
-        MessageSink::Show("Non-number in Constellation DEC field on line" + std::to_string(m_lineNumber));
+    if (!OnlyCharactersOf(fields_[1], kSignedDecimal) || !LeadingDecimal(fields_[1], declination)) {
+        MessageSink::Show("Non-number in Constellation DEC field on line" + std::to_string(lineNumber_));
         return false;
     }
     double rightAscension = 0.0;
-    if (!OnlyCharactersOf(m_fields[2], kUnsignedDecimal) || !LeadingDecimal(m_fields[2], rightAscension)) {
-        MessageSink::Show("Non-number in Constellation RA field on line" + std::to_string(m_lineNumber));
+    if (!OnlyCharactersOf(fields_[2], kUnsignedDecimal) || !LeadingDecimal(fields_[2], rightAscension)) {
+        MessageSink::Show("Non-number in Constellation RA field on line" + std::to_string(lineNumber_));
         return false;
     }
     record.labelDeclination = declination * kDegreesToRadians;
     record.labelRightAscension = rightAscension * kDegreesToRadians;
-    ++m_constellationCount;
+    ++constellationCount_;
     return true;
 }
 
 bool CStarCatalog::MapColumns()
 {
-    std::fill(std::begin(m_columns), std::end(m_columns), -1);
-    for (int field = 0; field < m_fieldCount; ++field) {
+    std::fill(std::begin(columns_), std::end(columns_), -1);
+    for (int field = 0; field < fieldCount_; ++field) {
         for (int column = 0; column < kColumnCount; ++column) {
-            if (m_fields[field] == kColumnNames[column])
-                m_columns[column] = field;
+            if (fields_[field] == kColumnNames[column])
+                columns_[column] = field;
         }
     }
 
@@ -257,7 +257,7 @@ bool CStarCatalog::MapColumns()
     };
     const char* missing = nullptr;
     for (Column column : kRequired) {
-        if (m_columns[column] < 0)
+        if (columns_[column] < 0)
             missing = kColumnNames[column];
     }
     if (missing) {
@@ -270,24 +270,24 @@ bool CStarCatalog::MapColumns()
 const std::string& CStarCatalog::Field(Column column) const
 {
     static const std::string kEmpty;
-    int index = m_columns[column];
-    return index >= 0 && index < kMaxFields ? m_fields[index] : kEmpty;
+    int index = columns_[column];
+    return index >= 0 && index < kMaxFields ? fields_[index] : kEmpty;
 }
 
 void CStarCatalog::ReportStarField(const char* column, const char* separator)
 {
     MessageSink::Show(std::string("Non-number in ") + column + " field on line" + separator
-                      + std::to_string(m_lineNumber));
+                      + std::to_string(lineNumber_));
 }
 
 bool CStarCatalog::ParseStarRow()
 {
-    if (m_starCount >= kMaxStars) {
+    if (starCount_ >= kMaxStars) {
         MessageSink::Show("More than " + std::to_string(kMaxStars)
-                          + " stars in Star file; reading stopped on line " + std::to_string(m_lineNumber));
+                          + " stars in Star file; reading stopped on line " + std::to_string(lineNumber_));
         return false;
     }
-    CStarRecord& star = m_stars[m_starCount];
+    CStarRecord& star = stars_[starCount_];
     star = CStarRecord{};
 
     star.constellation = Field(kConst);
@@ -346,14 +346,14 @@ bool CStarCatalog::ParseStarRow()
         return false;
     }
 
-    ++m_starCount;
+    ++starCount_;
     return true;
 }
 
 void CStarCatalog::ComputeStarPositions()
 {
-    for (int i = 0; i < m_starCount; ++i) {
-        CStarRecord& star = m_stars[i];
+    for (int i = 0; i < starCount_; ++i) {
+        CStarRecord& star = stars_[i];
         if (star.distance == -1.0)
             continue;
         EquatorialToGalactic(star.rightAscension, star.declination, &star.galacticLongitude,
@@ -365,8 +365,8 @@ void CStarCatalog::ComputeStarPositions()
 
 void CStarCatalog::ComputeDisplaySizes()
 {
-    for (int i = 0; i < m_starCount; ++i) {
-        CStarRecord& star = m_stars[i];
+    for (int i = 0; i < starCount_; ++i) {
+        CStarRecord& star = stars_[i];
         MagnitudeToDot(star.visualMagnitude, star.dotRow, star.greyLevel, star.brightness);
     }
     SortDisplayOrder();
@@ -374,9 +374,9 @@ void CStarCatalog::ComputeDisplaySizes()
 
 void CStarCatalog::SortDisplayOrder()
 {
-    for (int i = 0; i < m_starCount; ++i)
-        m_displayOrder[i] = {m_stars[i].greyLevel, i};
-    std::sort(m_displayOrder, m_displayOrder + m_starCount,
+    for (int i = 0; i < starCount_; ++i)
+        displayOrder_[i] = {stars_[i].greyLevel, i};
+    std::sort(displayOrder_, displayOrder_ + starCount_,
               [](const DisplayOrderEntry& a, const DisplayOrderEntry& b) {
                   return a.greyLevel != b.greyLevel ? a.greyLevel < b.greyLevel : a.starIndex < b.starIndex;
               });
@@ -386,7 +386,7 @@ void CStarCatalog::LinkConstellationLines()
 {
     // First star of each (constellation, Bayer name) pair; the lowest index wins.
     std::unordered_map<std::string, int> firstOfKey;
-    firstOfKey.reserve(static_cast<std::size_t>(m_starCount));
+    firstOfKey.reserve(static_cast<std::size_t>(starCount_));
     auto key = [](const std::string& constellation, const std::string& bayerName) {
         std::string k;
         k.reserve(constellation.size() + bayerName.size() + 1);
@@ -394,29 +394,29 @@ void CStarCatalog::LinkConstellationLines()
         k.append(bayerName);
         return k;
     };
-    for (int i = 0; i < m_starCount; ++i) {
-        m_stars[i].next1Index = -1;
-        m_stars[i].next2Index = -1;
-        firstOfKey.emplace(key(m_stars[i].constellation, m_stars[i].bayerName), i);
+    for (int i = 0; i < starCount_; ++i) {
+        stars_[i].next1Index = -1;
+        stars_[i].next2Index = -1;
+        firstOfKey.emplace(key(stars_[i].constellation, stars_[i].bayerName), i);
     }
     auto find = [&](const CStarRecord& star, const std::string& target) {
         auto it = firstOfKey.find(key(star.constellation, target));
         return it == firstOfKey.end() ? -1 : it->second;
     };
 
-    for (int i = 0; i < m_starCount; ++i) {
-        CStarRecord& star = m_stars[i];
+    for (int i = 0; i < starCount_; ++i) {
+        CStarRecord& star = stars_[i];
         if (star.next1.empty())
             continue;
         int j = find(star, star.next1);
         if (j < 0)
             continue;
         star.next1Index = j;
-        if (m_stars[j].next1.empty())
-            m_stars[j].next1Index = -2;
+        if (stars_[j].next1.empty())
+            stars_[j].next1Index = -2;
     }
-    for (int i = 0; i < m_starCount; ++i) {
-        CStarRecord& star = m_stars[i];
+    for (int i = 0; i < starCount_; ++i) {
+        CStarRecord& star = stars_[i];
         if (!star.next2.empty())
             star.next2Index = find(star, star.next2);
     }
@@ -424,27 +424,27 @@ void CStarCatalog::LinkConstellationLines()
 
 CStarRecord* CStarCatalog::GetStar(int index)
 {
-    return index >= 0 && index < m_starCount ? &m_stars[index] : nullptr;
+    return index >= 0 && index < starCount_ ? &stars_[index] : nullptr;
 }
 
 const CStarRecord* CStarCatalog::GetStar(int index) const
 {
-    return index >= 0 && index < m_starCount ? &m_stars[index] : nullptr;
+    return index >= 0 && index < starCount_ ? &stars_[index] : nullptr;
 }
 
 CConstellationRecord* CStarCatalog::GetConstellation(int index)
 {
-    return index >= 0 && index < m_constellationCount ? &m_constellations[index] : nullptr;
+    return index >= 0 && index < constellationCount_ ? &constellations_[index] : nullptr;
 }
 
 const CConstellationRecord* CStarCatalog::GetConstellation(int index) const
 {
-    return index >= 0 && index < m_constellationCount ? &m_constellations[index] : nullptr;
+    return index >= 0 && index < constellationCount_ ? &constellations_[index] : nullptr;
 }
 
 int CStarCatalog::GetDisplayOrderStar(int position) const
 {
-    return position >= 0 && position < m_starCount ? m_displayOrder[position].starIndex : -1;
+    return position >= 0 && position < starCount_ ? displayOrder_[position].starIndex : -1;
 }
 
 CStarRecord* CStarCatalog::GetSelectedStar()
@@ -460,8 +460,8 @@ std::string CStarCatalog::GetSelectedConstellationName() const
 
 CStarRecord* CStarCatalog::FirstStarOfConstellation(bool vertexOnly, int& index)
 {
-    m_constellationCursorFor = g_renderSkyViewState.selectedConstellation;
-    m_constellationCursor = -1;
+    constellationCursorFor_ = g_renderSkyViewState.selectedConstellation;
+    constellationCursor_ = -1;
     return NextStarOfConstellation(vertexOnly, index);
 }
 
@@ -470,36 +470,36 @@ CStarRecord* CStarCatalog::NextStarOfConstellation(bool vertexOnly, int& index)
     index = -1;
     const int selected = g_renderSkyViewState.selectedConstellation;
     const CConstellationRecord* constellation = GetConstellation(selected);
-    if (!constellation || selected != m_constellationCursorFor)
+    if (!constellation || selected != constellationCursorFor_)
         return nullptr;
-    for (int i = m_constellationCursor + 1; i < m_starCount; ++i) {
-        CStarRecord& star = m_stars[i];
+    for (int i = constellationCursor_ + 1; i < starCount_; ++i) {
+        CStarRecord& star = stars_[i];
         if (star.constellation != constellation->name)
             continue;
         if (vertexOnly && star.next1Index == -1)
             continue;
-        m_constellationCursor = i;
+        constellationCursor_ = i;
         index = i;
         return &star;
     }
-    m_constellationCursor = m_starCount;
+    constellationCursor_ = starCount_;
     return nullptr;
 }
 
 CStarRecord* CStarCatalog::FirstStar(int& index)
 {
-    m_starCursor = -1;
+    starCursor_ = -1;
     return NextStar(index);
 }
 
 CStarRecord* CStarCatalog::NextStar(int& index)
 {
-    if (m_starCursor + 1 < m_starCount) {
-        ++m_starCursor;
-        index = m_starCursor;
-        return &m_stars[m_starCursor];
+    if (starCursor_ + 1 < starCount_) {
+        ++starCursor_;
+        index = starCursor_;
+        return &stars_[starCursor_];
     }
-    m_starCursor = m_starCount;
+    starCursor_ = starCount_;
     index = -1;
     return nullptr;
 }

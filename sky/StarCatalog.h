@@ -113,10 +113,10 @@ public:
     void SortDisplayOrder();
     void LinkConstellationLines();
 
-    int GetStarCount() const { return m_starCount; }
+    int GetStarCount() const { return starCount_; }
     CStarRecord* GetStar(int index);
     const CStarRecord* GetStar(int index) const;
-    int GetConstellationCount() const { return m_constellationCount; }
+    int GetConstellationCount() const { return constellationCount_; }
     CConstellationRecord* GetConstellation(int index);
     const CConstellationRecord* GetConstellation(int index) const;
     // Star index at the given place of the drawing order (dim first); -1 outside it.
@@ -139,7 +139,7 @@ public:
     CStarRecord* NextStar(int& index);
 
     // The line number of the last line read (comment lines count).
-    int GetLineNumber() const { return m_lineNumber; }
+    int GetLineNumber() const { return lineNumber_; }
 
     // The star layer of the sky views (render thread): the constellation lines, the
     // star dots, the constellation names and the selected star's cross-hair, clipped
@@ -182,7 +182,7 @@ private:
         double rightAscension = std::numeric_limits<double>::quiet_NaN();
         double declination = std::numeric_limits<double>::quiet_NaN();
         double x = 0.0, y = 0.0, z = 0.0;
-        // The place of the date, for the rotation in m_dateFrame.
+        // The place of the date, for the rotation in dateFrame_.
         double rightAscensionOfDate = 0.0;
         double declinationOfDate = 0.0;
     };
@@ -191,35 +191,35 @@ private:
     const std::string& Field(Column column) const;
     void ReportStarField(const char* column, const char* separator);
 
-    int m_constellationCount = 0;
-    CConstellationRecord m_constellations[kMaxConstellations];
-    int m_starCount = 0;
-    CStarRecord m_stars[kMaxStars];
-    DisplayOrderEntry m_displayOrder[kMaxStars] = {};
-    StarVector m_starVectors[kMaxStars];
+    int constellationCount_ = 0;
+    CConstellationRecord constellations_[kMaxConstellations];
+    int starCount_ = 0;
+    CStarRecord stars_[kMaxStars];
+    DisplayOrderEntry displayOrder_[kMaxStars] = {};
+    StarVector starVectors_[kMaxStars];
     // The rotation that the stars' places of the date were made with; they are made again
     // when the date has moved it by more than a thousandth of an arcsecond.
-    FrameRotation m_dateFrame;
-    bool m_datePlacesValid = false;
+    FrameRotation dateFrame_;
+    bool datePlacesValid_ = false;
 
     // Reader state of the file being loaded.
-    std::FILE* m_file = nullptr;
-    std::string m_pending;
-    std::string m_line;
-    bool m_endOfFile = false;
-    bool m_atFileStart = true;
-    int m_lineNumber = 0;
-    bool m_loadFailed = false;
+    std::FILE* file_ = nullptr;
+    std::string pending_;
+    std::string line_;
+    bool endOfFile_ = false;
+    bool atFileStart_ = true;
+    int lineNumber_ = 0;
+    bool loadFailed_ = false;
 
-    std::string m_fields[kMaxFields];
-    int m_fieldCount = 0;
-    bool m_headerSeen = false;
+    std::string fields_[kMaxFields];
+    int fieldCount_ = 0;
+    bool headerSeen_ = false;
 
-    int m_constellationCursor = -1;
-    int m_constellationCursorFor = -1;
-    int m_starCursor = -1;
+    int constellationCursor_ = -1;
+    int constellationCursorFor_ = -1;
+    int starCursor_ = -1;
 
-    int m_columns[kColumnCount];
+    int columns_[kColumnCount];
 };
 
 // The process-wide catalogue and its place, filled by the start-up.

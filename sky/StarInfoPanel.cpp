@@ -109,9 +109,9 @@ int BuildStarInfoLines(const CStarRecord& star, int rightAscensionFormat, int ot
 void CStarCatalog::DrawStarInfoPanel(CDeviceContext& dc)
 {
     const int selected = g_renderDisplayState.selectedStar;
-    if (selected < 0 || selected >= m_starCount)
+    if (selected < 0 || selected >= starCount_)
         return;
-    const CStarRecord& star = m_stars[selected];
+    const CStarRecord& star = stars_[selected];
 
     CViewDataText lines[kStarPanelMaxLines];
     const int count = BuildStarInfoLines(star, g_renderDisplayState.rightAscensionFormat,

@@ -50,7 +50,7 @@ std::filesystem::path CBodiesModel::DefaultUserPlanetsPath()
 
 void CBodiesModel::ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile)
 {
-    m_userPlanetsPath = userPlanetsFile;
+    userPlanetsPath_ = userPlanetsFile;
     ReadPlanetsFile(planetsFile);
     userPlanetCount = 0;
     if (!userPlanetsFile.empty())

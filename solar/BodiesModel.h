@@ -102,7 +102,7 @@ public:
     bool SaveUserPlanets();
     // Whether the user bodies may be written back: false after a read that stopped at a
     // bad line, so a store never drops the bodies that the bad line hid.
-    bool UserPlanetsWritable() const { return m_userFileReadOk; }
+    bool UserPlanetsWritable() const { return userFileReadOk_; }
 
     // The Earth record is what every geocentric position refers to; without it (a missing
     // or broken AllPlanets.txt) no body is placed or drawn.
@@ -150,7 +150,7 @@ public:
     int LoadUserPlanetIntoDialog(int index) override;
     int OnSolarOrbitDlgChanged() override;
     int OnSolarOrbitDlgClosed() override;
-    const std::filesystem::path& UserPlanetsPath() const { return m_userPlanetsPath; }
+    const std::filesystem::path& UserPlanetsPath() const { return userPlanetsPath_; }
 
     // The Earth views' frame: the Earth and the Moon for the render time. The Earth display
     // draws after it.
@@ -208,6 +208,6 @@ private:
     BodyButtonTargets ButtonTargets();
     void ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile);
 
-    bool m_userFileReadOk = true;
-    std::filesystem::path m_userPlanetsPath;
+    bool userFileReadOk_ = true;
+    std::filesystem::path userPlanetsPath_;
 };

@@ -107,11 +107,11 @@ void CPlanet::DrawInfoButtons(CDeviceContext& dc, int x, int y, int height, Pixe
     const DcBrush previousBrush = dc.SelectBrush(DcBrush::Solid(kButtonFill));
     const DcPen previousPen = dc.SelectPen(DcPen::DcColour());
     dc.SetBkMode(BkMode::Transparent);
-    infoRect = DrawInfoButton(dc, x, y, m_infoSelected);
-    const int nameWidth = dc.GetTextExtent(m_bodyData.name).cx;
+    infoRect = DrawInfoButton(dc, x, y, infoSelected_);
+    const int nameWidth = dc.GetTextExtent(bodyData_.name).cx;
     nameRect = {infoRect.right + 5, y, infoRect.right + nameWidth + 13, y + height};
-    DrawNameButton(dc, nameRect, m_bodyData.name, m_locatorShown ? m_bodyData.colour : kNameOutlineOff,
-                   m_nameShown);
+    DrawNameButton(dc, nameRect, bodyData_.name, locatorShown_ ? bodyData_.colour : kNameOutlineOff,
+                   nameShown_);
     dc.SetBkMode(BkMode::Opaque);
     dc.SelectPen(previousPen);
     dc.SelectBrush(previousBrush);

@@ -256,7 +256,7 @@ void CPlanet::DrawSunFromBodyColumn(CDeviceContext& dc, int x, int y, int lineHe
 
 void CPlanet::DrawInfoPanel(CDeviceContext& dc, bool earthRecord) const
 {
-    if (!m_infoSelected)
+    if (!infoSelected_)
         return;
     CPanelScope panel(dc, g_renderViewState.clientRect.Load());
     const int h = panel.LineHeight();

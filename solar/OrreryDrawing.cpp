@@ -89,34 +89,34 @@ void CPlanet::DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlane
     dc.SetDCPenColor(kOrbitBaseColour);
     dc.SetDCBrushColor(kOrbitBaseColour);
 
-    const int count = std::clamp(m_orbitPointCount, 0, kMaxOrbitPoints);
+    const int count = std::clamp(orbitPointCount_, 0, kMaxOrbitPoints);
     if (count > 0) {
         int greys[kMaxOrbitPoints];
-        ComputeOrbitGreys(m_orbitPoints, count, greys);
-        dc.MoveTo(RoundToInt(m_orbitPoints[0].screenX), RoundToInt(m_orbitPoints[0].screenY));
-        if (m_locatorShown) {
+        ComputeOrbitGreys(orbitPoints_, count, greys);
+        dc.MoveTo(RoundToInt(orbitPoints_[0].screenX), RoundToInt(orbitPoints_[0].screenY));
+        if (locatorShown_) {
             for (int k = 1; k < count; ++k) {
                 const int g = greys[k] & 0xFF;
                 dc.SetDCPenColor(RGB(g, g, g));
-                DrawOrbitSegment(dc, ScreenPoint(m_orbitPoints[k - 1]), ScreenPoint(m_orbitPoints[k]), a, b, g);
+                DrawOrbitSegment(dc, ScreenPoint(orbitPoints_[k - 1]), ScreenPoint(orbitPoints_[k]), a, b, g);
             }
         }
     }
 
-    const OrreryPoint position{m_screenX, m_screenY, m_depth};
+    const OrreryPoint position{screenX_, screenY_, depth_};
     const bool hidden = (b && b->IsHiddenByPlane(position)) || (a && a->IsHiddenByPlane(position));
     if (!hidden) {
-        const int x = RoundToInt(m_screenX);
-        const int y = RoundToInt(m_screenY);
-        dc.SetDCPenColor(m_bodyData.colour);
-        dc.SetDCBrushColor(m_bodyData.colour);
+        const int x = RoundToInt(screenX_);
+        const int y = RoundToInt(screenY_);
+        dc.SetDCPenColor(bodyData_.colour);
+        dc.SetDCBrushColor(bodyData_.colour);
         dc.Ellipse(x - kBodyRadius, y - kBodyRadius, x + kBodyRadius, y + kBodyRadius);
-        if (m_nameShown) {
+        if (nameShown_) {
             dc.SetTextColor(kNameColour);
             dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
             dc.SetBkColor(kNameBackground);
-            const PixelPoint at = NamePosition(dc, x, y, m_bodyData.name, placedNames);
-            dc.TextOut(at.x, at.y, m_bodyData.name);
+            const PixelPoint at = NamePosition(dc, x, y, bodyData_.name, placedNames);
+            dc.TextOut(at.x, at.y, bodyData_.name);
         }
     }
     dc.SelectBrush(previousBrush);

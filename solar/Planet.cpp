@@ -46,77 +46,77 @@ double Length(double x, double y, double z) {
 CPlanet::CPlanet() = default;
 
 HelioVector CPlanet::GetHelioPosition() const {
-    return {m_helioPosition.x, m_helioPosition.y, m_helioPosition.z};
+    return {helioPosition_.x, helioPosition_.y, helioPosition_.z};
 }
 
 AnglePair CPlanet::GetHelioAngles() const {
-    return {m_helioPosition.longitude, m_helioPosition.latitude};
+    return {helioPosition_.longitude, helioPosition_.latitude};
 }
 
 OrbitPoint* CPlanet::GetOrbitPoints(int& count) {
-    count = m_orbitPointCount;
-    return m_orbitPoints;
+    count = orbitPointCount_;
+    return orbitPoints_;
 }
 
 void CPlanet::SetUserValues(const SolarOrbitDlgData& record) {
-    m_bodyData.name = record.name;
-    m_bodyData.mass = record.mass;
-    m_bodyData.diameter = record.diameter;
-    m_bodyData.radius = record.diameter / 2000.0;
-    m_bodyData.reflectivity = record.reflectivity;
+    bodyData_.name = record.name;
+    bodyData_.mass = record.mass;
+    bodyData_.diameter = record.diameter;
+    bodyData_.radius = record.diameter / 2000.0;
+    bodyData_.reflectivity = record.reflectivity;
 
-    m_currentElements.w = record.argumentOfPeriapsis;
-    m_currentElements.a = record.semiMajorAxis;
-    m_currentElements.e = record.eccentricity;
-    m_currentElements.i = record.inclination;
-    m_currentElements.node = record.ascendingNode;
-    m_currentElements.M = record.meanAnomaly;
+    currentElements_.w = record.argumentOfPeriapsis;
+    currentElements_.a = record.semiMajorAxis;
+    currentElements_.e = record.eccentricity;
+    currentElements_.i = record.inclination;
+    currentElements_.node = record.ascendingNode;
+    currentElements_.M = record.meanAnomaly;
 
-    m_bodyData.red = record.red;
-    m_bodyData.green = record.green;
-    m_bodyData.blue = record.blue;
-    m_bodyData.colour = static_cast<std::uint32_t>(record.red & 0xFF) |
+    bodyData_.red = record.red;
+    bodyData_.green = record.green;
+    bodyData_.blue = record.blue;
+    bodyData_.colour = static_cast<std::uint32_t>(record.red & 0xFF) |
                         static_cast<std::uint32_t>(record.green & 0xFF) << 8 |
                         static_cast<std::uint32_t>(record.blue & 0xFF) << 16;
 
-    m_currentElements.epochMeanAnomaly = record.epochMeanAnomaly;
-    m_currentElements.epochJulianDay = record.epochJulianDay;
+    currentElements_.epochMeanAnomaly = record.epochMeanAnomaly;
+    currentElements_.epochJulianDay = record.epochJulianDay;
     const double a = record.semiMajorAxis;
-    m_currentElements.n = std::sqrt(kSunGM / (a * a * a)) * kSecondsPerDay;
+    currentElements_.n = std::sqrt(kSunGM / (a * a * a)) * kSecondsPerDay;
 }
 
 void CPlanet::GetUserRecord(SolarOrbitDlgData& out) const {
-    out.name = m_bodyData.name;
-    out.mass = m_bodyData.mass;
-    out.diameter = m_bodyData.diameter;
-    out.reflectivity = m_bodyData.reflectivity;
-    out.argumentOfPeriapsis = m_currentElements.w;
-    out.semiMajorAxis = m_currentElements.a;
-    out.eccentricity = m_currentElements.e;
-    out.inclination = m_currentElements.i;
-    out.ascendingNode = m_currentElements.node;
-    out.meanAnomaly = m_currentElements.M;
-    out.red = m_bodyData.red;
-    out.green = m_bodyData.green;
-    out.blue = m_bodyData.blue;
-    out.epochMeanAnomaly = m_currentElements.epochMeanAnomaly;
-    out.epochJulianDay = m_currentElements.epochJulianDay;
+    out.name = bodyData_.name;
+    out.mass = bodyData_.mass;
+    out.diameter = bodyData_.diameter;
+    out.reflectivity = bodyData_.reflectivity;
+    out.argumentOfPeriapsis = currentElements_.w;
+    out.semiMajorAxis = currentElements_.a;
+    out.eccentricity = currentElements_.e;
+    out.inclination = currentElements_.i;
+    out.ascendingNode = currentElements_.node;
+    out.meanAnomaly = currentElements_.M;
+    out.red = bodyData_.red;
+    out.green = bodyData_.green;
+    out.blue = bodyData_.blue;
+    out.epochMeanAnomaly = currentElements_.epochMeanAnomaly;
+    out.epochJulianDay = currentElements_.epochJulianDay;
 }
 
 bool CPlanet::InitFromHeader(const SolarOrbitDlgData& record) {
-    m_elementRowCount = 0;
+    elementRowCount_ = 0;
     SetUserValues(record);
     // The header line carries no reflectivity; the magnitude rule must see none.
-    m_bodyData.reflectivity = -1.0;
-    m_locatorShown = true;
-    m_nameShown = false;
-    m_infoSelected = false;
+    bodyData_.reflectivity = -1.0;
+    locatorShown_ = true;
+    nameShown_ = false;
+    infoSelected_ = false;
     return true;
 }
 
 bool CPlanet::AppendElementRow(const double row[9]) {
-    if (m_elementRowCount >= kMaxElementRows) return false;
-    ElementRow& r = m_elementRows[m_elementRowCount];
+    if (elementRowCount_ >= kMaxElementRows) return false;
+    ElementRow& r = elementRows_[elementRowCount_];
     r = ElementRow{};
     r.julianDay = row[0];
     r.e = row[1];
@@ -128,18 +128,18 @@ bool CPlanet::AppendElementRow(const double row[9]) {
     r.a = row[8];
     // Until the rates are computed the row moves at its own mean motion.
     SetStillRates(r);
-    ++m_elementRowCount;
+    ++elementRowCount_;
     return true;
 }
 
 void CPlanet::ComputeElementRates() {
-    const int count = m_elementRowCount;
-    if (count == 1) SetStillRates(m_elementRows[0]);
+    const int count = elementRowCount_;
+    if (count == 1) SetStillRates(elementRows_[0]);
     if (count < 2) return;
 
     for (int k = 0; k < count - 1; ++k) {
-        ElementRow& row = m_elementRows[k];
-        const ElementRow& next = m_elementRows[k + 1];
+        ElementRow& row = elementRows_[k];
+        const ElementRow& next = elementRows_[k + 1];
         const double dt = next.julianDay - row.julianDay;
         // Two rows at one time (or a broken date) give no slope to follow.
         if (dt == 0.0 || !std::isfinite(dt)) {
@@ -160,8 +160,8 @@ void CPlanet::ComputeElementRates() {
         row.aRate = (next.a - row.a) / dt;
     }
 
-    ElementRow& last = m_elementRows[count - 1];
-    const ElementRow& before = m_elementRows[count - 2];
+    ElementRow& last = elementRows_[count - 1];
+    const ElementRow& before = elementRows_[count - 2];
     last.nCorrected = before.nCorrected;
     last.eRate = before.eRate;
     last.iRate = before.iRate;
@@ -172,34 +172,34 @@ void CPlanet::ComputeElementRates() {
 }
 
 void CPlanet::UpdatePosition(CPlanet& earth) {
-    GetOrbitalElementsAt(g_renderClockState.currentTime.julianDay, *this, m_currentElements);
-    g_renderClockState.currentTime.dynamicalJulianDay = m_currentElements.dynamicalJulianDay;
-    HeliocentricFromElements(m_helioPosition, m_currentElements);
-    GeocentricFromHeliocentric(m_bodyData, m_helioPosition, m_geoPosition, this == &earth);
+    GetOrbitalElementsAt(g_renderClockState.currentTime.julianDay, *this, currentElements_);
+    g_renderClockState.currentTime.dynamicalJulianDay = currentElements_.dynamicalJulianDay;
+    HeliocentricFromElements(helioPosition_, currentElements_);
+    GeocentricFromHeliocentric(bodyData_, helioPosition_, geoPosition_, this == &earth);
     ComputeApparentMagnitude(earth);
     ComputeSkyScreenPoint();
 }
 
 void CPlanet::ComputeSkyScreenPoint() {
     const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
-    SkyCoordsForViewMode(m_geoPosition.declination, m_geoPosition.rightAscension, &m_skyCoords[0],
-                         &m_skyCoords[1], view);
-    SkyViewToScreen(m_skyCoords[0], m_skyCoords[1], view.displayMode == 1, view.projectionRect,
-                    &m_screenX, &m_screenY);
+    SkyCoordsForViewMode(geoPosition_.declination, geoPosition_.rightAscension, &skyCoords_[0],
+                         &skyCoords_[1], view);
+    SkyViewToScreen(skyCoords_[0], skyCoords_[1], view.displayMode == 1, view.projectionRect,
+                    &screenX_, &screenY_);
 }
 
 void CPlanet::PrepareOrreryOrbit() {
-    HeliocentricFromElements(m_helioPosition, m_currentElements);
+    HeliocentricFromElements(helioPosition_, currentElements_);
     BuildOrbitPoints();
     ProjectOrbitForOrrery();
 }
 
 void CPlanet::ProjectOrbitForOrrery() {
     const OrreryProjection view = RenderOrreryProjection(g_renderSolarViewParams, g_renderViewState);
-    ProjectOrreryPoint(m_helioPosition.x, m_helioPosition.y, m_helioPosition.z, &m_screenX,
-                       &m_screenY, &m_depth, view);
-    for (int k = 0; k < m_orbitPointCount; ++k) {
-        OrbitPoint& p = m_orbitPoints[k];
+    ProjectOrreryPoint(helioPosition_.x, helioPosition_.y, helioPosition_.z, &screenX_,
+                       &screenY_, &depth_, view);
+    for (int k = 0; k < orbitPointCount_; ++k) {
+        OrbitPoint& p = orbitPoints_[k];
         ProjectOrreryPoint(p.x, p.y, p.z, &p.screenX, &p.screenY, &p.depth, view);
     }
 }
@@ -207,8 +207,8 @@ void CPlanet::ProjectOrbitForOrrery() {
 void CPlanet::ComputeApparentMagnitude(CPlanet& earth) {
     if (this == &earth) return;
 
-    const HelioPosRecord& me = m_helioPosition;
-    const HelioPosRecord& home = earth.m_helioPosition;
+    const HelioPosRecord& me = helioPosition_;
+    const HelioPosRecord& home = earth.helioPosition_;
     const double au = astro::kAstronomicalUnit;
     const double rE = Length(home.x, home.y, home.z) / au;
     const double r = Length(me.x, me.y, me.z) / au;
@@ -218,7 +218,7 @@ void CPlanet::ComputeApparentMagnitude(CPlanet& earth) {
     const double i = std::acos(c) * 57.29577951308232;
     const double D = 5.0 * std::log(r * delta) / std::log(10.0);
 
-    const std::string& name = m_bodyData.name;
+    const std::string& name = bodyData_.name;
     double magnitude = kFaintMagnitude;
     if (name == "Mercury") {
         magnitude = 1.16 + D + 0.02838 * (i - 50.0) + 0.0001023 * (i - 50.0) * (i - 50.0);
@@ -236,22 +236,22 @@ void CPlanet::ComputeApparentMagnitude(CPlanet& earth) {
         magnitude = -7.05 + D;
     } else if (name == "Pluto" || name == "Comet Halley") {
         magnitude = kFaintMagnitude;
-    } else if (m_bodyData.diameter > 0.0 && m_bodyData.reflectivity >= 0.0 &&
-               m_bodyData.reflectivity <= 1.0) {
+    } else if (bodyData_.diameter > 0.0 && bodyData_.reflectivity >= 0.0 &&
+               bodyData_.reflectivity <= 1.0) {
         // A reflectivity of 0 gives +infinity: a body that is never drawn as a dot.
-        magnitude = -2.5 * std::log10(0.1 * m_bodyData.radius * m_bodyData.reflectivity) + D +
+        magnitude = -2.5 * std::log10(0.1 * bodyData_.radius * bodyData_.reflectivity) + D +
                     0.015 * i;
     }
     // Degenerate geometry (a body at the Sun or at the Earth) has no magnitude.
-    m_apparentMagnitude = std::isnan(magnitude) ? kFaintMagnitude : magnitude;
+    apparentMagnitude_ = std::isnan(magnitude) ? kFaintMagnitude : magnitude;
 }
 
 void CPlanet::BuildOrbitPoints() {
-    const EphemerisRecord& el = m_currentElements;
+    const EphemerisRecord& el = currentElements_;
     const double e = el.e;
     const double a = el.a;
-    m_orbitPointCount = 0;
-    m_orbitPoints[0] = OrbitPoint{};
+    orbitPointCount_ = 0;
+    orbitPoints_[0] = OrbitPoint{};
     // Only an ellipse closes; other elements have no polyline.
     if (!(e >= 0.0 && e < 1.0) || !std::isfinite(a) || !std::isfinite(el.w) ||
         !std::isfinite(el.node) || !std::isfinite(el.i))
@@ -286,7 +286,7 @@ void CPlanet::BuildOrbitPoints() {
     int count = 0;
     double previousE = -1.0;
     double previousNu = 0.0;
-    m_orbitPoints[0].start = true;
+    orbitPoints_[0].start = true;
 
     const double cosN = std::cos(el.node);
     const double sinN = std::sin(el.node);
@@ -310,7 +310,7 @@ void CPlanet::BuildOrbitPoints() {
             const Marker& m = markers[nextMarker];
             Ec = m.E;
             nu = trueOf(Ec);
-            m_orbitPoints[count].*(m.flag) = true;
+            orbitPoints_[count].*(m.flag) = true;
             if (m.E == E) E += kStep;
             ++nextMarker;
         } else {
@@ -319,8 +319,8 @@ void CPlanet::BuildOrbitPoints() {
         if (Ec == previousE) {
             // A marker on the point just stored belongs to that point, not the next.
             if (count > 0) {
-                OrbitPoint& pending = m_orbitPoints[count];
-                OrbitPoint& stored = m_orbitPoints[count - 1];
+                OrbitPoint& pending = orbitPoints_[count];
+                OrbitPoint& stored = orbitPoints_[count - 1];
                 stored.descendingNode |= pending.descendingNode;
                 stored.periapsis |= pending.periapsis;
                 stored.zeroTrueLongitude |= pending.zeroTrueLongitude;
@@ -332,27 +332,27 @@ void CPlanet::BuildOrbitPoints() {
         // Close the ring when the next point would be past one turn, or when only the
         // closing slot is left.
         if (Ec > end || count == kMaxOrbitPoints - 1) {
-            OrbitPoint& p = m_orbitPoints[count];
-            p.x = m_orbitPoints[0].x;
-            p.y = m_orbitPoints[0].y;
-            p.z = m_orbitPoints[0].z;
-            p.r = m_orbitPoints[0].r;
+            OrbitPoint& p = orbitPoints_[count];
+            p.x = orbitPoints_[0].x;
+            p.y = orbitPoints_[0].y;
+            p.z = orbitPoints_[0].z;
+            p.r = orbitPoints_[0].r;
             ++count;
-            if (count < kMaxOrbitPoints) m_orbitPoints[count] = OrbitPoint{};
+            if (count < kMaxOrbitPoints) orbitPoints_[count] = OrbitPoint{};
             break;
         }
 
         const double r = a * (1.0 - e * e) / (1.0 + e * std::cos(nu));
         const double u = nu + el.w;
-        OrbitPoint& p = m_orbitPoints[count];
+        OrbitPoint& p = orbitPoints_[count];
         p.x = r * (cosN * std::cos(u) - sinN * std::sin(u) * cosI);
         p.y = r * (sinN * std::cos(u) + cosN * std::sin(u) * cosI);
         p.z = r * std::sin(u) * sinI;
         p.r = r;
         ++count;
-        m_orbitPoints[count] = OrbitPoint{};
+        orbitPoints_[count] = OrbitPoint{};
         previousE = Ec;
         previousNu = nu;
     }
-    m_orbitPointCount = count;
+    orbitPointCount_ = count;
 }

@@ -82,33 +82,33 @@ public:
 
     CPlanet();
 
-    PlanetBodyData* GetBodyData() { return &m_bodyData; }
-    const PlanetBodyData& BodyData() const override { return m_bodyData; }
+    PlanetBodyData* GetBodyData() { return &bodyData_; }
+    const PlanetBodyData& BodyData() const override { return bodyData_; }
 
     HelioVector GetHelioPosition() const;
     AnglePair GetHelioAngles() const;  // {longitude, latitude}
-    const HelioPosRecord& HelioPosition() const { return m_helioPosition; }
-    const GeoPosRecord& GeoPosition() const { return m_geoPosition; }
-    const EphemerisRecord& CurrentElements() const override { return m_currentElements; }
-    double ApparentMagnitude() const { return m_apparentMagnitude; }
+    const HelioPosRecord& HelioPosition() const { return helioPosition_; }
+    const GeoPosRecord& GeoPosition() const { return geoPosition_; }
+    const EphemerisRecord& CurrentElements() const override { return currentElements_; }
+    double ApparentMagnitude() const { return apparentMagnitude_; }
     // The pair from SkyCoordsForViewMode, and the screen point and depth of the last sky
     // or orrery projection.
-    AnglePair SkyCoords() const { return {m_skyCoords[0], m_skyCoords[1]}; }
-    double ScreenX() const { return m_screenX; }
-    double ScreenY() const { return m_screenY; }
-    double Depth() const { return m_depth; }
+    AnglePair SkyCoords() const { return {skyCoords_[0], skyCoords_[1]}; }
+    double ScreenX() const { return screenX_; }
+    double ScreenY() const { return screenY_; }
+    double Depth() const { return depth_; }
 
-    const ElementRow* ElementRows() const override { return m_elementRows; }
-    int ElementRowCount() const override { return m_elementRowCount; }
+    const ElementRow* ElementRows() const override { return elementRows_; }
+    int ElementRowCount() const override { return elementRowCount_; }
 
     OrbitPoint* GetOrbitPoints(int& count);
 
-    bool IsLocatorShown() const { return m_locatorShown; }
-    bool IsNameShown() const { return m_nameShown; }
-    bool IsInfoSelected() const { return m_infoSelected; }
-    void SetLocatorShown(bool shown) { m_locatorShown = shown; }
-    void SetNameShown(bool shown) { m_nameShown = shown; }
-    void SetInfoSelected(bool selected) { m_infoSelected = selected; }
+    bool IsLocatorShown() const { return locatorShown_; }
+    bool IsNameShown() const { return nameShown_; }
+    bool IsInfoSelected() const { return infoSelected_; }
+    void SetLocatorShown(bool shown) { locatorShown_ = shown; }
+    void SetNameShown(bool shown) { nameShown_ = shown; }
+    void SetInfoSelected(bool selected) { infoSelected_ = selected; }
 
     // Values (user-interface thread).
     void SetUserValues(const SolarOrbitDlgData& record);
@@ -167,20 +167,20 @@ public:
     void DrawSunFromBodyColumn(CDeviceContext& dc, int x, int y, int lineHeight) const;
 
 private:
-    PlanetBodyData m_bodyData;
-    double m_skyCoords[2] = {0.0, 0.0};
-    double m_screenX = 0.0;
-    double m_screenY = 0.0;
-    double m_depth = 0.0;
-    double m_apparentMagnitude = 0.0;
-    HelioPosRecord m_helioPosition;
-    GeoPosRecord m_geoPosition;
-    EphemerisRecord m_currentElements;
-    OrbitPoint m_orbitPoints[kMaxOrbitPoints];
-    int m_orbitPointCount = 0;
-    ElementRow m_elementRows[kMaxElementRows];
-    int m_elementRowCount = 0;
-    bool m_locatorShown = false;
-    bool m_nameShown = false;
-    bool m_infoSelected = false;
+    PlanetBodyData bodyData_;
+    double skyCoords_[2] = {0.0, 0.0};
+    double screenX_ = 0.0;
+    double screenY_ = 0.0;
+    double depth_ = 0.0;
+    double apparentMagnitude_ = 0.0;
+    HelioPosRecord helioPosition_;
+    GeoPosRecord geoPosition_;
+    EphemerisRecord currentElements_;
+    OrbitPoint orbitPoints_[kMaxOrbitPoints];
+    int orbitPointCount_ = 0;
+    ElementRow elementRows_[kMaxElementRows];
+    int elementRowCount_ = 0;
+    bool locatorShown_ = false;
+    bool nameShown_ = false;
+    bool infoSelected_ = false;
 };

@@ -300,7 +300,7 @@ bool CBodiesModel::ParsePlanetsLine(const std::string& line, int lineNumber)
 bool CBodiesModel::ReadUserPlanetsFile(const std::filesystem::path& path)
 {
     userPlanetCount = 0;
-    m_userFileReadOk = true;
+    userFileReadOk_ = true;
     Utf16LineReader reader;
     if (!reader.Open(path))
         return false;  // a first start has no file
@@ -309,7 +309,7 @@ bool CBodiesModel::ReadUserPlanetsFile(const std::filesystem::path& path)
         if (userPlanetCount >= kMaxUser)
             return true;
         if (!userPlanets[userPlanetCount].ParseUserPlanetLine(line)) {
-            m_userFileReadOk = false;
+            userFileReadOk_ = false;
             return false;
         }
         ++userPlanetCount;
@@ -319,7 +319,7 @@ bool CBodiesModel::ReadUserPlanetsFile(const std::filesystem::path& path)
 
 bool CBodiesModel::WriteUserPlanetsFile(const std::filesystem::path& path)
 {
-    if (!m_userFileReadOk) {
+    if (!userFileReadOk_) {
         // The bodies after the bad line are still in the file; writing now would lose them.
         MessageSink::Show("The User-Defined Planet file has an error, so it is not rewritten: " + path.string() +
                           "\r\nCorrect or remove the file, then start the program again.");
@@ -397,9 +397,9 @@ bool CPlanet::ParseUserPlanetLine(const std::string& line)
         return false;
     }
     SetUserValues(record);
-    m_locatorShown = true;
-    m_nameShown = false;
-    m_infoSelected = false;
+    locatorShown_ = true;
+    nameShown_ = false;
+    infoSelected_ = false;
     return true;
 }
 
@@ -407,15 +407,15 @@ void CPlanet::WriteUserPlanetLine(std::ostream& file) const
 {
     // A comma would split the name into two fields, a line break the line into two
     // lines: either makes the file unreadable. A line break becomes a blank.
-    std::string name = m_bodyData.name;
+    std::string name = bodyData_.name;
     std::erase(name, ',');
     name = LineBreaksAsBlanks(name);
-    const EphemerisRecord& el = m_currentElements;
+    const EphemerisRecord& el = currentElements_;
     std::string text = name;
-    text += ", " + FormatC("%01u", static_cast<unsigned>(m_bodyData.red));
-    text += ", " + FormatC("%01u", static_cast<unsigned>(m_bodyData.green));
-    text += ", " + FormatC("%01u", static_cast<unsigned>(m_bodyData.blue));
-    const double numbers[] = {m_bodyData.diameter, m_bodyData.reflectivity, m_bodyData.mass, el.node, el.w,
+    text += ", " + FormatC("%01u", static_cast<unsigned>(bodyData_.red));
+    text += ", " + FormatC("%01u", static_cast<unsigned>(bodyData_.green));
+    text += ", " + FormatC("%01u", static_cast<unsigned>(bodyData_.blue));
+    const double numbers[] = {bodyData_.diameter, bodyData_.reflectivity, bodyData_.mass, el.node, el.w,
                               el.a, el.e, el.i, el.epochMeanAnomaly, el.epochJulianDay};
     for (double value : numbers)
         text += ", " + UserFileNumber(value);

@@ -93,24 +93,24 @@ void CPlanet::DrawSkyMarker(CDeviceContext& dc, CPlanet& earth, bool update)
 
     const DcBrush oldBrush = dc.SelectBrush(DcBrush::Null());
     const DcPen oldPen = dc.SelectPen(DcPen::DcColour());
-    if (AboveHorizon(m_skyCoords[0], m_geoPosition.angularDiameter)) {
-        const int x = RoundToInt(m_screenX);
-        const int y = RoundToInt(m_screenY);
+    if (AboveHorizon(skyCoords_[0], geoPosition_.angularDiameter)) {
+        const int x = RoundToInt(screenX_);
+        const int y = RoundToInt(screenY_);
         double limit = 6.0;
         if (g_renderViewState.displayMode.Load() == 2 && !g_renderViewState.viewLocked &&
             g_renderSkyViewState.atmosphericLighting)
             limit = 7.5 - 11.5 * g_shared.skyBrightness;
-        if (limit > m_apparentMagnitude)
-            DrawStarByMagnitude(dc, x, y, m_apparentMagnitude);
-        if (m_locatorShown) {
-            dc.SetDCPenColor(m_bodyData.colour);
+        if (limit > apparentMagnitude_)
+            DrawStarByMagnitude(dc, x, y, apparentMagnitude_);
+        if (locatorShown_) {
+            dc.SetDCPenColor(bodyData_.colour);
             dc.Ellipse(x - 7, y - 7, x + 7, y + 7);
         }
-        if (m_nameShown) {
+        if (nameShown_) {
             dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
             dc.SetTextColor(kLabelColour);
             dc.SetBkMode(BkMode::Transparent);
-            dc.TextOut(x + 8, y - 19, m_bodyData.name);
+            dc.TextOut(x + 8, y - 19, bodyData_.name);
         }
     }
     dc.SelectPen(oldPen);

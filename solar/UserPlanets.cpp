@@ -89,7 +89,7 @@ int CBodiesModel::DeleteUserPlanet(int index)
 
 bool CBodiesModel::SaveUserPlanets()
 {
-    if (m_userPlanetsPath.empty()) {
+    if (userPlanetsPath_.empty()) {
         // No per-user folder could be found or made: the change stays for this run only,
         // and the user is told so at once rather than finding the bodies gone next time.
         MessageSink::Show("Could not open User-Defined Planet Data file for write: " +
@@ -98,8 +98,8 @@ bool CBodiesModel::SaveUserPlanets()
         return false;
     }
     std::error_code ignored;
-    std::filesystem::create_directories(m_userPlanetsPath.parent_path(), ignored);
-    return WriteUserPlanetsFile(m_userPlanetsPath);
+    std::filesystem::create_directories(userPlanetsPath_.parent_path(), ignored);
+    return WriteUserPlanetsFile(userPlanetsPath_);
 }
 
 int CBodiesModel::LoadUserPlanetIntoDialog(int index)
