@@ -1,7 +1,7 @@
 // Whole sky frames as the render thread draws them: CKestrineDoc::DrawFrame at
 // 1920x1080 with the shipped catalogue, every reference overlay with its labels,
 // constellation level 2, atmospheric lighting on and the text overlay; beside them the
-// star layer alone, the twilight layer alone and single wide-pen segments.
+// stars alone, the twilight layer alone and single wide-pen segments.
 #include "app/KestrineDoc.h"
 #include "app/ViewLayout.h"
 #include "astro/Orbits.h"
@@ -86,11 +86,14 @@ void BM_DocFrameDomeUnlockedNight(benchmark::State& state)
     DocFrame(state, Sky::DomeUnlockedNight);
 }
 
-// The star layer of the Full Sky frame above, drawn over the same picture each time.
+// The stars alone in the sky of the frames above (Arg 0 Full Sky, 1 dome locked, 2 dome
+// unlocked): their projection and dots, without the constellation figures and names,
+// drawn over the same picture each time.
 void BM_StarLayerOnly(benchmark::State& state)
 {
     Document();
-    SetUpSky(Sky::FullSkyEvening);
+    SetUpSky(static_cast<Sky>(state.range(0)));
+    g_renderSkyViewState.constellationLevel = 0;
     CDeviceContext dc(kWidth, kHeight);
     for (auto _ : state) {
         g_starCatalog.DrawConstellations(dc);
@@ -146,6 +149,6 @@ void BM_WidePenSegment(benchmark::State& state)
 BENCHMARK(BM_DocFrameFullSkyEvening)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocFrameDomeLockedEvening)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocFrameDomeUnlockedNight)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StarLayerOnly)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StarLayerOnly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TwilightLayerOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WidePenSegment)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
