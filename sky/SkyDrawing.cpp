@@ -6,10 +6,12 @@
 #include "state/State.h"
 #include "astro/Formatting.h"
 #include "astro/Orbits.h"
+#include "astro/SkyPointArrays.h"
 #include "astro/Transforms.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace astro;
 
@@ -313,13 +315,43 @@ void CSkyReference::TraceBandByRightAscension(int index)
     CloseTrace(band);
 }
 
+// In the dome the outlines' points are turned to the horizon as vectors, each band in one
+// batch. A point that lies too near a pixel's edge or the horizon for the difference from
+// the plain projection to be sure not to show, and every point where an outline crosses the
+// horizon (the outlines are closed from those points' own angles), is projected the plain
+// way, so the polygons come out as the plain projection's to the pixel.
 void CSkyReference::ProjectTwilightBands()
 {
+    const bool batch = frame.view.displayMode == 2 && !plainProjection_;
+    SkyPointLimits horizon;
+    horizon.values[horizon.count++] = kHalfPi;
+    double screenX[TwilightBand::kCapacity], screenY[TwilightBand::kCapacity];
+    std::uint8_t unsure[TwilightBand::kCapacity];
     for (TwilightBand& band : bands) {
         const int n = std::min(band.traceCount, TwilightBand::kCapacity);
-        for (int i = 0; i < n; ++i)
+        auto plain = [&](int i) {
             SkyCoordsOfDateForViewMode(band.declination[i], band.rightAscension[i], &band.viewFirst[i],
                                        &band.viewSecond[i], frame.view);
+        };
+        if (!batch || n <= 0) {
+            for (int i = 0; i < n; ++i)
+                plain(i);
+            continue;
+        }
+        ProjectDatePlacesToDome(frame.view, n, band.rightAscension, band.declination, horizon,
+                                {band.viewFirst, band.viewSecond, screenX, screenY, unsure});
+        for (int i = 0; i < n; ++i)
+            if (unsure[i])
+                plain(i);
+        auto above = [&](int i) { return band.viewFirst[i] <= kHalfPi; };
+        bool crossing[TwilightBand::kCapacity] = {};
+        crossing[0] = true;
+        for (int i = 0; i + 1 < n; ++i)
+            if (above(i) != above(i + 1))
+                crossing[i] = crossing[i + 1] = true;
+        for (int i = 0; i < n; ++i)
+            if (crossing[i] && !unsure[i])
+                plain(i);
     }
 }
 

@@ -136,6 +136,9 @@ public:
     // sky brightness factor into g_shared.
     void DrawSky(CDeviceContext& dc);
     void DrawSky(CDeviceContext& dc, const SkyFrame& sky);
+    // The twilight bands' points are projected in batches that keep the plain projection's
+    // pixels; with `plain` set each point takes the plain projection itself (tests compare).
+    void SetPlainProjection(bool plain) { plainProjection_ = plain; }
 
     // The steps of DrawSky; each reads `frame`.
     void DrawBackground(CDeviceContext& dc);
@@ -189,6 +192,8 @@ public:
     DcBrush brushes[kBrushSlots];
 
 private:
+    bool plainProjection_ = false;
+
     void BuildEquatorialTables();
     void BuildGalacticTables();
     void BuildHorizonTables();

@@ -3,10 +3,13 @@
 #include "state/State.h"
 #include "astro/Formatting.h"
 #include "astro/Projections.h"
+#include "astro/SkyPointArrays.h"
 #include "platform/DeviceContext.h"
 #include "sky/StarCatalog.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -75,48 +78,98 @@ void CStarCatalog::DrawConstellations(CDeviceContext& dc)
 void CStarCatalog::ProjectToScreen()
 {
     const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
-    const bool fullSky = view.displayMode == 1;
-    // The dome: one rotation per star (the frame of the date and the horizon together).
-    // The chart: the stars' places of the date, kept while the date's frame stays put.
-    const SkyVectorView vectors = PrepareSkyVectorView(view);
-    constexpr double kFrameTolerance = 5e-9;  // radians, a thousandth of an arcsecond
-    const bool frameMoved = !datePlacesValid_ || !dateFrame_.CloseTo(view.observer.toDate, kFrameTolerance);
-    {
+    if (plainProjection_ || (view.displayMode != 1 && view.displayMode != 2)) {
         std::lock_guard<std::mutex> lock(g_shared.starLock);
-        if (fullSky && frameMoved) {
-            dateFrame_ = view.observer.toDate;
-            datePlacesValid_ = true;
-        }
-        for (int i = 0; i < starCount_; ++i) {
-            CStarRecord& s = stars_[i];
-            StarVector& u = starVectors_[i];
-            const bool stale = !(u.rightAscension == s.rightAscension && u.declination == s.declination);
-            if (stale) {
-                const double cosDec = std::cos(s.declination);
-                u.rightAscension = s.rightAscension;
-                u.declination = s.declination;
-                u.x = cosDec * std::cos(s.rightAscension);
-                u.y = cosDec * std::sin(s.rightAscension);
-                u.z = std::sin(s.declination);
-                if (!fullSky)
-                    datePlacesValid_ = false;  // this star's place of the date is not made here
-            }
-            if (fullSky) {
-                if (stale || frameMoved)
-                    dateFrame_.Apply(s.rightAscension, s.declination, &u.rightAscensionOfDate, &u.declinationOfDate);
-                SkyCoordsOfDateForViewMode(u.declinationOfDate, u.rightAscensionOfDate, &s.viewX, &s.viewY, view);
-            } else {
-                SkyCoordsOfUnitVector(vectors, u.x, u.y, u.z, &s.viewX, &s.viewY);
-            }
-            SkyViewToScreen(s.viewX, s.viewY, fullSky, view.projectionRect, &s.screenX, &s.screenY);
-        }
+        ProjectStarsPlain(view, 0, starCount_);
+    } else {
+        ProjectStarsFast(view);
     }
     // The label points are read by the constellation pick on the other thread.
     std::lock_guard<std::mutex> lock(g_shared.starLock);
     for (int i = 0; i < constellationCount_; ++i) {
         CConstellationRecord& c = constellations_[i];
         SkyCoordsForViewMode(c.labelDeclination, c.labelRightAscension, &c.viewX, &c.viewY, view);
-        SkyViewToScreen(c.viewX, c.viewY, fullSky, view.projectionRect, &c.screenX, &c.screenY);
+        SkyViewToScreen(c.viewX, c.viewY, view.displayMode == 1, view.projectionRect, &c.screenX, &c.screenY);
+    }
+}
+
+// Every star of [first, last) by its own place: the projection that the fast one keeps
+// the pixels of. The caller holds the star lock.
+void CStarCatalog::ProjectStarsPlain(const SkyProjection& view, int first, int last)
+{
+    const bool fullSky = view.displayMode == 1;
+    for (int i = first; i < last; ++i) {
+        CStarRecord& s = stars_[i];
+        SkyCoordsForViewMode(s.declination, s.rightAscension, &s.viewX, &s.viewY, view);
+        SkyViewToScreen(s.viewX, s.viewY, fullSky, view.projectionRect, &s.screenX, &s.screenY);
+    }
+}
+
+namespace {
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
+
+// The stars in their compact arrays. The dome turns every unit vector by one rotation
+// (the frame of the date and the horizon together); the chart shifts the stars' places of
+// the date, which are made again only when the date's frame has moved. The few stars that
+// lie too near a pixel's edge (or the horizon, or the names' limit) for the difference
+// from the plain projection to be sure not to show are projected the plain way.
+void CStarCatalog::ProjectStarsFast(const SkyProjection& view)
+{
+    StarPoints& p = *points_;
+    const int n = starCount_;
+    for (int i = 0; i < n; ++i) {
+        const CStarRecord& s = stars_[i];
+        if (i < p.count && SameBits(p.rightAscension[i], s.rightAscension) &&
+            SameBits(p.declination[i], s.declination))
+            continue;
+        // The same products as the plain projection's turn to the date.
+        const double cosDec = std::cos(s.declination);
+        p.rightAscension[i] = s.rightAscension;
+        p.declination[i] = s.declination;
+        p.x[i] = cosDec * std::cos(s.rightAscension);
+        p.y[i] = cosDec * std::sin(s.rightAscension);
+        p.z[i] = std::sin(s.declination);
+        datePlacesValid_ = false;
+    }
+    p.count = n;
+
+    const SkyPointResults out{p.first, p.second, p.screenX, p.screenY, p.unsure};
+    if (view.displayMode == 1) {
+        // A thousandth of an arcsecond in any element of the rotation.
+        constexpr double kFrameTolerance = 5e-9;
+        if (!datePlacesValid_ || !dateFrame_.CloseTo(view.observer.toDate, kFrameTolerance)) {
+            dateFrame_ = view.observer.toDate;
+            UnitVectorsToPlaces(dateFrame_, n, p.x, p.y, p.z, p.rightAscensionOfDate, p.declinationOfDate,
+                                p.poleFactor);
+            datePlacesValid_ = true;
+        }
+        // Elements apart by the tolerance turn a direction by at most three times it.
+        PlaceDatePointsOnChart(view, n, p.rightAscensionOfDate, p.declinationOfDate, p.poleFactor,
+                               3.0 * kFrameTolerance, out);
+    } else {
+        SkyPointLimits limits;
+        limits.values[limits.count++] = kHalfPi;           // stars and figures above the horizon
+        limits.values[limits.count++] = kNameZenithLimit;  // the cross-hair
+        ProjectUnitVectorsToDome(PrepareSkyVectorView(view), view.projectionRect, n, p.x, p.y, p.z, limits, out);
+    }
+
+    std::lock_guard<std::mutex> lock(g_shared.starLock);
+    for (int i = 0; i < n; ++i) {
+        if (p.unsure[i]) {
+            ProjectStarsPlain(view, i, i + 1);
+            continue;
+        }
+        CStarRecord& s = stars_[i];
+        s.viewX = p.first[i];
+        s.viewY = p.second[i];
+        s.screenX = p.screenX[i];
+        s.screenY = p.screenY[i];
     }
 }
 

@@ -63,13 +63,13 @@ bool LeadingInteger(const std::string& text, int& value)
 
 }  // namespace
 
-CStarCatalog::CStarCatalog()
+CStarCatalog::CStarCatalog() : points_(std::make_unique<StarPoints>())
 {
     std::fill(std::begin(columns_), std::end(columns_), -1);
     LoadStarFile(Folders::DataFolder() / "AllStars.txt");
 }
 
-CStarCatalog::CStarCatalog(const std::filesystem::path& path)
+CStarCatalog::CStarCatalog(const std::filesystem::path& path) : points_(std::make_unique<StarPoints>())
 {
     std::fill(std::begin(columns_), std::end(columns_), -1);
     LoadStarFile(path);

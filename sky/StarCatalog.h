@@ -17,10 +17,13 @@
 #include "platform/ProcessObject.h"
 
 class CDeviceContext;
+struct SkyProjection;
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 
 // One constellation label.
@@ -145,6 +148,10 @@ public:
     // star dots, the constellation names and the selected star's cross-hair, clipped
     // to the chart or the dome.
     void DrawConstellations(CDeviceContext& dc);
+    // The star layer projects its stars in compact arrays, one rotation per frame, and
+    // draws the pixels the plain projection of every star would; with `plain` set it takes
+    // the plain projection itself (tests compare the two).
+    void SetPlainProjection(bool plain) { plainProjection_ = plain; }
     // View coordinates and screen points of every star and constellation label for
     // the frame being drawn, written under the star lock.
     void ProjectToScreen();
@@ -176,16 +183,23 @@ private:
         int starIndex;
     };
 
-    // A star's unit vector, kept with the place it was made from: a star whose place
-    // changes gets a new one in the next projection.
-    struct StarVector {
-        double rightAscension = std::numeric_limits<double>::quiet_NaN();
-        double declination = std::numeric_limits<double>::quiet_NaN();
-        double x = 0.0, y = 0.0, z = 0.0;
-        // The place of the date, for the rotation in dateFrame_.
-        double rightAscensionOfDate = 0.0;
-        double declinationOfDate = 0.0;
+    // The stars as the star layer projects them, one array per coordinate: each star's
+    // J2000 unit vector, kept with the place it was made from (a star whose place changes
+    // gets a new one in the next projection), its place of the date for the chart, and
+    // the results of the last projection.
+    struct StarPoints {
+        double rightAscension[kMaxStars];  // the record's place the vector was made from
+        double declination[kMaxStars];
+        double x[kMaxStars], y[kMaxStars], z[kMaxStars];
+        double rightAscensionOfDate[kMaxStars], declinationOfDate[kMaxStars];
+        double poleFactor[kMaxStars];  // 1 / cos(declination of the date)
+        double first[kMaxStars], second[kMaxStars], screenX[kMaxStars], screenY[kMaxStars];
+        std::uint8_t unsure[kMaxStars];
+        int count = 0;  // stars with a vector
     };
+
+    void ProjectStarsPlain(const SkyProjection& view, int first, int last);
+    void ProjectStarsFast(const SkyProjection& view);
 
     void SplitFields();
     const std::string& Field(Column column) const;
@@ -196,11 +210,12 @@ private:
     int starCount_ = 0;
     CStarRecord stars_[kMaxStars];
     DisplayOrderEntry displayOrder_[kMaxStars] = {};
-    StarVector starVectors_[kMaxStars];
+    std::unique_ptr<StarPoints> points_;
     // The rotation that the stars' places of the date were made with; they are made again
     // when the date has moved it by more than a thousandth of an arcsecond.
     FrameRotation dateFrame_;
     bool datePlacesValid_ = false;
+    bool plainProjection_ = false;
 
     // Reader state of the file being loaded.
     std::FILE* file_ = nullptr;
