@@ -1,5 +1,6 @@
 #include "astro/SkyPointArrays.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace astro;
@@ -12,6 +13,42 @@ namespace {
 constexpr double kDomeAngleMargin = 1e-6;
 // Any screen coordinate: the sums and products after the angles.
 constexpr double kPixelMargin = 1e-7;
+
+// The body of VectorAtan2, inlined into the loops below.
+inline double Atan2(double y, double x)
+{
+    // The angle of the smaller over the larger component, in [0, 1], then turned into its
+    // octant. The rational form on [0, 0.66] and its shift by pi/4 above are those of the
+    // classic double-precision arctangent.
+    constexpr double kP0 = -8.750608600031904122785e-1, kP1 = -1.615753718733365076637e1,
+                     kP2 = -7.500855792314704667340e1, kP3 = -1.228866684490136173410e2,
+                     kP4 = -6.485021904942025371773e1;
+    constexpr double kQ0 = 2.485846490142306297962e1, kQ1 = 1.650270098316988542046e2,
+                     kQ2 = 4.328810604912902668951e2, kQ3 = 4.853903996359136964868e2,
+                     kQ4 = 1.945506571482613964425e2;
+    constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 - its double
+
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    const bool steep = ay > ax;
+    const double big = steep ? ay : ax;
+    const double small = steep ? ax : ay;
+    const double t = small / (big > 0.0 ? big : 1.0);
+
+    const bool upper = t > 0.66;
+    const double shifted = (t - 1.0) / (t + 1.0);
+    const double u = upper ? shifted : t;
+    const double base = upper ? kPi / 4.0 : 0.0;
+    const double extra = upper ? 0.5 * kMoreBits : 0.0;
+    const double z = u * u;
+    const double p = (((kP0 * z + kP1) * z + kP2) * z + kP3) * z + kP4;
+    const double q = ((((z + kQ0) * z + kQ1) * z + kQ2) * z + kQ3) * z + kQ4;
+    double a = base + ((u * z * p / q + u) + extra);
+
+    a = steep ? (kHalfPi - a) + kMoreBits : a;
+    a = x < 0.0 ? (kPi - a) + 2.0 * kMoreBits : a;
+    return std::copysign(a, y);
+}
 
 // Whether rounding a screen coordinate to a pixel (half away from zero: the pixel changes
 // at k + 0.5) could go either way for a value within `margin` of v. Values that no pixel
@@ -52,29 +89,60 @@ DomeRows LocalRows(double latitude, double zenithRightAscension)
     return rows;
 }
 
-// One point in the dome from its north, east and zenith components.
-inline void DomePoint(double north, double east, double up, double cx, double cy, double pixelsPerRadian,
-                      const SkyPointLimits& limits, const SkyPointResults& out, int i)
+// The dome's points from their north, east and zenith components, and the margin each
+// pixel needs: across the dome a turn by kDomeAngleMargin moves a point by at most that
+// many pixels; near the nadir the circles of equal distance shrink and the same turn moves
+// it farther.
+struct DomeScreen {
+    double cx, cy, pixelsPerRadian;
+};
+
+void DomePoints(int n, const double* __restrict north, const double* __restrict east, const double* __restrict up,
+                DomeScreen screen, double* __restrict first, double* __restrict second, double* __restrict screenX,
+                double* __restrict screenY, double* __restrict margin)
 {
-    const double across = std::sqrt(north * north + east * east);
-    const double first = VectorAtan2(across, up);
-    const double second = VectorAtan2(east, -north);
-    // sin(second) = east / across and cos(second) = -north / across: the radius times them.
-    const double scale = first * pixelsPerRadian / across;
-    const double sx = cx - east * scale;
-    const double sy = cy - north * scale;
-    out.first[i] = first;
-    out.second[i] = second;
-    out.screenX[i] = sx;
-    out.screenY[i] = sy;
-    // Across the dome a turn by the margin moves a point by at most this many pixels; near
-    // the nadir the circles of equal distance shrink and the same turn moves it farther.
-    const double stretch = first > across ? first / across : 1.0;
-    const double margin = kDomeAngleMargin * pixelsPerRadian * stretch + kPixelMargin;
-    const bool unsure = !(across > 0.0) || NearPixelEdge(sx, margin) || NearPixelEdge(sy, margin) ||
-                        NearLimit(first, limits, kDomeAngleMargin);
-    out.unsure[i] = unsure ? 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        const double across = std::sqrt(north[i] * north[i] + east[i] * east[i]);
+        const double f = Atan2(across, up[i]);
+        first[i] = f;
+        second[i] = Atan2(east[i], -north[i]);
+        // sin(second) = east / across and cos(second) = -north / across: the radius times them.
+        const double scale = f * screen.pixelsPerRadian / across;
+        screenX[i] = screen.cx - east[i] * scale;
+        screenY[i] = screen.cy - north[i] * scale;
+        const double stretch = std::max(f / across, 1.0);
+        margin[i] = kDomeAngleMargin * screen.pixelsPerRadian * stretch + kPixelMargin;
+    }
 }
+
+// Unit vectors turned by a rotation.
+void Turn(int n, const double (&m)[3][3], const double* __restrict x, const double* __restrict y,
+          const double* __restrict z, double* __restrict a, double* __restrict b, double* __restrict c)
+{
+    const double m00 = m[0][0], m01 = m[0][1], m02 = m[0][2];
+    const double m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
+    const double m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+    for (int i = 0; i < n; ++i) {
+        a[i] = m00 * x[i] + m01 * y[i] + m02 * z[i];
+        b[i] = m10 * x[i] + m11 * y[i] + m12 * z[i];
+        c[i] = m20 * x[i] + m21 * y[i] + m22 * z[i];
+    }
+}
+
+// The flags of the dome points [begin, end), from their margins (margin[0] is begin's).
+void FlagDomePoints(int begin, int end, const SkyPointLimits& limits, const SkyPointResults& out,
+                    const double* margin)
+{
+    for (int i = begin; i < end; ++i) {
+        const double m = margin[i - begin];
+        const bool unsure = !(m < 1.0) || NearPixelEdge(out.screenX[i], m) || NearPixelEdge(out.screenY[i], m) ||
+                            NearLimit(out.first[i], limits, kDomeAngleMargin);
+        out.unsure[i] = unsure ? 1 : 0;
+    }
+}
+
+// Points go through the dome in blocks, so the margins fit a small array.
+constexpr int kBlock = 256;
 
 }  // namespace
 
@@ -82,54 +150,44 @@ namespace astro {
 
 double VectorAtan2(double y, double x)
 {
-    // The angle of the smaller over the larger component, in [0, 1], then turned into its
-    // octant. The rational form on [0, 0.66] and its shift by pi/4 above are those of the
-    // classic double-precision arctangent.
-    constexpr double kP0 = -8.750608600031904122785e-1, kP1 = -1.615753718733365076637e1,
-                     kP2 = -7.500855792314704667340e1, kP3 = -1.228866684490136173410e2,
-                     kP4 = -6.485021904942025371773e1;
-    constexpr double kQ0 = 2.485846490142306297962e1, kQ1 = 1.650270098316988542046e2,
-                     kQ2 = 4.328810604912902668951e2, kQ3 = 4.853903996359136964868e2,
-                     kQ4 = 1.945506571482613964425e2;
-    constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 - its double
-
-    const double ax = std::fabs(x);
-    const double ay = std::fabs(y);
-    const bool steep = ay > ax;
-    const double big = steep ? ay : ax;
-    const double small = steep ? ax : ay;
-    const double t = big > 0.0 ? small / big : 0.0;
-
-    const bool upper = t > 0.66;
-    const double u = upper ? (t - 1.0) / (t + 1.0) : t;
-    const double base = upper ? kPi / 4.0 : 0.0;
-    const double extra = upper ? 0.5 * kMoreBits : 0.0;
-    const double z = u * u;
-    const double p = (((kP0 * z + kP1) * z + kP2) * z + kP3) * z + kP4;
-    const double q = ((((z + kQ0) * z + kQ1) * z + kQ2) * z + kQ3) * z + kQ4;
-    double a = base + ((u * z * p / q + u) + extra);
-
-    a = steep ? (kHalfPi - a) + kMoreBits : a;
-    a = x < 0.0 ? (kPi - a) + 2.0 * kMoreBits : a;
-    return std::signbit(y) ? -a : a;
+    return Atan2(y, x);
 }
 
 }  // namespace astro
+
+namespace {
+
+DomeScreen DomeScreenOf(PixelRect rect)
+{
+    const double width = rect.right - rect.left;
+    return {(static_cast<double>(rect.right) + rect.left) / 2.0, (static_cast<double>(rect.top) + rect.bottom) / 2.0,
+            (width / 2.0) / kHalfPi};
+}
+
+// Blocks of turned vectors through the dome.
+struct DomeBlock {
+    double north[kBlock], east[kBlock], up[kBlock], margin[kBlock];
+
+    void Project(int begin, int end, DomeScreen screen, const SkyPointLimits& limits, const SkyPointResults& out)
+    {
+        DomePoints(end - begin, north, east, up, screen, out.first + begin, out.second + begin, out.screenX + begin,
+                   out.screenY + begin, margin);
+        FlagDomePoints(begin, end, limits, out, margin);
+    }
+};
+
+}  // namespace
 
 void ProjectUnitVectorsToDome(const SkyVectorView& vectors, PixelRect rect, int count, const double* x,
                               const double* y, const double* z, const SkyPointLimits& limits,
                               const SkyPointResults& out)
 {
-    const double (&m)[3][3] = vectors.toView.m;
-    const double width = rect.right - rect.left;
-    const double cx = (static_cast<double>(rect.right) + rect.left) / 2.0;
-    const double cy = (static_cast<double>(rect.top) + rect.bottom) / 2.0;
-    const double pixelsPerRadian = (width / 2.0) / kHalfPi;
-    for (int i = 0; i < count; ++i) {
-        const double north = m[0][0] * x[i] + m[0][1] * y[i] + m[0][2] * z[i];
-        const double east = m[1][0] * x[i] + m[1][1] * y[i] + m[1][2] * z[i];
-        const double up = m[2][0] * x[i] + m[2][1] * y[i] + m[2][2] * z[i];
-        DomePoint(north, east, up, cx, cy, pixelsPerRadian, limits, out, i);
+    const DomeScreen screen = DomeScreenOf(rect);
+    DomeBlock block;
+    for (int begin = 0; begin < count; begin += kBlock) {
+        const int end = std::min(count, begin + kBlock);
+        Turn(end - begin, vectors.toView.m, x + begin, y + begin, z + begin, block.north, block.east, block.up);
+        block.Project(begin, end, screen, limits, out);
     }
 }
 
@@ -138,21 +196,19 @@ void ProjectDatePlacesToDome(const SkyProjection& view, int count, const double*
                              const SkyPointResults& out)
 {
     const DomeRows rows = LocalRows(view.observer.latitude, view.zenithRightAscension);
-    const double (&m)[3][3] = rows.m;
-    const PixelRect rect = view.projectionRect;
-    const double width = rect.right - rect.left;
-    const double cx = (static_cast<double>(rect.right) + rect.left) / 2.0;
-    const double cy = (static_cast<double>(rect.top) + rect.bottom) / 2.0;
-    const double pixelsPerRadian = (width / 2.0) / kHalfPi;
-    for (int i = 0; i < count; ++i) {
-        const double cosDec = std::cos(declination[i]);
-        const double x = cosDec * std::cos(rightAscension[i]);
-        const double y = cosDec * std::sin(rightAscension[i]);
-        const double z = std::sin(declination[i]);
-        const double north = m[0][0] * x + m[0][1] * y + m[0][2] * z;
-        const double east = m[1][0] * x + m[1][1] * y + m[1][2] * z;
-        const double up = m[2][0] * x + m[2][1] * y + m[2][2] * z;
-        DomePoint(north, east, up, cx, cy, pixelsPerRadian, limits, out, i);
+    const DomeScreen screen = DomeScreenOf(view.projectionRect);
+    DomeBlock block;
+    double x[kBlock], y[kBlock], z[kBlock];
+    for (int begin = 0; begin < count; begin += kBlock) {
+        const int end = std::min(count, begin + kBlock);
+        for (int i = begin; i < end; ++i) {
+            const double cosDec = std::cos(declination[i]);
+            x[i - begin] = cosDec * std::cos(rightAscension[i]);
+            y[i - begin] = cosDec * std::sin(rightAscension[i]);
+            z[i - begin] = std::sin(declination[i]);
+        }
+        Turn(end - begin, rows.m, x, y, z, block.north, block.east, block.up);
+        block.Project(begin, end, screen, limits, out);
     }
 }
 
@@ -194,15 +250,19 @@ void PlaceDatePointsOnChart(const SkyProjection& view, int count, const double* 
 void UnitVectorsToPlaces(const FrameRotation& rotation, int count, const double* x, const double* y,
                          const double* z, double* rightAscension, double* declination, double* poleFactor)
 {
-    const double (&m)[3][3] = rotation.m;
-    for (int i = 0; i < count; ++i) {
-        const double a = m[0][0] * x[i] + m[0][1] * y[i] + m[0][2] * z[i];
-        const double b = m[1][0] * x[i] + m[1][1] * y[i] + m[1][2] * z[i];
-        const double c = m[2][0] * x[i] + m[2][1] * y[i] + m[2][2] * z[i];
-        const double across = std::sqrt(a * a + b * b);
-        rightAscension[i] = VectorAtan2(b, a);
-        declination[i] = VectorAtan2(c, across);
-        // |c| <= 1 and across = cos(declination) up to rounding.
-        poleFactor[i] = across > 1e-12 ? 1.0 / across : 1e12;
+    double a[kBlock], b[kBlock], c[kBlock];
+    for (int begin = 0; begin < count; begin += kBlock) {
+        const int n = std::min(count - begin, kBlock);
+        Turn(n, rotation.m, x + begin, y + begin, z + begin, a, b, c);
+        double* __restrict ra = rightAscension + begin;
+        double* __restrict dec = declination + begin;
+        double* __restrict pole = poleFactor + begin;
+        for (int i = 0; i < n; ++i) {
+            const double across = std::sqrt(a[i] * a[i] + b[i] * b[i]);
+            ra[i] = Atan2(b[i], a[i]);
+            dec[i] = Atan2(c[i], across);
+            // across = cos(declination) up to rounding.
+            pole[i] = 1.0 / std::max(across, 1e-12);
+        }
     }
 }
