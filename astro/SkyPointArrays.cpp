@@ -55,17 +55,21 @@ inline double Atan2(double y, double x)
 // holds count as unsure too.
 inline bool NearPixelEdge(double v, double margin)
 {
-    if (!(std::fabs(v) < 1.0e9))
-        return true;
-    const double fromEdge = v - std::floor(v) - 0.5;
-    return std::fabs(fromEdge) < margin;
+    // Below 1e9 a value fits an int, which gives its floor without a library call.
+    const bool inRange = std::fabs(v) < 1.0e9;
+    const double held = inRange ? v : 0.0;
+    const double truncated = static_cast<double>(static_cast<int>(held));
+    const double floor = truncated > held ? truncated - 1.0 : truncated;
+    const double fromEdge = held - floor - 0.5;
+    return !inRange | (std::fabs(fromEdge) < margin);
 }
 
+// Unused limits are NaN, which nothing is near.
 inline bool NearLimit(double first, const SkyPointLimits& limits, double margin)
 {
     bool near = !(std::fabs(first) < 1.0e9);
-    for (int k = 0; k < limits.count; ++k)
-        near = near || std::fabs(first - limits.values[k]) < margin;
+    for (int k = 0; k < SkyPointLimits::kMax; ++k)
+        near = near | (std::fabs(first - limits.values[k]) < margin);
     return near;
 }
 
@@ -131,13 +135,17 @@ void Turn(int n, const double (&m)[3][3], const double* __restrict x, const doub
 
 // The flags of the dome points [begin, end), from their margins (margin[0] is begin's).
 void FlagDomePoints(int begin, int end, const SkyPointLimits& limits, const SkyPointResults& out,
-                    const double* margin)
+                    const double* __restrict margin)
 {
-    for (int i = begin; i < end; ++i) {
-        const double m = margin[i - begin];
-        const bool unsure = !(m < 1.0) || NearPixelEdge(out.screenX[i], m) || NearPixelEdge(out.screenY[i], m) ||
-                            NearLimit(out.first[i], limits, kDomeAngleMargin);
-        out.unsure[i] = unsure ? 1 : 0;
+    const double* __restrict first = out.first + begin;
+    const double* __restrict screenX = out.screenX + begin;
+    const double* __restrict screenY = out.screenY + begin;
+    std::uint8_t* __restrict unsure = out.unsure + begin;
+    for (int i = 0; i < end - begin; ++i) {
+        const double m = margin[i];
+        const bool near = !(m < 1.0) | NearPixelEdge(screenX[i], m) | NearPixelEdge(screenY[i], m) |
+                          NearLimit(first[i], limits, kDomeAngleMargin);
+        unsure[i] = near ? 1 : 0;
     }
 }
 
@@ -226,24 +234,29 @@ void PlaceDatePointsOnChart(const SkyProjection& view, int count, const double* 
     // The places' own rounding and the frame they were made in, with room to spare.
     const double angleMargin = 4.0 * frameError + 1e-12;
     const double yMargin = angleMargin * yPerRadian + kPixelMargin;
+    const double* __restrict ra = rightAscension;
+    const double* __restrict dec = declination;
+    const double* __restrict pole = poleFactor;
+    double* __restrict firstOut = out.first;
+    double* __restrict secondOut = out.second;
+    double* __restrict xOut = out.screenX;
+    double* __restrict yOut = out.screenY;
+    std::uint8_t* __restrict unsureOut = out.unsure;
     for (int i = 0; i < count; ++i) {
-        const double first = declination[i];
-        double second = shift - rightAscension[i];
+        const double first = dec[i];
+        const double raw = shift - ra[i];
         // WrapAngleTwoPi's first step; a value that needs more is left to the plain way.
-        if (second > kTwoPi)
-            second -= kTwoPi;
-        else if (second < 0.0)
-            second += kTwoPi;
+        const double second = raw > kTwoPi ? raw - kTwoPi : (raw < 0.0 ? raw + kTwoPi : raw);
         const double sx = rect.left + second * xPerRadian;
         const double sy = cy - first * yPerRadian;
-        out.first[i] = first;
-        out.second[i] = second;
-        out.screenX[i] = sx;
-        out.screenY[i] = sy;
-        const double raMargin = angleMargin * poleFactor[i];
-        const bool unsure = !(second >= raMargin && second <= kTwoPi - raMargin) ||
-                            NearPixelEdge(sx, raMargin * xPerRadian + kPixelMargin) || NearPixelEdge(sy, yMargin);
-        out.unsure[i] = unsure ? 1 : 0;
+        firstOut[i] = first;
+        secondOut[i] = second;
+        xOut[i] = sx;
+        yOut[i] = sy;
+        const double raMargin = angleMargin * pole[i];
+        const bool unsure = !((second >= raMargin) & (second <= kTwoPi - raMargin)) |
+                            NearPixelEdge(sx, raMargin * xPerRadian + kPixelMargin) | NearPixelEdge(sy, yMargin);
+        unsureOut[i] = unsure ? 1 : 0;
     }
 }
 

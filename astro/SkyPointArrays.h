@@ -15,6 +15,7 @@
 #include "astro/Projections.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace astro {
 
@@ -37,7 +38,8 @@ struct SkyPointResults {
 // one of them is flagged.
 struct SkyPointLimits {
     static constexpr int kMax = 4;
-    double values[kMax] = {};
+    static constexpr double kUnused = std::numeric_limits<double>::quiet_NaN();
+    double values[kMax] = {kUnused, kUnused, kUnused, kUnused};
     int count = 0;
 };
 

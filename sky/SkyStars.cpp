@@ -7,6 +7,7 @@
 #include "platform/DeviceContext.h"
 #include "sky/StarCatalog.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -118,59 +119,82 @@ bool SameBits(double a, double b)
 // (the frame of the date and the horizon together); the chart shifts the stars' places of
 // the date, which are made again only when the date's frame has moved. The few stars that
 // lie too near a pixel's edge (or the horizon, or the names' limit) for the difference
-// from the plain projection to be sure not to show are projected the plain way.
+// from the plain projection to be sure not to show are projected the plain way. The stars
+// go in blocks, so that each record is read and written while it is still in the cache.
 void CStarCatalog::ProjectStarsFast(const SkyProjection& view)
 {
     StarPoints& p = *points_;
     const int n = starCount_;
-    for (int i = 0; i < n; ++i) {
-        const CStarRecord& s = stars_[i];
-        if (i < p.count && SameBits(p.rightAscension[i], s.rightAscension) &&
-            SameBits(p.declination[i], s.declination))
-            continue;
-        // The same products as the plain projection's turn to the date.
-        const double cosDec = std::cos(s.declination);
-        p.rightAscension[i] = s.rightAscension;
-        p.declination[i] = s.declination;
-        p.x[i] = cosDec * std::cos(s.rightAscension);
-        p.y[i] = cosDec * std::sin(s.rightAscension);
-        p.z[i] = std::sin(s.declination);
-        datePlacesValid_ = false;
+    const bool chart = view.displayMode == 1;
+    // A thousandth of an arcsecond in any element of the rotation.
+    constexpr double kFrameTolerance = 5e-9;
+    bool remakePlaces = false;
+    if (chart && (!datePlacesValid_ || !dateFrame_.CloseTo(view.observer.toDate, kFrameTolerance))) {
+        dateFrame_ = view.observer.toDate;
+        remakePlaces = true;
     }
-    p.count = n;
-
-    const SkyPointResults out{p.first, p.second, p.screenX, p.screenY, p.unsure};
-    if (view.displayMode == 1) {
-        // A thousandth of an arcsecond in any element of the rotation.
-        constexpr double kFrameTolerance = 5e-9;
-        if (!datePlacesValid_ || !dateFrame_.CloseTo(view.observer.toDate, kFrameTolerance)) {
-            dateFrame_ = view.observer.toDate;
-            UnitVectorsToPlaces(dateFrame_, n, p.x, p.y, p.z, p.rightAscensionOfDate, p.declinationOfDate,
-                                p.poleFactor);
-            datePlacesValid_ = true;
-        }
-        // Elements apart by the tolerance turn a direction by at most three times it.
-        PlaceDatePointsOnChart(view, n, p.rightAscensionOfDate, p.declinationOfDate, p.poleFactor,
-                               3.0 * kFrameTolerance, out);
-    } else {
-        SkyPointLimits limits;
+    SkyVectorView vectors;
+    SkyPointLimits limits;
+    if (!chart) {
+        vectors = PrepareSkyVectorView(view);
         limits.values[limits.count++] = kHalfPi;           // stars and figures above the horizon
         limits.values[limits.count++] = kNameZenithLimit;  // the cross-hair
-        ProjectUnitVectorsToDome(PrepareSkyVectorView(view), view.projectionRect, n, p.x, p.y, p.z, limits, out);
     }
+    const int known = p.count;  // the stars after these have no vector yet
+    constexpr int kBlock = 512;
 
     std::lock_guard<std::mutex> lock(g_shared.starLock);
-    for (int i = 0; i < n; ++i) {
-        if (p.unsure[i]) {
-            ProjectStarsPlain(view, i, i + 1);
-            continue;
+    for (int begin = 0; begin < n; begin += kBlock) {
+        const int end = std::min(n, begin + kBlock);
+        for (int i = begin; i < end; ++i) {
+            const CStarRecord& s = stars_[i];
+            if (i < known && SameBits(p.rightAscension[i], s.rightAscension) &&
+                SameBits(p.declination[i], s.declination))
+                continue;
+            // The same products as the plain projection's turn to the date.
+            const double cosDec = std::cos(s.declination);
+            p.rightAscension[i] = s.rightAscension;
+            p.declination[i] = s.declination;
+            p.x[i] = cosDec * std::cos(s.rightAscension);
+            p.y[i] = cosDec * std::sin(s.rightAscension);
+            p.z[i] = std::sin(s.declination);
+            if (!chart)
+                datePlacesValid_ = false;  // this star's place of the date is not made here
+            else if (!remakePlaces)
+                UnitVectorsToPlaces(dateFrame_, 1, &p.x[i], &p.y[i], &p.z[i], &p.rightAscensionOfDate[i],
+                                    &p.declinationOfDate[i], &p.poleFactor[i]);
         }
-        CStarRecord& s = stars_[i];
-        s.viewX = p.first[i];
-        s.viewY = p.second[i];
-        s.screenX = p.screenX[i];
-        s.screenY = p.screenY[i];
+
+        const int count = end - begin;
+        const SkyPointResults out{p.first + begin, p.second + begin, p.screenX + begin, p.screenY + begin,
+                                  p.unsure + begin};
+        if (chart) {
+            if (remakePlaces)
+                UnitVectorsToPlaces(dateFrame_, count, p.x + begin, p.y + begin, p.z + begin,
+                                    p.rightAscensionOfDate + begin, p.declinationOfDate + begin, p.poleFactor + begin);
+            // Elements apart by the tolerance turn a direction by at most three times it.
+            PlaceDatePointsOnChart(view, count, p.rightAscensionOfDate + begin, p.declinationOfDate + begin,
+                                   p.poleFactor + begin, 3.0 * kFrameTolerance, out);
+        } else {
+            ProjectUnitVectorsToDome(vectors, view.projectionRect, count, p.x + begin, p.y + begin, p.z + begin,
+                                     limits, out);
+        }
+
+        for (int i = begin; i < end; ++i) {
+            if (p.unsure[i]) {
+                ProjectStarsPlain(view, i, i + 1);
+                continue;
+            }
+            CStarRecord& s = stars_[i];
+            s.viewX = p.first[i];
+            s.viewY = p.second[i];
+            s.screenX = p.screenX[i];
+            s.screenY = p.screenY[i];
+        }
     }
+    p.count = n;
+    if (chart)
+        datePlacesValid_ = true;
 }
 
 void CStarCatalog::DrawConstellationLines(CDeviceContext& dc)
