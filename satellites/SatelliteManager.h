@@ -9,6 +9,7 @@
 // draws them. Where both locks are held, satDispLock is taken first.
 
 #include "astro/StarDotTable.h"
+#include "astro/Transforms.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "satellites/SatelliteCatalogLists.h"
@@ -321,6 +322,8 @@ private:
         unsigned groundView = 0;      // the count of the view the ground points are for
         bool hasView = false;
         PlanetViewParams view;
+        LatitudeTerms centreLatitude;    // of the globe's centre
+        LatitudeTerms subSolarLatitude;
     };
     // The display settings the position update reads, copied for each shown satellite in
     // the frame's one satDispLock section.
@@ -340,6 +343,10 @@ private:
     };
     std::vector<ShownSatellite> shownThisFrame_;
     std::vector<int> trackedThisFrame_;  // entries of shownThisFrame_ that hold a ring
+    // The scan of the records in parts: each part's shown satellites, and its hidden ones
+    // that hold a track slot.
+    std::vector<std::vector<ShownSatellite>> shownParts_;
+    std::vector<std::vector<int>> heldParts_;
     SatelliteFrame CurrentFrame(bool globe) const;
     ShownSettings ShownSettingsOf(const CSatelliteRecord& r) const;  // satDispLock held
     // The steps of one satellite. Place: propagation, plausibility, geographic position

@@ -155,6 +155,8 @@ CSatelliteManager::SatelliteFrame CSatelliteManager::CurrentFrame(bool globe) co
     if (viewParams_) {
         frame.hasView = true;
         frame.view = *viewParams_;
+        frame.centreLatitude = LatitudeTerms::Of(frame.view.earthFixedCentreLatitude);
+        frame.subSolarLatitude = LatitudeTerms::Of(frame.view.subSolarLatitude);
     }
     return frame;
 }
@@ -198,39 +200,6 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
         }
     }
 
-    // Which satellites are shown, with the settings the update reads, in one section so
-    // that a dialog that shows, hides or changes many at once is seen before or after,
-    // never half done.
-    shownThisFrame_.clear();
-    {
-        std::scoped_lock lock(satDispLock);
-        for (int i = 0; i < count_; ++i)
-            if (records_[i].shown) {
-                shownThisFrame_.push_back({i, ShownSettingsOf(records_[i]), 0});
-            } else {
-                records_[i].positionValid = false;
-                if (static_cast<std::size_t>(i) < propagators_.size())
-                    propagators_[static_cast<std::size_t>(i)].reset();
-            }
-    }
-    // A hidden satellite holds no track slot. A hide command frees the slots, but a
-    // frame that read the satellite as shown just before may have lent it one since.
-    {
-        std::scoped_lock lock(satOrbitLock);
-        std::size_t next = 0;
-        for (int i = 0; i < count_; ++i) {
-            if (next < shownThisFrame_.size() && shownThisFrame_[next].index == i) {
-                ++next;
-                continue;
-            }
-            ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
-        }
-    }
-
-    const SatelliteFrame frame = CurrentFrame(globe);
-    // Sized here, so that the workers only ever touch their own satellites' entries.
-    if (propagators_.size() < static_cast<std::size_t>(count_))
-        propagators_.resize(static_cast<std::size_t>(count_));
     CWorkerPool* pool = useSharedPool_ ? CWorkerPool::Shared() : pool_;
     const auto run = [pool](std::size_t count, std::size_t grain,
                             const std::function<void(std::size_t, std::size_t)>& body) {
@@ -239,10 +208,73 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
         else if (count > 0)
             body(0, count);
     };
+    const std::size_t threads = pool ? pool->Size() : 1;
+    // The records are scanned in parts, each part's findings kept in index order.
+    const std::size_t parts = std::min<std::size_t>(threads * 4, std::max(count_, 1));
+    const auto partBegin = [this, parts](std::size_t part) {
+        return static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
+    };
+    if (shownParts_.size() < parts)
+        shownParts_.resize(parts);
+    if (heldParts_.size() < parts)
+        heldParts_.resize(parts);
+    // Sized here, so that the workers only ever touch their own satellites' entries.
+    if (propagators_.size() < static_cast<std::size_t>(count_))
+        propagators_.resize(static_cast<std::size_t>(count_));
+
+    // Which satellites are shown, with the settings the update reads, in one section so
+    // that a dialog that shows, hides or changes many at once is seen before or after,
+    // never half done.
+    {
+        std::scoped_lock lock(satDispLock);
+        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
+            for (std::size_t part = first; part < last; ++part) {
+                std::vector<ShownSatellite>& shown = shownParts_[part];
+                shown.clear();
+                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
+                    CSatelliteRecord& r = records_[i];
+                    if (r.shown) {
+                        shown.push_back({i, ShownSettingsOf(r), 0});
+                    } else {
+                        if (r.positionValid)
+                            r.positionValid = false;
+                        propagators_[static_cast<std::size_t>(i)].reset();
+                    }
+                }
+            }
+        });
+    }
+    shownThisFrame_.clear();
+    for (std::size_t part = 0; part < parts; ++part)
+        shownThisFrame_.insert(shownThisFrame_.end(), shownParts_[part].begin(), shownParts_[part].end());
+
+    // A hidden satellite holds no track slot. A hide command frees the slots, but a
+    // frame that read the satellite as shown just before may have lent it one since.
+    {
+        std::scoped_lock lock(satOrbitLock);
+        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
+            for (std::size_t part = first; part < last; ++part) {
+                const std::vector<ShownSatellite>& shown = shownParts_[part];
+                std::vector<int>& held = heldParts_[part];
+                held.clear();
+                std::size_t next = 0;
+                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
+                    if (next < shown.size() && shown[next].index == i)
+                        ++next;
+                    else if (records_[i].trackSlot >= 0)
+                        held.push_back(i);
+                }
+            }
+        });
+        for (std::size_t part = 0; part < parts; ++part)
+            for (int i : heldParts_[part])
+                ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
+    }
+
+    const SatelliteFrame frame = CurrentFrame(globe);
 
     // Every satellite on its own: position, plausibility, marker and visibility circle.
     const std::size_t shown = shownThisFrame_.size();
-    const std::size_t threads = pool ? pool->Size() : 1;
     run(shown, std::max<std::size_t>(32, shown / (threads * 8) + 1), [this, frame](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             ShownSatellite& s = shownThisFrame_[k];
@@ -439,7 +471,7 @@ bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& fram
     r.inShadow = false;
     if (frame.hasView) {
         double separation = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(r.latitude, r.longitude, frame.view.subSolarLatitude,
+        AngularSeparationAndBearing(LatitudeTerms::Of(r.latitude), r.longitude, frame.subSolarLatitude,
                                     frame.view.subSolarLongitude, &separation, &bearing);
         r.inShadow = InShadow(separation, r.distance);
     }
@@ -613,14 +645,17 @@ void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& set
         return;
     const PlanetViewParams& view = frame.view;
     if (frame.globe) {
+        // One angle and bearing from the globe's centre serve the satellite and the
+        // point below it.
         double angle = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, r.latitude,
-                                    r.longitude, &angle, &bearing);
+        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude,
+                                    LatitudeTerms::Of(r.latitude), r.longitude, &angle, &bearing);
         ProjectToGlobeObstructed(true, r.distance, angle, bearing, view.globeCentreX, view.globeCentreY,
                                  kProjectionEarthRadiusKm, view.globeScale, &r.globePoint, &r.globeDepth,
                                  &r.behindGlobe);
         float groundDepth = 0.0f;
-        ProjectOnGlobe(view, r.latitude, r.longitude, 1.0, r.markerPoint, groundDepth);
+        ProjectToGlobe(true, 1.0, angle, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
+                       view.globeScale, &r.markerPoint, &groundDepth);
     } else {
         const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
         r.markerPoint = ProjectToFlatMap(r.latitude, r.longitude, mapCentre, view.screenRect);
@@ -654,7 +689,7 @@ void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& s
         return;
     }
     const double theta = frame.siderealAngle;
-    const LatitudeTerms centre = LatitudeTerms::Of(view.earthFixedCentreLatitude);
+    const LatitudeTerms& centre = frame.centreLatitude;
     for (int i = 0; i < slot->count; ++i) {
         CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
         if (p.groundView != frame.groundView) {
