@@ -182,13 +182,17 @@ void BM_SatelliteDeepZoomFrame(benchmark::State& state)
         Frames(state, *b, state.range(2) != 0);
 }
 
-// The position update alone (propagation, tests, projection, tracks) of the same frames.
-void BM_SatellitePositions(benchmark::State& state)
+// The position update alone (propagation, tests, projection, tracks) of the same frames;
+// on the manager's worker pool, or on this thread alone.
+void Positions(benchmark::State& state, bool oneThread)
 {
     SatelliteFrameBench* started = Start(state);
     if (!started)
         return;
     SatelliteFrameBench& b = *started;
+    // The program's pool: one thread a core.
+    static CWorkerPool pool;
+    b.manager->SetWorkerPool(oneThread ? nullptr : &pool);
     const int mode = static_cast<int>(state.range(0));
     double jd = kStartJd;
     b.manager->UpdateShownSatellites(mode == 6, jd, true);
@@ -204,9 +208,19 @@ void BM_SatellitePositions(benchmark::State& state)
     g_renderDisplayState.selectedSatellite = -1;
 }
 
+void BM_SatellitePositions(benchmark::State& state) { Positions(state, false); }
+void BM_SatellitePositionsOneThread(benchmark::State& state) { Positions(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_SatellitePositions)
+    ->ArgNames({"mode", "shown"})
+    ->ArgsProduct({{5, 6}, {1000, 10000, 30000, 60000}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+BENCHMARK(BM_SatellitePositionsOneThread)
     ->ArgNames({"mode", "shown"})
     ->ArgsProduct({{5, 6}, {1000, 10000, 30000, 60000}})
     ->Unit(benchmark::kMillisecond)

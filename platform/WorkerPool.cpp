@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Set when the shared pool has been destroyed; a trivially destructible flag, so it
-// can still be read by code that runs later at exit.
-constinit std::atomic<bool> g_sharedPoolGone{false};
-
-}  // namespace
-
 unsigned CWorkerPool::HardwareThreads()
 {
     return std::max(1u, std::thread::hardware_concurrency());
@@ -33,18 +25,6 @@ CWorkerPool::~CWorkerPool()
     wake_.notify_all();
     for (std::thread& t : workers_)
         t.join();
-}
-
-CWorkerPool* CWorkerPool::Shared()
-{
-    struct Holder {
-        CWorkerPool pool;
-        ~Holder() { g_sharedPoolGone = true; }
-    };
-    if (g_sharedPoolGone.load())
-        return nullptr;
-    static Holder holder;
-    return &holder.pool;
 }
 
 void CWorkerPool::RunChunks(Job& job)

@@ -1,8 +1,9 @@
 #pragma once
 
 // A small pool of worker threads for work inside one frame that splits into independent
-// items (the positions of the shown satellites, say). The threads are started once, wait
-// idle between jobs and are joined when the pool is destroyed.
+// items (the positions of the shown satellites, say). The threads are started with the
+// pool, wait idle between jobs and are joined when the pool is destroyed; the owner keeps
+// one pool for its lifetime.
 //
 // ParallelFor hands out the index range in chunks; the calling thread works on chunks
 // too and returns when every item is done. The body reads only what it is given and
@@ -35,10 +36,6 @@ public:
     // An exception thrown by the body is passed on to the caller after the job ends.
     void ParallelFor(std::size_t count, std::size_t grain,
                      const std::function<void(std::size_t begin, std::size_t end)>& body);
-
-    // The program's pool, sized to the machine, made on first use and joined at exit;
-    // null once it has been destroyed.
-    static CWorkerPool* Shared();
 
     // The hardware threads of the machine, at least 1.
     static unsigned HardwareThreads();

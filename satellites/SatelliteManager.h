@@ -12,6 +12,7 @@
 #include "astro/Transforms.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
 #include "satellites/SatelliteCatalogLists.h"
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
@@ -29,7 +30,6 @@
 #include <string_view>
 #include <vector>
 
-class CWorkerPool;
 struct PlanetBodyData;
 struct AnglePair;
 class IOrbitingBody;
@@ -165,12 +165,13 @@ public:
     // on the worker pool, which gives the same results as one thread.
     void UpdateShownSatellites(bool globe);
     void UpdateShownSatellites(bool globe, double julianDay, bool forward);
-    // The pool the position update spreads over: the program's shared pool unless set;
-    // null runs it on the calling thread alone.
+    // The pool the position update spreads over: unless set, a pool of the manager's own,
+    // one thread a core, started by the first update and joined with the manager; null
+    // runs the update on the calling thread alone.
     void SetWorkerPool(CWorkerPool* pool)
     {
         pool_ = pool;
-        useSharedPool_ = false;
+        useOwnPool_ = false;
     }
     // The steps of one satellite, for the frame time of the last UpdateShownSatellites.
     bool PrepareTrackSlot(int satellite);
@@ -309,7 +310,8 @@ private:
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
     CWorkerPool* pool_ = nullptr;
-    bool useSharedPool_ = true;
+    bool useOwnPool_ = true;
+    std::unique_ptr<CWorkerPool> ownPool_;
     // The inputs of one frame's position update, copied once and passed by value to the
     // work on each satellite, so that no worker reads what another thread may change.
     struct SatelliteFrame {

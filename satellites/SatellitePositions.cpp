@@ -200,7 +200,9 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
         }
     }
 
-    CWorkerPool* pool = useSharedPool_ ? CWorkerPool::Shared() : pool_;
+    if (useOwnPool_ && !ownPool_)
+        ownPool_ = std::make_unique<CWorkerPool>();
+    CWorkerPool* pool = useOwnPool_ ? ownPool_.get() : pool_;
     const auto run = [pool](std::size_t count, std::size_t grain,
                             const std::function<void(std::size_t, std::size_t)>& body) {
         if (pool)

@@ -105,9 +105,7 @@ TEST(WorkerPool, StartsAndJoinsCleanly)
             EXPECT_EQ(Visits(pool, 10, 1), std::vector<int>(10, 1));
         }
     }
-    ASSERT_NE(CWorkerPool::Shared(), nullptr);
-    EXPECT_EQ(CWorkerPool::Shared(), CWorkerPool::Shared());
-    EXPECT_EQ(CWorkerPool::Shared()->Size(), CWorkerPool::HardwareThreads());
+    EXPECT_EQ(CWorkerPool().Size(), CWorkerPool::HardwareThreads());
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // dips into the Earth, so that some turn implausible and free their track slots), more
 // satellites asking for tracks than there are slots, circles on some. Frame after frame
 // on the map and the globe, forward, backward and after a jump, every field the update
-// writes must be the same to the bit. Run under ThreadSanitizer, a race is a failure.
+// writes must be the same to the bit, and so must the satellite layer's frames drawn from
+// them. Run under ThreadSanitizer, a race is a failure.
 
 #include "satellites/SatelliteManager.h"
 
 #include "SatelliteFixtures.h"
+#include "platform/DeviceContext.h"
 #include "platform/WorkerPool.h"
 #include "state/PlanetViewParams.h"
+#include "state/State.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +80,22 @@ struct Catalogue {
 
     void Frame(bool globe, double jd, bool forward)
     {
+        g_renderClockState.currentTime.julianDay = jd;  // the time the layer draws for
         manager.UpdateShownSatellites(globe, jd, forward);
         manager.lastSatelliteFrameTime = jd;
+    }
+
+    // The satellite layer of the last update, as the Earth view draws it.
+    QImage Drawn(bool globe)
+    {
+        CDeviceContext dc(960, 540);
+        if (globe) {
+            manager.DrawSatellitesOnGlobe(dc, false);
+            manager.DrawSatellitesOnGlobe(dc, true);
+        } else {
+            manager.DrawSatellitesOnMap(dc);
+        }
+        return dc.Image().copy();
     }
 };
 
@@ -137,15 +154,17 @@ std::string FirstDifference(CSatelliteManager& a, CSatelliteManager& b)
 TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
 {
     PlanetViewParams view;
-    view.screenRect = PixelRect{0, 0, 1920, 1080};
-    view.globeCentreX = 960;
-    view.globeCentreY = 540;
-    view.globeScale = 14.0;
+    view.screenRect = PixelRect{0, 0, 960, 480};
+    view.globeCentreX = 480;
+    view.globeCentreY = 270;
+    view.globeScale = 28.0;
     view.earthFixedCentreLatitude = 0.5;
     view.earthFixedCentreLongitude = 0.2;
     view.mapCentralLongitude = 0.1;
     view.subSolarLongitude = 0.3;
     view.subSolarLatitude = -0.35;
+
+    g_renderViewState.projectionRect = PixelRect{0, 0, 960, 540};
 
     CWorkerPool pool(4);
     Catalogue serial(view, nullptr);
@@ -169,12 +188,17 @@ TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
     for (int k = 0; k < 6; ++k)
         steps.push_back({k % 2 == 0, epoch + 7.0 + k / 720.0, true});
 
-    bool wantedSlot = false, freedByImplausible = false;
+    bool wantedSlot = false, freedByImplausible = false, drewSatellites = false;
     for (std::size_t k = 0; k < steps.size(); ++k) {
         serial.Frame(steps[k].globe, steps[k].jd, steps[k].forward);
         parallel.Frame(steps[k].globe, steps[k].jd, steps[k].forward);
         const std::string difference = FirstDifference(serial.manager, parallel.manager);
         ASSERT_TRUE(difference.empty()) << "frame " << k << ", " << difference;
+        if (k % 5 == 0) {
+            const QImage a = serial.Drawn(steps[k].globe);
+            ASSERT_TRUE(a == parallel.Drawn(steps[k].globe)) << "frame " << k;
+            drewSatellites |= a != CDeviceContext(960, 540).Image();
+        }
         for (int i = 0; i < kSatellites; ++i) {
             wantedSlot |= serial.manager.GetSatellite(i)->trackSlot == SatelliteSlot::kNoFreeSlot;
             freedByImplausible |= serial.manager.GetSatellite(i)->trackSlot == SatelliteSlot::kImplausible;
@@ -183,6 +207,7 @@ TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
     // What makes the order of the slots matter happened.
     EXPECT_TRUE(wantedSlot);
     EXPECT_TRUE(freedByImplausible);
+    EXPECT_TRUE(drewSatellites);
 }
 
 }  // namespace
