@@ -1,7 +1,9 @@
 // The Earth views at 1920 x 1080 with the shipped outlines at the June solstice of 2026:
 // a steady frame (the outlines' screen points are reused) and a frame after a turn (the
-// outlines are projected anew), for the map and the globe; and the load of each of the
-// four outline files.
+// outlines are projected anew), for the map and the globe; frames while the view turns
+// two degrees a frame; the same at the deepest zoom of each view (the globe at 0.15 km a
+// pixel, the map at its smallest radians a pixel); and the load of each of the four
+// outline files.
 
 #include "earth/EarthDisplay.h"
 #include "platform/DeviceContext.h"
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <numbers>
 
@@ -34,16 +37,21 @@ EarthBench& Bench()
     return *bench;
 }
 
-void Prepare(int mode)
+void Prepare(int mode, bool deepest = false)
 {
     EarthBench& b = Bench();
     g_viewState.displayMode = mode;
     g_viewState.clientRect = {0, 0, 1920, 1080};
     b.live.mapScale = -1.0;
     b.live.globeScale = -1.0;
+    b.live.mapCentralLongitude = 0.0;
     b.live.earthFixedCentreLatitude = 40.0 * kDeg;
     b.live.earthFixedCentreLongitude = 10.0 * kDeg;
     b.display.ResetView();
+    if (deepest) {
+        b.live.mapScale = CEarthDisplay::kMinMapScale;
+        b.live.globeScale = CEarthDisplay::kMinGlobeScale;
+    }
     // The sub-solar point of 21 June 2026, 08:24 UT.
     b.display.SetSubPoints(90.0 * kDeg, 23.436 * kDeg, 0.0, 0.0, 36.0 * kDeg);
     b.display.Layout();
@@ -67,6 +75,67 @@ void Frame(benchmark::State& state, int mode, bool turned)
         b.display.Draw(dc);
         benchmark::DoNotOptimize(dc.Image().constBits());
     }
+}
+
+// Frames while the view turns, as a drag turns it: the map about its central meridian,
+// the globe about the Earth's axis, two degrees a frame.
+void TurningFrames(benchmark::State& state, int mode, bool deepest)
+{
+    Prepare(mode, deepest);
+    EarthBench& b = Bench();
+    g_renderEarthViewState.panChanged = true;
+    {
+        CDeviceContext dc(1920, 1080);
+        b.display.Draw(dc);
+    }
+    g_renderEarthViewState.panChanged = false;
+    for (auto _ : state) {
+        double& longitude = mode == 5 ? b.live.mapCentralLongitude : b.live.earthFixedCentreLongitude;
+        longitude = std::remainder(longitude + 2.0 * kDeg, 2.0 * std::numbers::pi);
+        b.display.Layout();
+        b.render = b.live;
+        g_renderEarthViewState.rotationChanged = true;
+        CDeviceContext dc(1920, 1080);
+        b.display.Draw(dc);
+        benchmark::DoNotOptimize(dc.Image().constBits());
+    }
+    g_renderEarthViewState.rotationChanged = false;
+}
+
+// Steady frames at the deepest zoom.
+void DeepZoomFrames(benchmark::State& state, int mode)
+{
+    Prepare(mode, true);
+    EarthBench& b = Bench();
+    g_renderEarthViewState.panChanged = true;
+    {
+        CDeviceContext dc(1920, 1080);
+        b.display.Draw(dc);
+    }
+    g_renderEarthViewState.panChanged = false;
+    g_renderEarthViewState.rotationChanged = false;
+    for (auto _ : state) {
+        CDeviceContext dc(1920, 1080);
+        b.display.Draw(dc);
+        benchmark::DoNotOptimize(dc.Image().constBits());
+    }
+}
+
+void BM_EarthTurningFrame(benchmark::State& state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    state.SetLabel(mode == 5 ? "map" : "globe");
+    TurningFrames(state, mode, false);
+}
+
+void BM_EarthDeepZoomFrame(benchmark::State& state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    state.SetLabel(mode == 5 ? "map" : "globe");
+    if (state.range(1) != 0)
+        TurningFrames(state, mode, true);
+    else
+        DeepZoomFrames(state, mode);
 }
 
 void BM_EarthMapSteadyFrame(benchmark::State& state) { Frame(state, 5, false); }
@@ -94,4 +163,17 @@ BENCHMARK(BM_EarthMapSteadyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EarthMapTurnedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EarthGlobeSteadyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EarthGlobeTurnedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EarthTurningFrame)
+    ->ArgName("mode")
+    ->Arg(5)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_EarthDeepZoomFrame)
+    ->ArgNames({"mode", "turning"})
+    ->ArgsProduct({{5, 6}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_EarthOutlineLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

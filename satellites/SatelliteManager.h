@@ -9,13 +9,16 @@
 // draws them. Where both locks are held, satDispLock is taken first.
 
 #include "astro/StarDotTable.h"
+#include "astro/Transforms.h"
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
 #include "satellites/SatelliteCatalogLists.h"
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
 #include "satellites/SatelliteTrack.h"
 #include "satellites/Sgp4.h"
+#include "state/PlanetViewParams.h"
 
 #include <array>
 #include <filesystem>
@@ -27,7 +30,6 @@
 #include <string_view>
 #include <vector>
 
-struct PlanetViewParams;
 struct PlanetBodyData;
 struct AnglePair;
 class IOrbitingBody;
@@ -159,8 +161,18 @@ public:
     // sub-satellite point, shadow, visibility circle and track ring, and project them
     // for the map or the globe. The first form takes the time and direction of the
     // render clock.
+    // The satellites are independent of each other: their propagation and projection run
+    // on the worker pool, which gives the same results as one thread.
     void UpdateShownSatellites(bool globe);
     void UpdateShownSatellites(bool globe, double julianDay, bool forward);
+    // The pool the position update spreads over: unless set, a pool of the manager's own,
+    // one thread a core, started by the first update and joined with the manager; null
+    // runs the update on the calling thread alone.
+    void SetWorkerPool(CWorkerPool* pool)
+    {
+        pool_ = pool;
+        useOwnPool_ = false;
+    }
     // The steps of one satellite, for the frame time of the last UpdateShownSatellites.
     bool PrepareTrackSlot(int satellite);
     bool UpdateSatellitePosition(int satellite);
@@ -297,7 +309,58 @@ private:
     const IOrbitingBody* earthPlanet_ = nullptr;
     double frameJulianDay_ = 0.0;
     bool frameForward_ = true;
-    std::vector<int> shownThisFrame_;
+    CWorkerPool* pool_ = nullptr;
+    bool useOwnPool_ = true;
+    std::unique_ptr<CWorkerPool> ownPool_;
+    // The inputs of one frame's position update, copied once and passed by value to the
+    // work on each satellite, so that no worker reads what another thread may change.
+    struct SatelliteFrame {
+        double julianDay = 0.0;
+        bool forward = true;
+        bool globe = false;
+        double lastFrameTime = 0.0;   // of the displacement test
+        double siderealAngle = 0.0;   // at julianDay
+        double earthRadiusKm = 0.0;
+        unsigned groundView = 0;      // the count of the view the ground points are for
+        bool hasView = false;
+        PlanetViewParams view;
+        LatitudeTerms centreLatitude;    // of the globe's centre
+        LatitudeTerms subSolarLatitude;
+    };
+    // The display settings the position update reads, copied for each shown satellite in
+    // the frame's one satDispLock section.
+    struct ShownSettings {
+        bool orbitTrack = false;
+        bool groundTrack = false;
+        bool circle = false;
+        int orbits = 1;
+        int margin = 10;
+        bool AnyTrack() const { return orbitTrack || groundTrack; }
+    };
+    struct ShownSatellite {
+        int index = 0;
+        ShownSettings settings;
+        // Left by the position step: 0 outside its window, 1 placed, 2 implausible.
+        unsigned char outcome = 0;
+    };
+    std::vector<ShownSatellite> shownThisFrame_;
+    std::vector<int> trackedThisFrame_;  // entries of shownThisFrame_ that hold a ring
+    // The scan of the records in parts: each part's shown satellites, and its hidden ones
+    // that hold a track slot.
+    std::vector<std::vector<ShownSatellite>> shownParts_;
+    std::vector<std::vector<int>> heldParts_;
+    SatelliteFrame CurrentFrame(bool globe) const;
+    ShownSettings ShownSettingsOf(const CSatelliteRecord& r) const;  // satDispLock held
+    // The steps of one satellite. Place: propagation, plausibility, geographic position
+    // and shadow (false when implausible, the window narrowed). Project: marker points and
+    // visibility circle. Both touch only the satellite's own record and propagator. The
+    // ring steps need satOrbitLock held by the caller and touch only the satellite's ring.
+    bool PlaceSatellite(int satellite, const SatelliteFrame& frame);
+    void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
+    void ComputeFootprint(CSatelliteRecord& r, int margin, const SatelliteFrame& frame);
+    void PrepareTrackSlotLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
+    void ExtendTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
+    void ProjectTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
     // The view the track points' ground points are projected for: a track point keeps
     // its ground point while the view stays, since its latitude and longitude never change.
     struct GroundView {

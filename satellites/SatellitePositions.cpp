@@ -1,7 +1,8 @@
 // The satellite manager's positions: propagation of every shown satellite to the render
 // time, the plausibility test, sub-satellite point, shadow, orbit-track ring, visibility
-// circle and their screen points. Render thread only; the user-interface thread changes
-// shown flags and settings under satDispLock and slots under satOrbitLock at any time.
+// circle and their screen points. Called on the render thread, which spreads the work on
+// single satellites over the worker pool; the user-interface thread changes shown flags
+// and settings under satDispLock and slots under satOrbitLock at any time.
 
 #include "satellites/SatelliteManager.h"
 
@@ -9,6 +10,7 @@
 #include "astro/Projections.h"
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
+#include "platform/WorkerPool.h"
 #include "satellites/Sgp4.h"
 #include "state/PlanetViewParams.h"
 #include "state/State.h"
@@ -33,29 +35,6 @@ constexpr double kTwilightStep2 = 0.20944;
 constexpr double kTwilightStep3 = 0.31416;
 constexpr double kProjectionEarthRadiusKm = astro::kEarthRadiusKm;
 constexpr double kFallbackEarthRadiusKm = astro::kEarthRadiusKm;
-
-// The display settings that the position update reads, copied in one satDispLock
-// section.
-struct TrackSettings {
-    bool anyTrack = false;
-    bool orbitTrack = false;
-    bool groundTrack = false;
-    bool circle = false;
-    int orbits = 1;
-};
-
-TrackSettings ReadTrackSettings(std::mutex& lock, const CSatelliteRecord& r)
-{
-    std::scoped_lock guard(lock);
-    TrackSettings t;
-    t.orbitTrack = r.settings.showOrbitTrack != 0;
-    t.groundTrack = r.settings.showGroundTrack != 0;
-    t.anyTrack = t.orbitTrack || t.groundTrack;
-    t.circle = r.settings.showVisibilityCircle == 1;
-    // A setting outside its range still gives a window the ring can hold.
-    t.orbits = std::max(0, static_cast<int>(r.settings.orbitsShown));
-    return t;
-}
 
 // Points of the ring for a window of the given orbits: half a revolution behind and
 // orbits ahead at 359 points a revolution, never more than the ring holds.
@@ -104,6 +83,24 @@ bool InShadow(double separation, double distance)
     return distance >= 1.0 && separation > kHalfPi + std::acos(1.0 / distance);
 }
 
+// A TEME position (km) as its sub-satellite point on a spherical Earth turned by the
+// given sidereal angle, its right ascension and declination, and its distance in Earth
+// radii.
+void GroundPointOf(const double p[3], double siderealAngle, double earthRadiusKm, AnglePair& lonLat,
+                   AnglePair& raDec, double& distance)
+{
+    raDec.first = std::atan2(p[1], p[0]);
+    raDec.second = std::atan2(p[2], std::sqrt(p[0] * p[0] + p[1] * p[1]));
+    double longitude = raDec.first - siderealAngle;
+    if (longitude > kPi)
+        longitude -= kTwoPi;
+    if (longitude <= -kPi)
+        longitude += kTwoPi;
+    lonLat.first = longitude;
+    lonLat.second = raDec.second;
+    distance = Length(p) / earthRadiusKm;
+}
+
 }  // namespace
 
 Sgp4Elements CSatelliteManager::Sgp4ElementsOf(const CSatelliteRecord& r)
@@ -145,6 +142,37 @@ double CSatelliteManager::EarthRadiusKm() const
     return kFallbackEarthRadiusKm;
 }
 
+CSatelliteManager::SatelliteFrame CSatelliteManager::CurrentFrame(bool globe) const
+{
+    SatelliteFrame frame;
+    frame.julianDay = frameJulianDay_;
+    frame.forward = frameForward_;
+    frame.globe = globe;
+    frame.lastFrameTime = lastSatelliteFrameTime;
+    frame.siderealAngle = GreenwichMeanSiderealTime(frameJulianDay_);
+    frame.earthRadiusKm = EarthRadiusKm();
+    frame.groundView = groundViewCount_;
+    if (viewParams_) {
+        frame.hasView = true;
+        frame.view = *viewParams_;
+        frame.centreLatitude = LatitudeTerms::Of(frame.view.earthFixedCentreLatitude);
+        frame.subSolarLatitude = LatitudeTerms::Of(frame.view.subSolarLatitude);
+    }
+    return frame;
+}
+
+CSatelliteManager::ShownSettings CSatelliteManager::ShownSettingsOf(const CSatelliteRecord& r) const
+{
+    ShownSettings s;
+    s.orbitTrack = r.settings.showOrbitTrack != 0;
+    s.groundTrack = r.settings.showGroundTrack != 0;
+    s.circle = r.settings.showVisibilityCircle == 1;
+    // A setting outside its range still gives a window the ring can hold, and a circle.
+    s.orbits = std::max(0, static_cast<int>(r.settings.orbitsShown));
+    s.margin = std::clamp(static_cast<int>(r.settings.visibilityMargin), 1, 89);
+    return s;
+}
+
 void CSatelliteManager::UpdateShownSatellites(bool globe)
 {
     UpdateShownSatellites(globe, g_renderClockState.currentTime.julianDay, g_renderClockState.forward);
@@ -172,65 +200,155 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
         }
     }
 
-    // Which satellites are shown, read in one section so a dialog that shows or hides
-    // many at once is seen before or after, never half done.
-    shownThisFrame_.clear();
+    if (useOwnPool_ && !ownPool_)
+        ownPool_ = std::make_unique<CWorkerPool>();
+    CWorkerPool* pool = useOwnPool_ ? ownPool_.get() : pool_;
+    const auto run = [pool](std::size_t count, std::size_t grain,
+                            const std::function<void(std::size_t, std::size_t)>& body) {
+        if (pool)
+            pool->ParallelFor(count, grain, body);
+        else if (count > 0)
+            body(0, count);
+    };
+    const std::size_t threads = pool ? pool->Size() : 1;
+    // The records are scanned in parts, each part's findings kept in index order.
+    const std::size_t parts = std::min<std::size_t>(threads * 4, std::max(count_, 1));
+    const auto partBegin = [this, parts](std::size_t part) {
+        return static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
+    };
+    if (shownParts_.size() < parts)
+        shownParts_.resize(parts);
+    if (heldParts_.size() < parts)
+        heldParts_.resize(parts);
+    // Sized here, so that the workers only ever touch their own satellites' entries.
+    if (propagators_.size() < static_cast<std::size_t>(count_))
+        propagators_.resize(static_cast<std::size_t>(count_));
+
+    // Which satellites are shown, with the settings the update reads, in one section so
+    // that a dialog that shows, hides or changes many at once is seen before or after,
+    // never half done.
     {
         std::scoped_lock lock(satDispLock);
-        for (int i = 0; i < count_; ++i)
-            if (records_[i].shown) {
-                shownThisFrame_.push_back(i);
-            } else {
-                records_[i].positionValid = false;
-                if (static_cast<std::size_t>(i) < propagators_.size())
-                    propagators_[static_cast<std::size_t>(i)].reset();
+        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
+            for (std::size_t part = first; part < last; ++part) {
+                std::vector<ShownSatellite>& shown = shownParts_[part];
+                shown.clear();
+                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
+                    CSatelliteRecord& r = records_[i];
+                    if (r.shown) {
+                        shown.push_back({i, ShownSettingsOf(r), 0});
+                    } else {
+                        if (r.positionValid)
+                            r.positionValid = false;
+                        propagators_[static_cast<std::size_t>(i)].reset();
+                    }
+                }
             }
+        });
     }
+    shownThisFrame_.clear();
+    for (std::size_t part = 0; part < parts; ++part)
+        shownThisFrame_.insert(shownThisFrame_.end(), shownParts_[part].begin(), shownParts_[part].end());
+
     // A hidden satellite holds no track slot. A hide command frees the slots, but a
     // frame that read the satellite as shown just before may have lent it one since.
     {
         std::scoped_lock lock(satOrbitLock);
-        std::size_t next = 0;
-        for (int i = 0; i < count_; ++i) {
-            if (next < shownThisFrame_.size() && shownThisFrame_[next] == i) {
-                ++next;
-                continue;
+        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
+            for (std::size_t part = first; part < last; ++part) {
+                const std::vector<ShownSatellite>& shown = shownParts_[part];
+                std::vector<int>& held = heldParts_[part];
+                held.clear();
+                std::size_t next = 0;
+                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
+                    if (next < shown.size() && shown[next].index == i)
+                        ++next;
+                    else if (records_[i].trackSlot >= 0)
+                        held.push_back(i);
+                }
             }
-            ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
-        }
+        });
+        for (std::size_t part = 0; part < parts; ++part)
+            for (int i : heldParts_[part])
+                ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
     }
 
-    for (int i : shownThisFrame_) {
-        CSatelliteRecord& r = records_[i];
-        if (!(r.launchTime < julianDay) || !(r.validFrom < julianDay && julianDay < r.validUntil)) {
-            r.positionValid = false;
+    const SatelliteFrame frame = CurrentFrame(globe);
+
+    // Every satellite on its own: position, plausibility, marker and visibility circle.
+    const std::size_t shown = shownThisFrame_.size();
+    run(shown, std::max<std::size_t>(32, shown / (threads * 8) + 1), [this, frame](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            ShownSatellite& s = shownThisFrame_[k];
+            CSatelliteRecord& r = records_[s.index];
+            if (!(r.launchTime < frame.julianDay) ||
+                !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
+                r.positionValid = false;
+                s.outcome = 0;
+                continue;
+            }
+            if (PlaceSatellite(s.index, frame)) {
+                s.outcome = 1;
+                ProjectSatellite(s.index, s.settings, frame);
+            } else {
+                s.outcome = 2;
+            }
+        }
+    });
+
+    // The track slots in index order, as one satellite after the other would take and
+    // free them: a slot freed by an implausible satellite goes to the next one asking.
+    // The lock stays held while the rings are extended and projected, each ring by the
+    // worker of its own satellite.
+    trackedThisFrame_.clear();
+    std::scoped_lock lock(satOrbitLock);
+    for (std::size_t k = 0; k < shown; ++k) {
+        const ShownSatellite& s = shownThisFrame_[k];
+        if (s.outcome == 0)
             continue;
-        }
-        PrepareTrackSlot(i);
-        UpdateSatellitePosition(i);
-        if (!r.implausible) {
-            if (globe)
-                UpdateGlobeFootprint(i);
-            else
-                UpdateMapFootprint(i);
-        }
+        PrepareTrackSlotLocked(s.index, s.settings, frame);
+        if (s.outcome == 2)
+            ReleaseSlotOf(records_[s.index], SatelliteSlot::kImplausible);
+        else if (s.settings.AnyTrack() && HeldSlot(records_[s.index]))
+            trackedThisFrame_.push_back(static_cast<int>(k));
     }
+    run(trackedThisFrame_.size(), 1, [this, frame](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const ShownSatellite& s = shownThisFrame_[static_cast<std::size_t>(trackedThisFrame_[k])];
+            ExtendTrackLocked(s.index, s.settings, frame);
+            ProjectTrackLocked(s.index, s.settings, frame);
+        }
+    });
 }
 
 bool CSatelliteManager::PrepareTrackSlot(int satellite)
 {
-    CSatelliteRecord& r = records_[satellite];
-    const TrackSettings settings = ReadTrackSettings(satDispLock, r);
-    if (!settings.anyTrack)
+    const SatelliteFrame frame = CurrentFrame(groundView_.globe);
+    ShownSettings settings;
+    {
+        std::scoped_lock lock(satDispLock);
+        settings = ShownSettingsOf(records_[satellite]);
+    }
+    if (!settings.AnyTrack())
         return true;
+    std::scoped_lock lock(satOrbitLock);
+    PrepareTrackSlotLocked(satellite, settings, frame);
+    return true;
+}
+
+void CSatelliteManager::PrepareTrackSlotLocked(int satellite, const ShownSettings& settings,
+                                               const SatelliteFrame& frame)
+{
+    CSatelliteRecord& r = records_[satellite];
+    if (!settings.AnyTrack())
+        return;
     const double n = r.meanMotion;
     if (!(n > 0.0) || !std::isfinite(n))
-        return true;
-    const double jd = frameJulianDay_;
-    const bool forward = frameForward_;
+        return;
+    const double jd = frame.julianDay;
+    const bool forward = frame.forward;
     const int orbits = settings.orbits;
 
-    std::scoped_lock lock(satOrbitLock);
     if (r.trackSlot < 0 || r.trackSlot >= kTrackSlotCount) {
         r.trackSlot = SatelliteSlot::kNoFreeSlot;
         for (int s = 0; s < kTrackSlotCount; ++s) {
@@ -243,13 +361,13 @@ bool CSatelliteManager::PrepareTrackSlot(int satellite)
             ResetWindow(slot, jd, forward, n, orbits);
             break;
         }
-        return true;
+        return;
     }
 
     CSatelliteTrack& slot = slots_[r.trackSlot];
     if (slot.count < 1 || jd < slot.firstTime || jd > slot.lastTime) {
         ResetWindow(slot, jd, forward, n, orbits);
-        return true;
+        return;
     }
     CSatelliteTrackPoint* points = slot.Points();
     if (forward) {
@@ -269,7 +387,6 @@ bool CSatelliteManager::PrepareTrackSlot(int satellite)
     }
     if (slot.count == 0)
         ResetWindow(slot, jd, forward, n, orbits);
-    return true;
 }
 
 bool CSatelliteManager::IsPlausibleState(const double position[3], const double velocity[3],
@@ -288,8 +405,27 @@ bool CSatelliteManager::IsPlausibleState(const double position[3], const double 
 
 bool CSatelliteManager::UpdateSatellitePosition(int satellite)
 {
+    const SatelliteFrame frame = CurrentFrame(groundView_.globe);
+    if (!PlaceSatellite(satellite, frame)) {
+        ReleaseTrackSlot(satellite, SatelliteSlot::kImplausible);
+        return false;
+    }
+    ShownSettings settings;
+    {
+        std::scoped_lock lock(satDispLock);
+        settings = ShownSettingsOf(records_[satellite]);
+    }
+    if (!settings.AnyTrack())
+        return true;
+    std::scoped_lock lock(satOrbitLock);
+    ExtendTrackLocked(satellite, settings, frame);
+    return true;
+}
+
+bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame)
+{
     CSatelliteRecord& r = records_[satellite];
-    const double jd = frameJulianDay_;
+    const double jd = frame.julianDay;
 
     const Sgp4State& propagator = PropagatorOf(satellite);
 
@@ -306,7 +442,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
             const double delta[3] = {position[0] - r.previousPosition[0], position[1] - r.previousPosition[1],
                                      position[2] - r.previousPosition[2]};
             const double moved = Length(delta);
-            const double dt = std::fabs(jd - lastSatelliteFrameTime) * 86400.0;
+            const double dt = std::fabs(jd - frame.lastFrameTime) * 86400.0;
             plausible = dt > 0.0 ? moved / dt <= 2.0 * expectedSpeed : moved == 0.0;
         }
         if (plausible) {
@@ -316,12 +452,12 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     }
 
     if (!plausible) {
-        // Hidden from now on, on the side of the epoch where it failed.
+        // Hidden from now on, on the side of the epoch where it failed; the caller frees
+        // its track slot.
         if (r.epoch < jd)
             r.validUntil = jd;
         else
             r.validFrom = jd;
-        ReleaseTrackSlot(satellite, SatelliteSlot::kImplausible);
         r.implausible = true;
         return false;
     }
@@ -329,21 +465,29 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     r.implausible = false;
     r.positionValid = true;
     AnglePair lonLat, raDec;
-    TemeToLonLat(r.position, jd, lonLat, raDec, r.distance);
+    GroundPointOf(r.position, frame.siderealAngle, frame.earthRadiusKm, lonLat, raDec, r.distance);
     r.longitude = lonLat.first;
     r.latitude = lonLat.second;
     r.rightAscension = raDec.first;
     r.declination = raDec.second;
-    r.inShadow = IsInEarthShadow(satellite);
+    r.inShadow = false;
+    if (frame.hasView) {
+        double separation = 0.0, bearing = 0.0;
+        AngularSeparationAndBearing(LatitudeTerms::Of(r.latitude), r.longitude, frame.subSolarLatitude,
+                                    frame.view.subSolarLongitude, &separation, &bearing);
+        r.inShadow = InShadow(separation, r.distance);
+    }
+    return true;
+}
 
-    const TrackSettings settings = ReadTrackSettings(satDispLock, r);
-    if (!settings.anyTrack)
-        return true;
-
-    std::scoped_lock lock(satOrbitLock);
+void CSatelliteManager::ExtendTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
+{
+    CSatelliteRecord& r = records_[satellite];
+    if (!settings.AnyTrack())
+        return;
     CSatelliteTrack* held = HeldSlot(r);
     if (!held)
-        return true;
+        return;
     CSatelliteTrack& slot = *held;
     CSatelliteTrackPoint* points = slot.Points();
     const int target = TrackTarget(settings.orbits);
@@ -352,11 +496,12 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         slot.count = target;
         if (target > 0)
             slot.lastTime = points[slot.RingIndex(target - 1)].time;
-        return true;
+        return;
     }
 
+    const double jd = frame.julianDay;
     const double n = r.meanMotion;
-    const PlanetViewParams* view = viewParams_;
+    const Sgp4State& propagator = PropagatorOf(satellite);
     // Stores one point; false, storing nothing, when its propagation fails or is not
     // plausible, which ends the extension at the last good point. The points come in
     // time order, so a resonant orbit's integration goes on from the point before.
@@ -374,7 +519,8 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         std::copy(position, position + 3, p.position);
         std::copy(velocity, velocity + 3, p.velocity);
         AnglePair pointLonLat, pointRaDec;
-        TemeToLonLat(p.position, t, pointLonLat, pointRaDec, p.distance);
+        GroundPointOf(p.position, GreenwichMeanSiderealTime(t), frame.earthRadiusKm, pointLonLat, pointRaDec,
+                      p.distance);
         p.longitude = pointLonLat.first;
         p.latitude = pointLonLat.second;
         p.rightAscension = pointRaDec.first;
@@ -382,14 +528,15 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         const LatitudeTerms declination = LatitudeTerms::Of(p.declination);
         p.sinDeclination = declination.sine;
         p.cosDeclination = declination.cosine;
-        AnglePair sun{view ? view->subSolarLongitude : 0.0, view ? view->subSolarLatitude : 0.0};
+        AnglePair sun{frame.hasView ? frame.view.subSolarLongitude : 0.0,
+                      frame.hasView ? frame.view.subSolarLatitude : 0.0};
         if (earthPlanet_)
             ComputeSubsolarPoint(*earthPlanet_, t, sun);
         p.illumination = GetIlluminationClass(p.longitude, p.latitude, sun.first, sun.second, p.distance);
         return true;
     };
 
-    if (frameForward_) {
+    if (frame.forward) {
         int k = Wrap(slot.head + slot.count);
         double t = slot.lastTime + slot.step;
         const double end = jd + settings.orbits / n;
@@ -415,22 +562,12 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
             ++slot.count;
         }
     }
-    return true;
 }
 
 void CSatelliteManager::TemeToLonLat(const double p[3], double julianDay, AnglePair& lonLat, AnglePair& raDec,
                                      double& distance) const
 {
-    raDec.first = std::atan2(p[1], p[0]);
-    raDec.second = std::atan2(p[2], std::sqrt(p[0] * p[0] + p[1] * p[1]));
-    double longitude = raDec.first - GreenwichMeanSiderealTime(julianDay);
-    if (longitude > kPi)
-        longitude -= kTwoPi;
-    if (longitude <= -kPi)
-        longitude += kTwoPi;
-    lonLat.first = longitude;
-    lonLat.second = raDec.second;
-    distance = Length(p) / EarthRadiusKm();
+    GroundPointOf(p, GreenwichMeanSiderealTime(julianDay), EarthRadiusKm(), lonLat, raDec, distance);
 }
 
 bool CSatelliteManager::IsInEarthShadow(int satellite) const
@@ -468,9 +605,7 @@ int CSatelliteManager::GetIlluminationClass(double longitude, double latitude, d
 
 void CSatelliteManager::ComputeFootprint(int satellite, bool globe)
 {
-    CSatelliteRecord& r = records_[satellite];
-    const PlanetViewParams* view = viewParams_;
-    if (!view)
+    if (!viewParams_)
         return;
     // The margin is a display setting, which the user-interface thread writes under
     // satDispLock at any time. The dialogs keep it within 1 to 89 deg; a stored value
@@ -478,93 +613,124 @@ void CSatelliteManager::ComputeFootprint(int satellite, bool globe)
     int margin = 0;
     {
         std::scoped_lock lock(satDispLock);
-        margin = r.settings.visibilityMargin;
+        margin = ShownSettingsOf(records_[satellite]).margin;
     }
-    margin = std::clamp(margin, 1, 89);
+    ComputeFootprint(records_[satellite], margin, CurrentFrame(globe));
+}
+
+void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const SatelliteFrame& frame)
+{
+    if (!frame.hasView)
+        return;
+    const PlanetViewParams& view = frame.view;
     const double e = (margin + 90) * kDegree;
     const double eta = std::asin(std::sin(e) / std::max(r.distance, 1.0));
     const double c = kPi - e - eta;
     CSatelliteFootprint& f = r.Footprint();
-    const AnglePair mapCentre{view->mapCentralLongitude, 0.0};
+    const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
     for (int j = 0; j < CSatelliteFootprint::kPoints; ++j) {
         const AnglePair p = GreatCircleDestination(r.latitude, r.longitude, c, j * kDegree);
         f.longitude[j] = p.first;
         f.latitude[j] = p.second;
-        if (globe) {
-            ProjectOnGlobe(*view, p.second, p.first, 1.0, f.screen[j], f.depth[j]);
+        if (frame.globe) {
+            ProjectOnGlobe(view, p.second, p.first, 1.0, f.screen[j], f.depth[j]);
         } else {
-            f.screen[j] = ProjectToFlatMap(p.second, p.first, mapCentre, view->screenRect);
+            f.screen[j] = ProjectToFlatMap(p.second, p.first, mapCentre, view.screenRect);
         }
+    }
+}
+
+void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
+{
+    CSatelliteRecord& r = records_[satellite];
+    if (!frame.hasView)
+        return;
+    const PlanetViewParams& view = frame.view;
+    if (frame.globe) {
+        // One angle and bearing from the globe's centre serve the satellite and the
+        // point below it.
+        double angle = 0.0, bearing = 0.0;
+        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude,
+                                    LatitudeTerms::Of(r.latitude), r.longitude, &angle, &bearing);
+        ProjectToGlobeObstructed(true, r.distance, angle, bearing, view.globeCentreX, view.globeCentreY,
+                                 kProjectionEarthRadiusKm, view.globeScale, &r.globePoint, &r.globeDepth,
+                                 &r.behindGlobe);
+        float groundDepth = 0.0f;
+        ProjectToGlobe(true, 1.0, angle, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
+                       view.globeScale, &r.markerPoint, &groundDepth);
+    } else {
+        const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
+        r.markerPoint = ProjectToFlatMap(r.latitude, r.longitude, mapCentre, view.screenRect);
+    }
+    if (settings.circle)
+        ComputeFootprint(r, settings.margin, frame);
+}
+
+void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
+{
+    const CSatelliteRecord& r = records_[satellite];
+    if (!frame.hasView)
+        return;
+    const PlanetViewParams& view = frame.view;
+    // Only the ground track is drawn on the map.
+    if (frame.globe ? !settings.AnyTrack() : !settings.groundTrack)
+        return;
+    CSatelliteTrack* slot = HeldSlot(r);
+    if (!slot)
+        return;
+    CSatelliteTrackPoint* points = slot->Points();
+    if (!frame.globe) {
+        const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
+        for (int i = 0; i < slot->count; ++i) {
+            CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+            if (p.groundView == frame.groundView)
+                continue;
+            p.groundPoint = ProjectToFlatMap(p.latitude, p.longitude, mapCentre, view.screenRect);
+            p.groundView = frame.groundView;
+        }
+        return;
+    }
+    const double theta = frame.siderealAngle;
+    const LatitudeTerms& centre = frame.centreLatitude;
+    for (int i = 0; i < slot->count; ++i) {
+        CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+        if (p.groundView != frame.groundView) {
+            ProjectOnGlobe(view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            p.groundView = frame.groundView;
+        }
+        // The orbit as it stands in space now: each point's direction turned with the
+        // Earth by the sidereal angle of this frame, not of its own time.
+        double d = 0.0, bearing = 0.0;
+        AngularSeparationAndBearing(centre, view.earthFixedCentreLongitude,
+                                    {p.declination, p.sinDeclination, p.cosDeclination}, p.rightAscension - theta, &d,
+                                    &bearing);
+        ProjectToGlobe(true, p.distance, d, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
+                       view.globeScale, &p.orbitPoint, &p.orbitDepth);
     }
 }
 
 void CSatelliteManager::UpdateMapFootprint(int satellite)
 {
-    CSatelliteRecord& r = records_[satellite];
-    const PlanetViewParams* view = viewParams_;
-    if (!view)
-        return;
-    const AnglePair mapCentre{view->mapCentralLongitude, 0.0};
-    r.markerPoint = ProjectToFlatMap(r.latitude, r.longitude, mapCentre, view->screenRect);
-    const TrackSettings settings = ReadTrackSettings(satDispLock, r);
-    if (settings.circle)
-        ComputeFootprint(satellite, false);
-    if (!settings.groundTrack)
-        return;
-    // Only the ground track is drawn on the map.
-    std::scoped_lock lock(satOrbitLock);
-    if (CSatelliteTrack* slot = HeldSlot(r)) {
-        CSatelliteTrackPoint* points = slot->Points();
-        for (int i = 0; i < slot->count; ++i) {
-            CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
-            if (p.groundView == groundViewCount_)
-                continue;
-            p.groundPoint = ProjectToFlatMap(p.latitude, p.longitude, mapCentre, view->screenRect);
-            p.groundView = groundViewCount_;
-        }
+    const SatelliteFrame frame = CurrentFrame(false);
+    ShownSettings settings;
+    {
+        std::scoped_lock lock(satDispLock);
+        settings = ShownSettingsOf(records_[satellite]);
     }
+    ProjectSatellite(satellite, settings, frame);
+    std::scoped_lock lock(satOrbitLock);
+    ProjectTrackLocked(satellite, settings, frame);
 }
 
 void CSatelliteManager::UpdateGlobeFootprint(int satellite)
 {
-    CSatelliteRecord& r = records_[satellite];
-    const PlanetViewParams* view = viewParams_;
-    if (!view)
-        return;
-    const double theta = GreenwichMeanSiderealTime(frameJulianDay_);
-    double angle = 0.0, bearing = 0.0;
-    AngularSeparationAndBearing(view->earthFixedCentreLatitude, view->earthFixedCentreLongitude, r.latitude,
-                                r.longitude, &angle, &bearing);
-    ProjectToGlobeObstructed(true, r.distance, angle, bearing, view->globeCentreX, view->globeCentreY,
-                             kProjectionEarthRadiusKm, view->globeScale, &r.globePoint, &r.globeDepth,
-                             &r.behindGlobe);
-    float groundDepth = 0.0f;
-    ProjectOnGlobe(*view, r.latitude, r.longitude, 1.0, r.markerPoint, groundDepth);
-
-    const TrackSettings settings = ReadTrackSettings(satDispLock, r);
-    if (settings.circle)
-        ComputeFootprint(satellite, true);
-    if (!settings.anyTrack)
-        return;
-    std::scoped_lock lock(satOrbitLock);
-    CSatelliteTrack* slot = HeldSlot(r);
-    if (!slot)
-        return;
-    CSatelliteTrackPoint* points = slot->Points();
-    const LatitudeTerms centre = LatitudeTerms::Of(view->earthFixedCentreLatitude);
-    for (int i = 0; i < slot->count; ++i) {
-        CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
-        if (p.groundView != groundViewCount_) {
-            ProjectOnGlobe(*view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
-            p.groundView = groundViewCount_;
-        }
-        // The orbit as it stands in space now: each point's direction turned with the
-        // Earth by the sidereal angle of this frame, not of its own time.
-        double d = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(centre, view->earthFixedCentreLongitude,
-                                    {p.declination, p.sinDeclination, p.cosDeclination}, p.rightAscension - theta, &d,
-                                    &bearing);
-        ProjectToGlobe(true, p.distance, d, bearing, view->globeCentreX, view->globeCentreY, kProjectionEarthRadiusKm,
-                       view->globeScale, &p.orbitPoint, &p.orbitDepth);
+    const SatelliteFrame frame = CurrentFrame(true);
+    ShownSettings settings;
+    {
+        std::scoped_lock lock(satDispLock);
+        settings = ShownSettingsOf(records_[satellite]);
     }
+    ProjectSatellite(satellite, settings, frame);
+    std::scoped_lock lock(satOrbitLock);
+    ProjectTrackLocked(satellite, settings, frame);
 }

@@ -1,7 +1,8 @@
 // satellite.js on the same element sets and times as the C++ benchmark BM_Sgp4Propagate:
 // every set of the given files at 97 times, every 15 minutes over the day after its
-// epoch. Prints the median propagations per second of several runs as JSON and writes
-// the positions ("set time x y z", or "set time error") for the agreement check.
+// epoch. Prints the propagations per second of several runs as JSON, by the wall clock
+// and by the CPU time of the process (all of node's threads), and writes the positions
+// ("set time x y z", or "set time error") for the agreement check.
 //
 //   node satellitejs_bench.mjs OUTPUT FILE...
 
@@ -31,6 +32,7 @@ for (const file of files) {
 
 function run() {
   let sink = 0;
+  const cpuStart = process.cpuUsage();
   const start = process.hrtime.bigint();
   for (const satrec of sets) {
     for (let k = 0; k < TIMES_PER_SET; ++k) {
@@ -39,16 +41,21 @@ function run() {
     }
   }
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-  return { seconds, sink };
+  const cpu = process.cpuUsage(cpuStart);
+  const cpuSeconds = (cpu.user + cpu.system) / 1e6;
+  return { seconds, cpuSeconds, sink };
 }
 
 for (let i = 0; i < 5; ++i) run();  // let the JIT compile and settle first
 const rates = [];
+const cpuRates = [];
 for (let i = 0; i < RUNS; ++i) {
-  const { seconds } = run();
+  const { seconds, cpuSeconds } = run();
   rates.push((sets.length * TIMES_PER_SET) / seconds);
+  cpuRates.push((sets.length * TIMES_PER_SET) / cpuSeconds);
 }
 rates.sort((a, b) => a - b);
+cpuRates.sort((a, b) => a - b);
 
 const lines = [];
 sets.forEach((satrec, i) => {
@@ -69,4 +76,5 @@ console.log(JSON.stringify({
   propagationsPerRun: sets.length * TIMES_PER_SET,
   medianPropagationsPerSecond: rates[Math.floor(rates.length / 2)],
   runs: rates,
+  cpuRuns: cpuRates,
 }));

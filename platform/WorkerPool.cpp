@@ -1,0 +1,103 @@
+#include "platform/WorkerPool.h"
+
+#include <algorithm>
+
+unsigned CWorkerPool::HardwareThreads()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+CWorkerPool::CWorkerPool(unsigned threads)
+{
+    if (threads == 0)
+        threads = HardwareThreads();
+    workers_.reserve(threads - 1);
+    for (unsigned i = 1; i < threads; ++i)
+        workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+CWorkerPool::~CWorkerPool()
+{
+    {
+        std::scoped_lock guard(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_)
+        t.join();
+}
+
+void CWorkerPool::RunChunks(Job& job)
+{
+    for (;;) {
+        const std::size_t begin = job.next.fetch_add(job.grain);
+        if (begin >= job.count)
+            return;
+        const std::size_t end = std::min(job.count, begin + job.grain);
+        try {
+            (*job.body)(begin, end);
+        } catch (...) {
+            std::scoped_lock guard(job.errorLock);
+            if (!job.error)
+                job.error = std::current_exception();
+        }
+    }
+}
+
+void CWorkerPool::WorkerLoop()
+{
+    unsigned long long seen = 0;
+    for (;;) {
+        Job* job = nullptr;
+        {
+            std::unique_lock guard(lock_);
+            wake_.wait(guard, [&] { return stop_ || generation_ != seen; });
+            if (stop_)
+                return;
+            seen = generation_;
+            job = job_;
+        }
+        RunChunks(*job);
+        {
+            std::scoped_lock guard(lock_);
+            if (--busy_ == 0)
+                finished_.notify_one();
+        }
+    }
+}
+
+void CWorkerPool::ParallelFor(std::size_t count, std::size_t grain,
+                              const std::function<void(std::size_t, std::size_t)>& body)
+{
+    if (count == 0)
+        return;
+    grain = std::max<std::size_t>(grain, 1);
+    std::unique_lock run(runLock_, std::try_to_lock);
+    // Alone, busy with another caller's job, or one chunk in all: on this thread.
+    if (workers_.empty() || !run.owns_lock() || count <= grain) {
+        for (std::size_t begin = 0; begin < count; begin += grain)
+            body(begin, std::min(count, begin + grain));
+        return;
+    }
+
+    Job job;
+    job.body = &body;
+    job.count = count;
+    job.grain = grain;
+    {
+        std::scoped_lock guard(lock_);
+        job_ = &job;
+        busy_ = static_cast<unsigned>(workers_.size());
+        ++generation_;
+    }
+    wake_.notify_all();
+    RunChunks(job);
+    {
+        // Every worker leaves the job before it may end: the job lives on this stack.
+        std::unique_lock guard(lock_);
+        finished_.wait(guard, [&] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+    if (job.error)
+        std::rethrow_exception(job.error);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// A small pool of worker threads for work inside one frame that splits into independent
+// items (the positions of the shown satellites, say). The threads are started with the
+// pool, wait idle between jobs and are joined when the pool is destroyed; the owner keeps
+// one pool for its lifetime.
+//
+// ParallelFor hands out the index range in chunks; the calling thread works on chunks
+// too and returns when every item is done. The body reads only what it is given and
+// writes only the results of its own items. A call made while another thread's job is
+// running does not wait for it: it runs its items on the calling thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CWorkerPool {
+public:
+    // threads counts the calling thread: a pool of n starts n - 1 workers. 0 takes the
+    // machine's hardware threads.
+    explicit CWorkerPool(unsigned threads = 0);
+    ~CWorkerPool();
+    CWorkerPool(const CWorkerPool&) = delete;
+    CWorkerPool& operator=(const CWorkerPool&) = delete;
+
+    // The threads that take part in a job, the caller included.
+    unsigned Size() const { return static_cast<unsigned>(workers_.size()) + 1; }
+
+    // Calls body(begin, end) for consecutive ranges that cover [0, count) once, each at
+    // most grain items long (grain 0 counts as 1), and returns when all have returned.
+    // An exception thrown by the body is passed on to the caller after the job ends.
+    void ParallelFor(std::size_t count, std::size_t grain,
+                     const std::function<void(std::size_t begin, std::size_t end)>& body);
+
+    // The hardware threads of the machine, at least 1.
+    static unsigned HardwareThreads();
+
+private:
+    struct Job {
+        const std::function<void(std::size_t, std::size_t)>* body = nullptr;
+        std::size_t count = 0;
+        std::size_t grain = 1;
+        std::atomic<std::size_t> next{0};
+        std::exception_ptr error;
+        std::mutex errorLock;
+    };
+
+    void WorkerLoop();
+    static void RunChunks(Job& job);
+
+    std::vector<std::thread> workers_;
+    std::mutex runLock_;  // one job at a time
+
+    std::mutex lock_;     // guards the fields below
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    Job* job_ = nullptr;
+    unsigned long long generation_ = 0;
+    unsigned busy_ = 0;   // workers still inside the current job
+    bool stop_ = false;
+};

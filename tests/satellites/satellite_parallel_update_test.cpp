@@ -1,0 +1,213 @@
+// The position update on the worker pool against the same update on one thread: a
+// generated catalogue of near-Earth and deep-space orbits (low, sun-synchronous,
+// navigation, geostationary, transfer and Molniya orbits, and low ones whose perigee
+// dips into the Earth, so that some turn implausible and free their track slots), more
+// satellites asking for tracks than there are slots, circles on some. Frame after frame
+// on the map and the globe, forward, backward and after a jump, every field the update
+// writes must be the same to the bit, and so must the satellite layer's frames drawn from
+// them. Run under ThreadSanitizer, a race is a failure.
+
+#include "satellites/SatelliteManager.h"
+
+#include "SatelliteFixtures.h"
+#include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
+#include "state/PlanetViewParams.h"
+#include "state/State.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSatellites = 420;
+constexpr int kWithTracks = 300;  // more than the 250 slots
+
+// Element rows of one orbit class by index: mean motion (rev/day), eccentricity,
+// inclination and argument of perigee.
+std::string GeneratedRow(int i)
+{
+    const double spread = (i * 37 % 100) / 100.0;
+    const std::string name = "GEN " + std::to_string(i);
+    const int number = 40000 + i;
+    switch (i % 8) {
+    case 0: return ElementsRow(name, number, 15.05 + spread * 0.2, 0.0001 + spread * 0.0002, 53.0, spread * 360);
+    case 1: return ElementsRow(name, number, 14.2 + spread, 0.001 + spread * 0.01, 97.6, spread * 360);
+    case 2: return ElementsRow(name, number, 2.0056, 0.004 + spread * 0.01, 55.0, spread * 360);      // navigation
+    case 3: return ElementsRow(name, number, 1.0027, 0.0002 + spread * 0.001, 0.05, spread * 360);   // geostationary
+    case 4: return ElementsRow(name, number, 2.25 + spread * 0.2, 0.72, 27.0, 178.0);                // transfer
+    case 5: return ElementsRow(name, number, 2.0064, 0.74, 63.4, 270.0);                             // Molniya
+    case 6: return ElementsRow(name, number, 16.0 + spread * 0.3, 0.02 + spread * 0.04, 65.0, spread * 360);
+    default: return ElementsRow(name, number, 12.0 + spread * 2.0, 0.01, 87.0, spread * 360);
+    }
+}
+
+std::string GeneratedElements()
+{
+    std::vector<std::string> rows{kElementsHeader};
+    for (int i = 0; i < kSatellites; ++i)
+        rows.push_back(GeneratedRow(i));
+    return CrLf(rows);
+}
+
+// One manager of the generated catalogue, every satellite shown, on the given pool
+// (null: the calling thread alone).
+struct Catalogue {
+    LoadedManager m{GeneratedElements(), CrLf({kCatalogHeader})};
+    CSatelliteManager& manager = m.manager;
+
+    Catalogue(PlanetViewParams& view, CWorkerPool* pool)
+    {
+        manager.Initialize(&view, nullptr);
+        manager.SetWorkerPool(pool);
+        for (int i = 0; i < manager.GetSatelliteCount(); ++i) {
+            CSatelliteRecord& r = *manager.GetSatellite(i);
+            r.shown = true;
+            r.settings.showNameLabel = 1;
+            r.settings.visibilityMargin = 5 + i % 40;
+            r.settings.showVisibilityCircle = i % 5 == 0 ? 1 : 0;
+            if (i < kWithTracks) {
+                r.settings.showGroundTrack = i % 3 != 1;
+                r.settings.showOrbitTrack = i % 3 != 2;
+                r.settings.orbitsShown = 1 + i % 6;
+            }
+        }
+    }
+
+    void Frame(bool globe, double jd, bool forward)
+    {
+        g_renderClockState.currentTime.julianDay = jd;  // the time the layer draws for
+        manager.UpdateShownSatellites(globe, jd, forward);
+        manager.lastSatelliteFrameTime = jd;
+    }
+
+    // The satellite layer of the last update, as the Earth view draws it.
+    QImage Drawn(bool globe)
+    {
+        CDeviceContext dc(960, 540);
+        if (globe) {
+            manager.DrawSatellitesOnGlobe(dc, false);
+            manager.DrawSatellitesOnGlobe(dc, true);
+        } else {
+            manager.DrawSatellitesOnMap(dc);
+        }
+        return dc.Image().copy();
+    }
+};
+
+template <typename T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Every field the update writes, record by record and ring by ring; the first
+// difference found, or empty.
+std::string FirstDifference(CSatelliteManager& a, CSatelliteManager& b)
+{
+    for (int i = 0; i < a.GetSatelliteCount(); ++i) {
+        const CSatelliteRecord& x = *a.GetSatellite(i);
+        const CSatelliteRecord& y = *b.GetSatellite(i);
+        const std::string where = "satellite " + std::to_string(i) + ": ";
+        if (x.positionValid != y.positionValid || x.implausible != y.implausible || x.inShadow != y.inShadow ||
+            x.behindGlobe != y.behindGlobe)
+            return where + "flags";
+        if (x.trackSlot != y.trackSlot)
+            return where + "track slot " + std::to_string(x.trackSlot) + " against " + std::to_string(y.trackSlot);
+        if (!SameBits(x.position, y.position) || !SameBits(x.previousPosition, y.previousPosition) ||
+            !SameBits(x.velocity, y.velocity))
+            return where + "state vector";
+        if (!SameBits(x.longitude, y.longitude) || !SameBits(x.latitude, y.latitude) ||
+            !SameBits(x.rightAscension, y.rightAscension) || !SameBits(x.declination, y.declination) ||
+            !SameBits(x.distance, y.distance) || !SameBits(x.validFrom, y.validFrom) ||
+            !SameBits(x.validUntil, y.validUntil))
+            return where + "position";
+        if (!SameBits(x.markerPoint, y.markerPoint) || !SameBits(x.globePoint, y.globePoint) ||
+            !SameBits(x.globeDepth, y.globeDepth))
+            return where + "screen points";
+        if (!x.footprint != !y.footprint)
+            return where + "circle made on one side only";
+        if (x.footprint && !SameBits(*x.footprint, *y.footprint))
+            return where + "circle";
+    }
+    for (int s = 0; s < CSatelliteManager::kTrackSlotCount; ++s) {
+        CSatelliteTrack& x = a.TrackSlot(s);
+        CSatelliteTrack& y = b.TrackSlot(s);
+        const std::string where = "slot " + std::to_string(s) + ": ";
+        if (x.owner != y.owner || x.count != y.count || x.head != y.head || !SameBits(x.firstTime, y.firstTime) ||
+            !SameBits(x.lastTime, y.lastTime) || !SameBits(x.step, y.step))
+            return where + "window";
+        for (int k = 0; k < x.count; ++k) {
+            const CSatelliteTrackPoint& p = x.Points()[x.RingIndex(k)];
+            const CSatelliteTrackPoint& q = y.Points()[y.RingIndex(k)];
+            if (!SameBits(p, q))
+                return where + "point " + std::to_string(k);
+        }
+    }
+    return {};
+}
+
+TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
+{
+    PlanetViewParams view;
+    view.screenRect = PixelRect{0, 0, 960, 480};
+    view.globeCentreX = 480;
+    view.globeCentreY = 270;
+    view.globeScale = 28.0;
+    view.earthFixedCentreLatitude = 0.5;
+    view.earthFixedCentreLongitude = 0.2;
+    view.mapCentralLongitude = 0.1;
+    view.subSolarLongitude = 0.3;
+    view.subSolarLatitude = -0.35;
+
+    g_renderViewState.projectionRect = PixelRect{0, 0, 960, 540};
+
+    CWorkerPool pool(4);
+    Catalogue serial(view, nullptr);
+    Catalogue parallel(view, &pool);
+    ASSERT_TRUE(serial.m.loaded && parallel.m.loaded);
+    ASSERT_EQ(serial.manager.GetSatelliteCount(), kSatellites);
+
+    // Near the epoch (2024 March 5, 14:07 UTC), a frame a minute on each view; then
+    // backward; then a jump of a week, where the dipping orbits have decayed.
+    const double epoch = 2460375.088;
+    struct Step {
+        bool globe;
+        double jd;
+        bool forward;
+    };
+    std::vector<Step> steps;
+    for (int k = 0; k < 12; ++k)
+        steps.push_back({k % 4 >= 2, epoch + 0.01 + k / 1440.0, true});
+    for (int k = 0; k < 6; ++k)
+        steps.push_back({k % 2 == 1, epoch + 0.01 - k / 1440.0, false});
+    for (int k = 0; k < 6; ++k)
+        steps.push_back({k % 2 == 0, epoch + 7.0 + k / 720.0, true});
+
+    bool wantedSlot = false, freedByImplausible = false, drewSatellites = false;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        serial.Frame(steps[k].globe, steps[k].jd, steps[k].forward);
+        parallel.Frame(steps[k].globe, steps[k].jd, steps[k].forward);
+        const std::string difference = FirstDifference(serial.manager, parallel.manager);
+        ASSERT_TRUE(difference.empty()) << "frame " << k << ", " << difference;
+        if (k % 5 == 0) {
+            const QImage a = serial.Drawn(steps[k].globe);
+            ASSERT_TRUE(a == parallel.Drawn(steps[k].globe)) << "frame " << k;
+            drewSatellites |= a != CDeviceContext(960, 540).Image();
+        }
+        for (int i = 0; i < kSatellites; ++i) {
+            wantedSlot |= serial.manager.GetSatellite(i)->trackSlot == SatelliteSlot::kNoFreeSlot;
+            freedByImplausible |= serial.manager.GetSatellite(i)->trackSlot == SatelliteSlot::kImplausible;
+        }
+    }
+    // What makes the order of the slots matter happened.
+    EXPECT_TRUE(wantedSlot);
+    EXPECT_TRUE(freedByImplausible);
+    EXPECT_TRUE(drewSatellites);
+}
+
+}  // namespace
