@@ -6,11 +6,6 @@
 
 #include <cmath>
 
-EclipseState g_eclipseState;
-EclipseTrack g_eclipseTrack;
-constinit ProcessObject<CEclipseShadow> g_eclipseShadowObject;
-CEclipseShadow& g_eclipseShadow = g_eclipseShadowObject.Object();
-
 namespace {
 
 constexpr double kSunRadius = 695700000.0;
@@ -34,12 +29,12 @@ int RingIndex(int index) {
 }  // namespace
 
 void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                            const MoonPosition& moon) {
-    ComputeGeometry(sun, moon);
-    if (g_eclipseState.penumbraOnEarth)
-        ComputeShadowPoint(julianDayUT, siderealAngle, sun, moon);
+                            const MoonPosition& moon, EclipseState& state) {
+    ComputeGeometry(sun, moon, state);
+    if (state.penumbraOnEarth)
+        ComputeShadowPoint(julianDayUT, siderealAngle, sun, moon, state);
     else
-        g_eclipseState.shadowPointValid = false;
+        state.shadowPointValid = false;
 }
 
 void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination) {
@@ -86,8 +81,9 @@ void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double
     *declination = std::atan2(z, std::sqrt(x * x + y * y));
 }
 
-void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon) {
-    EclipseState& s = g_eclipseState;
+void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon,
+                                     EclipseState& state) const {
+    EclipseState& s = state;
     const double ds = sun.distance;
     const double dm = moon.distance;
 
@@ -119,8 +115,8 @@ void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition&
 }
 
 bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                                        const MoonPosition& moon) {
-    EclipseState& s = g_eclipseState;
+                                        const MoonPosition& moon, EclipseState& state) {
+    EclipseState& s = state;
     const double ds = sun.distance;
     const double dm = moon.distance;
     // The shadow's axis runs along the light that reaches the Earth: the Sun's apparent
@@ -192,19 +188,20 @@ bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle
     return s.shadowPointValid;
 }
 
-bool CEclipseShadow::IsNewTrackPoint(bool prepend) const {
-    const EclipseTrack& t = g_eclipseTrack;
+bool CEclipseShadow::IsNewTrackPoint(const EclipseState& state, const EclipseTrack& track, bool prepend) const {
+    const EclipseTrack& t = track;
     if (t.trackCount <= 1) return true;
     const int k = prepend ? RingIndex(t.trackHead + 1) : RingIndex(t.trackHead + t.trackCount - 2);
-    const double dlon = std::fabs(g_eclipseState.shadowLongitude - t.trackPoints[k].first);
-    const double dlat = std::fabs(g_eclipseState.shadowLatitude - t.trackPoints[k].second);
+    const double dlon = std::fabs(state.shadowLongitude - t.trackPoints[k].first);
+    const double dlat = std::fabs(state.shadowLatitude - t.trackPoints[k].second);
     return dlat * dlat + dlon * dlon > kMinTrackSpacingSquared;
 }
 
-bool CEclipseShadow::AddTrackPoint(bool prepend, double julianDayUT) {
-    const EclipseState& s = g_eclipseState;
+bool CEclipseShadow::AddTrackPoint(const EclipseState& state, bool prepend, double julianDayUT,
+                                   EclipseTrack& track) const {
+    const EclipseState& s = state;
     if (!s.shadowPointValid) return false;
-    EclipseTrack& t = g_eclipseTrack;
+    EclipseTrack& t = track;
     const double jd = julianDayUT;
 
     auto store = [&](int index) {
@@ -223,7 +220,7 @@ bool CEclipseShadow::AddTrackPoint(bool prepend, double julianDayUT) {
     }
 
     // A full ring keeps its length: the end point follows the shadow instead.
-    const bool grow = IsNewTrackPoint(prepend) && t.trackCount < EclipseTrack::kCapacity;
+    const bool grow = IsNewTrackPoint(s, t, prepend) && t.trackCount < EclipseTrack::kCapacity;
     if (prepend) {
         if (grow) {
             ++t.trackCount;

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-MoonPosition g_moonPosition;
-
 namespace {
 
 constexpr double kMeanDistance = 385000560.0;  // metres
@@ -116,27 +114,28 @@ void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDay
 }
 
 void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY,
-                                    double earthZ, const ObserverFrame& observer) {
-    const GeocentricMoon moon = ComputeGeocentric(julianDayUT);
-    MoonPosition& p = g_moonPosition;
-    p.eclipticLongitude = moon.longitude;
-    p.eclipticLatitude = moon.latitude;
-    p.distance = moon.distance;
-    p.earthRadii = moon.distance / kEarthRadius;
+                                    double earthZ, const ObserverFrame& observer,
+                                    MoonPosition& moon, ViewPosition& view) {
+    const GeocentricMoon geo = ComputeGeocentric(julianDayUT);
+    MoonPosition& p = moon;
+    p.eclipticLongitude = geo.longitude;
+    p.eclipticLatitude = geo.latitude;
+    p.distance = geo.distance;
+    p.earthRadii = geo.distance / kEarthRadius;
 
-    const double d = moon.distance;
-    p.geocentricX = d * std::cos(moon.latitude) * std::cos(moon.longitude);
-    p.geocentricY = d * std::cos(moon.latitude) * std::sin(moon.longitude);
-    p.geocentricZ = d * std::sin(moon.latitude);
+    const double d = geo.distance;
+    p.geocentricX = d * std::cos(geo.latitude) * std::cos(geo.longitude);
+    p.geocentricY = d * std::cos(geo.latitude) * std::sin(geo.longitude);
+    p.geocentricZ = d * std::sin(geo.latitude);
     p.heliocentricX = earthX + p.geocentricX;
     p.heliocentricY = earthY + p.geocentricY;
     p.heliocentricZ = earthZ + p.geocentricZ;
 
-    p.rightAscension = moon.rightAscension;
-    p.declination = moon.declination;
-    p.equatorialX = d * std::cos(moon.declination) * std::cos(moon.rightAscension);
-    p.equatorialY = d * std::cos(moon.declination) * std::sin(moon.rightAscension);
-    p.equatorialZ = d * std::sin(moon.declination);
+    p.rightAscension = geo.rightAscension;
+    p.declination = geo.declination;
+    p.equatorialX = d * std::cos(geo.declination) * std::cos(geo.rightAscension);
+    p.equatorialY = d * std::cos(geo.declination) * std::sin(geo.rightAscension);
+    p.equatorialZ = d * std::sin(geo.declination);
 
-    ApplyTopocentricCorrection(p.equatorialX, p.equatorialY, p.equatorialZ, observer);
+    view = ApplyTopocentricCorrection(p.equatorialX, p.equatorialY, p.equatorialZ, observer);
 }

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-SunPosition g_sunPosition;
-
 namespace {
 
 constexpr double kKeplerTolerance = 1e-06;
@@ -135,17 +133,17 @@ void HeliocentricFromElements(HelioPosRecord& helioPosRec, const EphemerisRecord
 
 void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData,
                                 const HelioPosRecord& helioPosRec, GeoPosRecord& geoPos,
-                                bool isEarthRecord) {
+                                bool isEarthRecord, SunPosition& sun) {
     if (isEarthRecord) {
         geoPos.X = geoPos.Y = geoPos.Z = 0.0;
         geoPos.distance = 0.0;
         geoPos.angularDiameter = 0.0;
-        SunFromEarth(helioPosRec, g_sunPosition);
+        SunFromEarth(helioPosRec, sun);
         return;
     }
-    geoPos.X = helioPosRec.X + g_sunPosition.X;
-    geoPos.Y = helioPosRec.Y + g_sunPosition.Y;
-    geoPos.Z = helioPosRec.Z + g_sunPosition.Z;
+    geoPos.X = helioPosRec.X + sun.X;
+    geoPos.Y = helioPosRec.Y + sun.Y;
+    geoPos.Z = helioPosRec.Z + sun.Z;
     geoPos.distance = std::sqrt(geoPos.X * geoPos.X + geoPos.Y * geoPos.Y + geoPos.Z * geoPos.Z);
     geoPos.rightAscension = std::atan2(geoPos.Y, geoPos.X);
     geoPos.declination = std::atan2(geoPos.Z, std::sqrt(geoPos.X * geoPos.X + geoPos.Y * geoPos.Y));

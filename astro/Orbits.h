@@ -3,9 +3,10 @@
 // From a body's orbital elements to its position: the elements at a time (interpolated
 // in the body's table of osculating elements, or propagated from one epoch), Kepler's
 // equation, the heliocentric position in the ecliptic and equatorial frames and the
-// position seen from the Earth. Working through the Earth's own record stores the Sun's
-// geocentric position in g_sunPosition. Distances are metres, angles radians, times
-// Julian Days.
+// position seen from the Earth. Working through the Earth's own record gives the Sun's
+// geocentric position (SunPosition, state/FrameBodies.h), which the other bodies of the
+// same instant are then placed with. Distances are metres, angles radians, times Julian
+// Days.
 
 #include "astro/Transforms.h"
 
@@ -96,21 +97,6 @@ struct GeoPosRecord {
     double angularDiameter = 0.0;
 };
 
-// The Sun seen from the Earth, from the last computation of the Earth's record.
-struct SunPosition {
-    double X = 0.0;  // geocentric equatorial, m
-    double Y = 0.0;
-    double Z = 0.0;
-    double distance = 0.0;
-    double rightAscension = 0.0;
-    double declination = 0.0;
-    double eclipticLongitude = 0.0;
-    double eclipticLatitude = 0.0;
-    double angularDiameter = 0.0;
-};
-
-extern SunPosition g_sunPosition;
-
 // What the orbit code reads of a body: its descriptive data, its stored elements and its
 // table of osculating elements. The solar-system model's CPlanet is the body; the
 // layers below it (this core, the satellites) take it through this interface.
@@ -136,14 +122,14 @@ double SolveKepler(double M, double e);
 void HeliocentricFromElements(HelioPosRecord& helioPosRec, const EphemerisRecord& ephemeris);
 
 // The body's position seen from the Earth, from its heliocentric position and the Sun of
-// the last Earth computation. For the Earth's own record (isEarthRecord) it leaves the
-// geocentric record at zero and stores the Sun's position in g_sunPosition instead.
+// the same instant. For the Earth's own record (isEarthRecord) it leaves the geocentric
+// record at zero and writes that instant's Sun into `sun` instead; for any other body it
+// reads `sun`, so the Earth's record goes first.
 void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData,
                                 const HelioPosRecord& helioPosRec, GeoPosRecord& geoPos,
-                                bool isEarthRecord);
+                                bool isEarthRecord, SunPosition& sun);
 
-// The Sun's geocentric position for the Earth's record at a universal-time Julian Day,
-// computed without touching g_sunPosition or the render clock.
+// The Sun's geocentric position for the Earth's record at a universal-time Julian Day.
 SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDayUT);
 
 // Where on the Earth the Sun stands overhead: {longitude, latitude}; the longitude is
