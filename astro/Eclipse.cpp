@@ -21,15 +21,17 @@ constexpr double kSunPlusShadowRadius = 702138000.0;
 // Track points closer than 2 degrees to the end point replace it.
 constexpr double kMinTrackSpacingSquared = 0.0012184696791468343;
 
-int RingIndex(int index) {
+int RingIndex(int index)
+{
     const int n = EclipseTrack::kCapacity;
     return ((index % n) + n) % n;
 }
 
 }  // namespace
 
-void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                            const MoonPosition& moon, EclipseState& state) {
+void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunPosition& sun, const MoonPosition& moon,
+                            EclipseState& state)
+{
     ComputeGeometry(sun, moon, state);
     if (state.penumbraOnEarth)
         ComputeShadowPoint(julianDayUT, siderealAngle, sun, moon, state);
@@ -37,7 +39,8 @@ void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunP
         state.shadowPointValid = false;
 }
 
-void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination) {
+void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination)
+{
     // The planet chain turns its J2000 ecliptic vectors to the equator with an obliquity
     // of its own (kPlanetObliquity, 47" more than J2000's); the Sun's place is taken back
     // to the ecliptic and up to the J2000 equator again. A Sun without a vector keeps its
@@ -81,14 +84,13 @@ void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double
     *declination = std::atan2(z, std::sqrt(x * x + y * y));
 }
 
-void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon,
-                                     EclipseState& state) const {
+void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon, EclipseState& state) const
+{
     EclipseState& s = state;
     const double ds = sun.distance;
     const double dm = moon.distance;
 
-    s.elongation = AngularSeparationAtan2(sun.declination, sun.rightAscension,
-                                          moon.declination, moon.rightAscension);
+    s.elongation = AngularSeparationAtan2(sun.declination, sun.rightAscension, moon.declination, moon.rightAscension);
     s.penumbraOnEarth = false;
     s.annularAtPoint = false;
     s.shadowPointValid = false;
@@ -98,8 +100,7 @@ void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition&
     if (s.solarGeometry) {
         s.umbraSlope = kSunMinusMoonRadius / (ds - dm);
         s.umbraRadius = kSunRadius - ds * s.umbraSlope;
-        s.umbraLimit =
-            std::asin(std::fabs((ds - dm) * (std::fabs(s.umbraRadius) + kEarthRadius) / ds) / dm);
+        s.umbraLimit = std::asin(std::fabs((ds - dm) * (std::fabs(s.umbraRadius) + kEarthRadius) / ds) / dm);
         const double penumbraSlope = kSunPlusMoonRadius / (ds - dm);
         const double penumbraRadius = ds * penumbraSlope - kSunRadius;
         s.penumbraLimit = std::asin((ds - dm) * (penumbraRadius + kEarthRadius) / ds / dm);
@@ -115,7 +116,8 @@ void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition&
 }
 
 bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                                        const MoonPosition& moon, EclipseState& state) {
+                                        const MoonPosition& moon, EclipseState& state)
+{
     EclipseState& s = state;
     const double ds = sun.distance;
     const double dm = moon.distance;
@@ -181,16 +183,20 @@ bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle
         }
         s.shadowLatitude = latitude;
         double lon = std::atan2(Y, X) - siderealAngle;
-        if (lon < -astro::kPi) lon += astro::kTwoPi;
-        if (lon > astro::kPi) lon -= astro::kTwoPi;
+        if (lon < -astro::kPi)
+            lon += astro::kTwoPi;
+        if (lon > astro::kPi)
+            lon -= astro::kTwoPi;
         s.shadowLongitude = lon;
     }
     return s.shadowPointValid;
 }
 
-bool CEclipseShadow::IsNewTrackPoint(const EclipseState& state, const EclipseTrack& track, bool prepend) const {
+bool CEclipseShadow::IsNewTrackPoint(const EclipseState& state, const EclipseTrack& track, bool prepend) const
+{
     const EclipseTrack& t = track;
-    if (t.trackCount <= 1) return true;
+    if (t.trackCount <= 1)
+        return true;
     const int k = prepend ? RingIndex(t.trackHead + 1) : RingIndex(t.trackHead + t.trackCount - 2);
     const double dlon = std::fabs(state.shadowLongitude - t.trackPoints[k].first);
     const double dlat = std::fabs(state.shadowLatitude - t.trackPoints[k].second);
@@ -198,9 +204,11 @@ bool CEclipseShadow::IsNewTrackPoint(const EclipseState& state, const EclipseTra
 }
 
 bool CEclipseShadow::AddTrackPoint(const EclipseState& state, bool prepend, double julianDayUT,
-                                   EclipseTrack& track) const {
+                                   EclipseTrack& track) const
+{
     const EclipseState& s = state;
-    if (!s.shadowPointValid) return false;
+    if (!s.shadowPointValid)
+        return false;
     EclipseTrack& t = track;
     const double jd = julianDayUT;
 
@@ -235,7 +243,9 @@ bool CEclipseShadow::AddTrackPoint(const EclipseState& state, bool prepend, doub
         store(t.trackTail);
         t.trackTail = RingIndex(t.trackTail + 1);
     }
-    if (jd < t.trackMinJulianDay) t.trackMinJulianDay = jd;
-    if (jd > t.trackMaxJulianDay) t.trackMaxJulianDay = jd;
+    if (jd < t.trackMinJulianDay)
+        t.trackMinJulianDay = jd;
+    if (jd > t.trackMaxJulianDay)
+        t.trackMaxJulianDay = jd;
     return true;
 }

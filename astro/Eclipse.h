@@ -22,8 +22,8 @@ public:
     // Reads the state's umbral radius at the shadow point (of the last ComputeShadowPoint)
     // to tell an annular eclipse; writes the rest of the geometry.
     void ComputeGeometry(const SunPosition& sun, const MoonPosition& moon, EclipseState& state) const;
-    bool ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                            const MoonPosition& moon, EclipseState& state);
+    bool ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun, const MoonPosition& moon,
+                            EclipseState& state);
     // Whether the state's shadow point is far enough from the track's end to be kept as
     // a new point rather than replace the end point.
     bool IsNewTrackPoint(const EclipseState& state, const EclipseTrack& track, bool prepend) const;

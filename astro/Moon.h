@@ -65,6 +65,5 @@ void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDay
 
 // The Moon for a universal-time Julian Day, the Earth standing at the given heliocentric
 // ecliptic position (m), into `moon`; then the Moon seen from the observer into `view`.
-void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY,
-                                    double earthZ, const ObserverFrame& observer,
-                                    MoonPosition& moon, ViewPosition& view);
+void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY, double earthZ,
+                                    const ObserverFrame& observer, MoonPosition& moon, ViewPosition& view);

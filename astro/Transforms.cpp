@@ -400,8 +400,7 @@ void ApplyPrecessionNutation(double& rightAscension, double& declination, double
     declination -= dDec1;
 }
 
-ViewPosition ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
-                                        const ObserverFrame& observer)
+ViewPosition ApplyTopocentricCorrection(double moonX, double moonY, double moonZ, const ObserverFrame& observer)
 {
     const double lst = AngleSumWrapped({observer.siderealAngle, 0.0}, observer.longitude).first;
     const double phi = observer.latitude;

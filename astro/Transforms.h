@@ -111,8 +111,7 @@ void ApplyPrecessionNutation(double& rightAscension, double& declination, double
 
 // The Moon's geocentric equatorial vector (metres, J2000) seen from the observer on a
 // spherical Earth; the result is J2000 too.
-ViewPosition ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
-                                        const ObserverFrame& observer);
+ViewPosition ApplyTopocentricCorrection(double moonX, double moonY, double moonZ, const ObserverFrame& observer);
 
 // a is a latitude-type angle (declination), b a longitude-type angle.
 void SphericalToCartesian(double a, double b, double radius, double* x, double* y, double* z);

@@ -98,8 +98,8 @@ void CBodiesModel::UpdateSkyPositions()
                                    g_viewPosition);
     ComputeMoonPhase();
     ComputeEarthShadow();
-    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                           g_sunPosition, g_moonPosition, g_eclipseState);
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle, g_sunPosition,
+                           g_moonPosition, g_eclipseState);
     ComputeMoonScreenPoint();
     ComputeShadowScreenPoint();
 }
@@ -114,8 +114,8 @@ void CBodiesModel::UpdateEclipseState()
     ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
                                    RenderObserverFrame(g_renderViewState, g_renderClockState), g_moonPosition,
                                    g_viewPosition);
-    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                           g_sunPosition, g_moonPosition, g_eclipseState);
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle, g_sunPosition,
+                           g_moonPosition, g_eclipseState);
 }
 
 void CBodiesModel::UpdateEarthViewPositions()

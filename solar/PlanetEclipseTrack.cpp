@@ -22,8 +22,8 @@ void CPlanet::UpdateEclipseTrack()
         UpdatePosition(*this);
         const HelioVector home = GetHelioPosition();
         ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
-                                       RenderObserverFrame(g_renderViewState, g_renderClockState),
-                                       g_moonPosition, g_viewPosition);
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState), g_moonPosition,
+                                       g_viewPosition);
         g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
                                g_sunPosition, g_moonPosition, g_eclipseState);
     };

@@ -26,20 +26,20 @@ struct SunPosition {
 
 // The Moon seen from the Earth's centre.
 struct MoonPosition {
-    double distance = 0.0;           // from the Earth's centre, m
-    double geocentricX = 0.0;        // geocentric ecliptic, m
+    double distance = 0.0;     // from the Earth's centre, m
+    double geocentricX = 0.0;  // geocentric ecliptic, m
     double geocentricY = 0.0;
     double geocentricZ = 0.0;
-    double heliocentricX = 0.0;      // heliocentric ecliptic, m
+    double heliocentricX = 0.0;  // heliocentric ecliptic, m
     double heliocentricY = 0.0;
     double heliocentricZ = 0.0;
-    double equatorialX = 0.0;        // geocentric equatorial, m, J2000
+    double equatorialX = 0.0;  // geocentric equatorial, m, J2000
     double equatorialY = 0.0;
     double equatorialZ = 0.0;
     double earthRadii = 0.0;         // distance / 6371000
     double eclipticLongitude = 0.0;  // of date, radians in (-2 pi, 2 pi)
     double eclipticLatitude = 0.0;
-    double rightAscension = 0.0;     // J2000, not reduced
+    double rightAscension = 0.0;  // J2000, not reduced
     double declination = 0.0;
 };
 
@@ -61,8 +61,8 @@ struct EclipseState {
     // reaches its target: solar from the Sun, lunar from the point opposite the Sun.
     double penumbraLimit = 0.0;
     double umbraLimit = 0.0;
-    double elongation = 0.0;        // Moon's angular distance from the Sun
-    double umbraSlope = 0.0;        // solar umbral cone: change of radius per metre
+    double elongation = 0.0;  // Moon's angular distance from the Sun
+    double umbraSlope = 0.0;  // solar umbral cone: change of radius per metre
     // Solar: the umbral cone's radius at the Earth's distance from the Sun, negative once
     // the cone has closed. Lunar: the Earth's umbral radius at the Moon's distance.
     double umbraRadius = 0.0;
@@ -75,9 +75,9 @@ struct EclipseState {
 struct EclipseTrack {
     static constexpr int kCapacity = 300;
     int trackCount = 0;
-    int trackHead = 0;   // index of the earliest point
-    int trackTail = 0;   // index one past the latest point
-    AnglePair trackPoints[kCapacity];   // {longitude, latitude}
+    int trackHead = 0;                 // index of the earliest point
+    int trackTail = 0;                 // index one past the latest point
+    AnglePair trackPoints[kCapacity];  // {longitude, latitude}
     double trackJulianDays[kCapacity] = {};
     int trackTotalFlags[kCapacity] = {};  // 1 total, 0 annular
     double trackMinJulianDay = 0.0;

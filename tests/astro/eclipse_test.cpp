@@ -22,7 +22,8 @@ struct Instant {
     EclipseState state;
 };
 
-Instant FreshInstant(const IOrbitingBody& earth, double julianDayUT, CEclipseShadow& shadow) {
+Instant FreshInstant(const IOrbitingBody& earth, double julianDayUT, CEclipseShadow& shadow)
+{
     Instant at;
     EphemerisRecord elements;
     GetOrbitalElementsAt(julianDayUT, earth, elements);
@@ -84,10 +85,12 @@ TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast) {
     const double start = 2460408.5 + 18.0 / 24.0;
     const double step = 3.0 / 86400.0;
     // As the Earth views rebuild it: backward from the frame's time, then forward.
-    for (double jd = start; ; jd -= step)
-        if (!shadow.AddTrackPoint(FreshInstant(*earth, jd, shadow).state, true, jd, t)) break;
-    for (double jd = start + step; ; jd += step)
-        if (!shadow.AddTrackPoint(FreshInstant(*earth, jd, shadow).state, false, jd, t)) break;
+    for (double jd = start;; jd -= step)
+        if (!shadow.AddTrackPoint(FreshInstant(*earth, jd, shadow).state, true, jd, t))
+            break;
+    for (double jd = start + step;; jd += step)
+        if (!shadow.AddTrackPoint(FreshInstant(*earth, jd, shadow).state, false, jd, t))
+            break;
     ASSERT_GT(t.trackCount, 20);
     EXPECT_LT(t.trackCount, EclipseTrack::kCapacity);
     const AnglePair first = t.trackPoints[t.trackHead];

@@ -208,8 +208,7 @@ TEST(FrameOfDate, EclipseShadowCentreFollowsTheCentralLine)
         EclipseState state;
         shadow.Update(f.julianDay, siderealAngle, sun, moon, state);
         ASSERT_TRUE(state.shadowPointValid);
-        EXPECT_LT(KmBetween(state.shadowLatitude / kDeg, state.shadowLongitude / kDeg, f.latitude, f.longitude),
-                  25.0);
+        EXPECT_LT(KmBetween(state.shadowLatitude / kDeg, state.shadowLongitude / kDeg, f.latitude, f.longitude), 25.0);
     }
 }
 

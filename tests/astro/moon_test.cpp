@@ -61,7 +61,8 @@ TEST(ComputeMoonPosition, FillsOneTrackEntryAndIgnoresIndicesOutsideTheArrays) {
     EXPECT_EQ(std::memcmp(&before, track.get(), sizeof before), 0);
 }
 
-TEST(ComputeMoonPositionTopocentric, AgreesWithTheTrackAndWithItself) {
+TEST(ComputeMoonPositionTopocentric, AgreesWithTheTrackAndWithItself)
+{
     const double ut = 2460409.25;  // 2024-04-08 18:00 UT
     auto track = std::make_unique<MoonTrackArrays>();
     ComputeMoonPosition(*track, 0, ut);

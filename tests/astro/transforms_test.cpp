@@ -250,8 +250,8 @@ TEST(ApplyTopocentricCorrection, MoonOverheadComesOneEarthRadiusCloser)
     const ObserverFrame observer{0.6, 0.5, 1.0, {}};
     const double lst = 1.5;
     const double d = 384400e3;
-    const ViewPosition seen = ApplyTopocentricCorrection(d * std::cos(0.6) * std::cos(lst),
-                                                         d * std::cos(0.6) * std::sin(lst), d * std::sin(0.6), observer);
+    const ViewPosition seen = ApplyTopocentricCorrection(
+        d * std::cos(0.6) * std::cos(lst), d * std::cos(0.6) * std::sin(lst), d * std::sin(0.6), observer);
     EXPECT_NEAR(seen.rightAscension, lst, 1e-12);
     EXPECT_NEAR(seen.declination, 0.6, 1e-12);
     EXPECT_NEAR(seen.distance, d - kEarthRadiusMetres, 1e-6);

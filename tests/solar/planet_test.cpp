@@ -187,7 +187,8 @@ TEST(PlanetElementTable, OneRowOrRepeatedDatesMoveAtTheRowsOwnMotion) {
 // A body's position update places it for the frame: the Earth's record computes the
 // frame's Sun into the render state, and every other body (whatever its name) is placed
 // with that Sun and leaves it as it is.
-TEST(PlanetPosition, TheEarthsRecordSetsTheFramesSunAndTheOthersUseIt) {
+TEST(PlanetPosition, TheEarthsRecordSetsTheFramesSunAndTheOthersUseIt)
+{
     auto earth = Body(Record("Terra", 1.0));
     g_renderClockState.currentTime.julianDay = 2451545.0;
     g_sunPosition = SunPosition{};
