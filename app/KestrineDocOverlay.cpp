@@ -12,6 +12,7 @@
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "platform/Numbers.h"
+#include "state/State.h"
 
 #include <algorithm>
 #include <cmath>

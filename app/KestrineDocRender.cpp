@@ -218,7 +218,10 @@ void CKestrineDoc::DrawEarthFrame(const FramePresenter& window)
     if (!frame.Valid())
         return;
     CDeviceContext& dc = frame.Dc();
-    // The map's grid labels keep clear of the texts that the overlay writes over them.
+    // The map's grid labels keep clear of the texts that the overlay writes over them. The
+    // overlay states the eclipse of the frame's time, so that is computed first.
+    if (frameLayers.updateEclipseState)
+        frameLayers.updateEclipseState();
     if (frameLayers.keepEarthLabelsClearOf)
         frameLayers.keepEarthLabelsClearOf(MeasureOverlay());
     DrawLayerIfSet(frameLayers.drawEarthDisplay, dc);

@@ -1,7 +1,7 @@
 #include "app/ProcessObjects.h"
 
-#include "astro/Eclipse.h"
 #include "sky/StarCatalog.h"
+#include "solar/BodiesModel.h"
 #include "state/State.h"
 
 ProcessObjects::ProcessObjects()

@@ -6,11 +6,6 @@
 
 #include <cmath>
 
-EclipseState g_eclipseState;
-EclipseTrack g_eclipseTrack;
-constinit ProcessObject<CEclipseShadow> g_eclipseShadowObject;
-CEclipseShadow& g_eclipseShadow = g_eclipseShadowObject.Object();
-
 namespace {
 
 constexpr double kSunRadius = 695700000.0;
@@ -26,23 +21,26 @@ constexpr double kSunPlusShadowRadius = 702138000.0;
 // Track points closer than 2 degrees to the end point replace it.
 constexpr double kMinTrackSpacingSquared = 0.0012184696791468343;
 
-int RingIndex(int index) {
+int RingIndex(int index)
+{
     const int n = EclipseTrack::kCapacity;
     return ((index % n) + n) % n;
 }
 
 }  // namespace
 
-void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                            const MoonPosition& moon) {
-    ComputeGeometry(sun, moon);
-    if (g_eclipseState.penumbraOnEarth)
-        ComputeShadowPoint(julianDayUT, siderealAngle, sun, moon);
+void CEclipseShadow::Update(double julianDayUT, double siderealAngle, const SunPosition& sun, const MoonPosition& moon,
+                            EclipseState& state)
+{
+    ComputeGeometry(sun, moon, state);
+    if (state.penumbraOnEarth)
+        ComputeShadowPoint(julianDayUT, siderealAngle, sun, moon, state);
     else
-        g_eclipseState.shadowPointValid = false;
+        state.shadowPointValid = false;
 }
 
-void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination) {
+void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double* declination)
+{
     // The planet chain turns its J2000 ecliptic vectors to the equator with an obliquity
     // of its own (kPlanetObliquity, 47" more than J2000's); the Sun's place is taken back
     // to the ecliptic and up to the J2000 equator again. A Sun without a vector keeps its
@@ -86,13 +84,13 @@ void ApparentSunDirection(const SunPosition& sun, double* rightAscension, double
     *declination = std::atan2(z, std::sqrt(x * x + y * y));
 }
 
-void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon) {
-    EclipseState& s = g_eclipseState;
+void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition& moon, EclipseState& state) const
+{
+    EclipseState& s = state;
     const double ds = sun.distance;
     const double dm = moon.distance;
 
-    s.elongation = AngularSeparationAtan2(sun.declination, sun.rightAscension,
-                                          moon.declination, moon.rightAscension);
+    s.elongation = AngularSeparationAtan2(sun.declination, sun.rightAscension, moon.declination, moon.rightAscension);
     s.penumbraOnEarth = false;
     s.annularAtPoint = false;
     s.shadowPointValid = false;
@@ -102,8 +100,7 @@ void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition&
     if (s.solarGeometry) {
         s.umbraSlope = kSunMinusMoonRadius / (ds - dm);
         s.umbraRadius = kSunRadius - ds * s.umbraSlope;
-        s.umbraLimit =
-            std::asin(std::fabs((ds - dm) * (std::fabs(s.umbraRadius) + kEarthRadius) / ds) / dm);
+        s.umbraLimit = std::asin(std::fabs((ds - dm) * (std::fabs(s.umbraRadius) + kEarthRadius) / ds) / dm);
         const double penumbraSlope = kSunPlusMoonRadius / (ds - dm);
         const double penumbraRadius = ds * penumbraSlope - kSunRadius;
         s.penumbraLimit = std::asin((ds - dm) * (penumbraRadius + kEarthRadius) / ds / dm);
@@ -119,8 +116,9 @@ void CEclipseShadow::ComputeGeometry(const SunPosition& sun, const MoonPosition&
 }
 
 bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle, const SunPosition& sun,
-                                        const MoonPosition& moon) {
-    EclipseState& s = g_eclipseState;
+                                        const MoonPosition& moon, EclipseState& state)
+{
+    EclipseState& s = state;
     const double ds = sun.distance;
     const double dm = moon.distance;
     // The shadow's axis runs along the light that reaches the Earth: the Sun's apparent
@@ -185,26 +183,33 @@ bool CEclipseShadow::ComputeShadowPoint(double julianDayUT, double siderealAngle
         }
         s.shadowLatitude = latitude;
         double lon = std::atan2(Y, X) - siderealAngle;
-        if (lon < -astro::kPi) lon += astro::kTwoPi;
-        if (lon > astro::kPi) lon -= astro::kTwoPi;
+        if (lon < -astro::kPi)
+            lon += astro::kTwoPi;
+        if (lon > astro::kPi)
+            lon -= astro::kTwoPi;
         s.shadowLongitude = lon;
     }
     return s.shadowPointValid;
 }
 
-bool CEclipseShadow::IsNewTrackPoint(bool prepend) const {
-    const EclipseTrack& t = g_eclipseTrack;
-    if (t.trackCount <= 1) return true;
+bool CEclipseShadow::IsNewTrackPoint(const EclipseState& state, const EclipseTrack& track, bool prepend) const
+{
+    const EclipseTrack& t = track;
+    if (t.trackCount <= 1)
+        return true;
     const int k = prepend ? RingIndex(t.trackHead + 1) : RingIndex(t.trackHead + t.trackCount - 2);
-    const double dlon = std::fabs(g_eclipseState.shadowLongitude - t.trackPoints[k].first);
-    const double dlat = std::fabs(g_eclipseState.shadowLatitude - t.trackPoints[k].second);
+    const double dlon = std::fabs(state.shadowLongitude - t.trackPoints[k].first);
+    const double dlat = std::fabs(state.shadowLatitude - t.trackPoints[k].second);
     return dlat * dlat + dlon * dlon > kMinTrackSpacingSquared;
 }
 
-bool CEclipseShadow::AddTrackPoint(bool prepend, double julianDayUT) {
-    const EclipseState& s = g_eclipseState;
-    if (!s.shadowPointValid) return false;
-    EclipseTrack& t = g_eclipseTrack;
+bool CEclipseShadow::AddTrackPoint(const EclipseState& state, bool prepend, double julianDayUT,
+                                   EclipseTrack& track) const
+{
+    const EclipseState& s = state;
+    if (!s.shadowPointValid)
+        return false;
+    EclipseTrack& t = track;
     const double jd = julianDayUT;
 
     auto store = [&](int index) {
@@ -223,7 +228,7 @@ bool CEclipseShadow::AddTrackPoint(bool prepend, double julianDayUT) {
     }
 
     // A full ring keeps its length: the end point follows the shadow instead.
-    const bool grow = IsNewTrackPoint(prepend) && t.trackCount < EclipseTrack::kCapacity;
+    const bool grow = IsNewTrackPoint(s, t, prepend) && t.trackCount < EclipseTrack::kCapacity;
     if (prepend) {
         if (grow) {
             ++t.trackCount;
@@ -238,7 +243,9 @@ bool CEclipseShadow::AddTrackPoint(bool prepend, double julianDayUT) {
         store(t.trackTail);
         t.trackTail = RingIndex(t.trackTail + 1);
     }
-    if (jd < t.trackMinJulianDay) t.trackMinJulianDay = jd;
-    if (jd > t.trackMaxJulianDay) t.trackMaxJulianDay = jd;
+    if (jd < t.trackMinJulianDay)
+        t.trackMinJulianDay = jd;
+    if (jd > t.trackMaxJulianDay)
+        t.trackMaxJulianDay = jd;
     return true;
 }

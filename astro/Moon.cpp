@@ -5,27 +5,30 @@
 
 #include <cmath>
 
-MoonPosition g_moonPosition;
-
 namespace {
 
 constexpr double kMeanDistance = 385000560.0;  // metres
 constexpr double kEarthRadius = astro::kEarthRadiusMetres;
 
 // Removes whole turns; the result keeps the sign and lies in (-2 pi, 2 pi).
-double RemoveTurns(double angle) {
+double RemoveTurns(double angle)
+{
     return std::fmod(angle, astro::kTwoPi);
 }
 
-double Radians(double degrees) {
+double Radians(double degrees)
+{
     return RemoveTurns(degrees * astro::kDegToRad);
 }
 
 // The factor E of terms that depend on the Sun's mean anomaly: E for a multiplier of
 // +-1, E squared for +-2.
-double EccentricityFactor(int multiplierOfM, double E) {
-    if (multiplierOfM == 0) return 1.0;
-    if (multiplierOfM == 2 || multiplierOfM == -2) return E * E;
+double EccentricityFactor(int multiplierOfM, double E)
+{
+    if (multiplierOfM == 0)
+        return 1.0;
+    if (multiplierOfM == 2 || multiplierOfM == -2)
+        return E * E;
     return E;
 }
 
@@ -37,7 +40,8 @@ struct GeocentricMoon {
     double declination;
 };
 
-GeocentricMoon ComputeGeocentric(double julianDayUT) {
+GeocentricMoon ComputeGeocentric(double julianDayUT)
+{
     const double t = UniversalToDynamicalTime(julianDayUT);
     const MoonSeries series = ComputeMoonSeries(t);
     GeocentricMoon moon{series.longitude, series.latitude, series.distance, 0.0, 0.0};
@@ -59,21 +63,18 @@ GeocentricMoon ComputeGeocentric(double julianDayUT) {
 
 }  // namespace
 
-MoonSeries ComputeMoonSeries(double dynamicalJulianDay) {
+MoonSeries ComputeMoonSeries(double dynamicalJulianDay)
+{
     const double T = (dynamicalJulianDay - 2451545.0) / 36525.0;
     const double T2 = T * T;
     const double T3 = T2 * T;
     const double T4 = T3 * T;
 
-    const double Lp = Radians(218.3164477 + 481267.88123421 * T - 0.0015786 * T2 + T3 / 538841.0 -
-                              T4 / 65194000.0);
-    const double D = Radians(297.8501921 + 445267.1114034 * T - 0.0018819 * T2 + T3 / 545868.0 -
-                             T4 / 113065000.0);
+    const double Lp = Radians(218.3164477 + 481267.88123421 * T - 0.0015786 * T2 + T3 / 538841.0 - T4 / 65194000.0);
+    const double D = Radians(297.8501921 + 445267.1114034 * T - 0.0018819 * T2 + T3 / 545868.0 - T4 / 113065000.0);
     const double M = Radians(357.5291092 + 35999.0502909 * T - 0.0001536 * T2 + T3 / 24490000.0);
-    const double Mp = Radians(134.9633964 + 477198.8675055 * T + 0.0087414 * T2 + T3 / 69699.0 -
-                              T4 / 14712000.0);
-    const double F = Radians(93.272095 + 483202.0175233 * T - 0.0036539 * T2 - T3 / 3526000.0 +
-                             T4 / 863310000.0);
+    const double Mp = Radians(134.9633964 + 477198.8675055 * T + 0.0087414 * T2 + T3 / 69699.0 - T4 / 14712000.0);
+    const double F = Radians(93.272095 + 483202.0175233 * T - 0.0036539 * T2 - T3 / 3526000.0 + T4 / 863310000.0);
     const double A1 = Radians(119.75 + 131.849 * T);
     const double A2 = Radians(53.09 + 479264.29 * T);
     const double A3 = Radians(313.45 + 481266.484 * T);
@@ -94,8 +95,8 @@ MoonSeries ComputeMoonSeries(double dynamicalJulianDay) {
     }
 
     sumL += 3958.0 * std::sin(A1) + 1962.0 * std::sin(Lp - F) + 318.0 * std::sin(A2);
-    sumB += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - F) +
-            175.0 * std::sin(A1 + F) + 127.0 * std::sin(Lp - Mp) - 115.0 * std::sin(Lp + Mp);
+    sumB += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - F) + 175.0 * std::sin(A1 + F) +
+            127.0 * std::sin(Lp - Mp) - 115.0 * std::sin(Lp + Mp);
 
     MoonSeries series;
     series.sumLongitude = sumL;
@@ -107,36 +108,39 @@ MoonSeries ComputeMoonSeries(double dynamicalJulianDay) {
     return series;
 }
 
-void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDayUT) {
-    if (index < 0 || index >= MoonTrackArrays::kCapacity) return;
+void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDayUT)
+{
+    if (index < 0 || index >= MoonTrackArrays::kCapacity)
+        return;
     const GeocentricMoon moon = ComputeGeocentric(julianDayUT);
     moonTrack.coordinates[index] = {moon.rightAscension, moon.declination};
     moonTrack.distances[index] = moon.distance;
     moonTrack.earthRadii[index] = moon.distance / kEarthRadius;
 }
 
-void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY,
-                                    double earthZ, const ObserverFrame& observer) {
-    const GeocentricMoon moon = ComputeGeocentric(julianDayUT);
-    MoonPosition& p = g_moonPosition;
-    p.eclipticLongitude = moon.longitude;
-    p.eclipticLatitude = moon.latitude;
-    p.distance = moon.distance;
-    p.earthRadii = moon.distance / kEarthRadius;
+void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY, double earthZ,
+                                    const ObserverFrame& observer, MoonPosition& moon, ViewPosition& view)
+{
+    const GeocentricMoon geo = ComputeGeocentric(julianDayUT);
+    MoonPosition& p = moon;
+    p.eclipticLongitude = geo.longitude;
+    p.eclipticLatitude = geo.latitude;
+    p.distance = geo.distance;
+    p.earthRadii = geo.distance / kEarthRadius;
 
-    const double d = moon.distance;
-    p.geocentricX = d * std::cos(moon.latitude) * std::cos(moon.longitude);
-    p.geocentricY = d * std::cos(moon.latitude) * std::sin(moon.longitude);
-    p.geocentricZ = d * std::sin(moon.latitude);
+    const double d = geo.distance;
+    p.geocentricX = d * std::cos(geo.latitude) * std::cos(geo.longitude);
+    p.geocentricY = d * std::cos(geo.latitude) * std::sin(geo.longitude);
+    p.geocentricZ = d * std::sin(geo.latitude);
     p.heliocentricX = earthX + p.geocentricX;
     p.heliocentricY = earthY + p.geocentricY;
     p.heliocentricZ = earthZ + p.geocentricZ;
 
-    p.rightAscension = moon.rightAscension;
-    p.declination = moon.declination;
-    p.equatorialX = d * std::cos(moon.declination) * std::cos(moon.rightAscension);
-    p.equatorialY = d * std::cos(moon.declination) * std::sin(moon.rightAscension);
-    p.equatorialZ = d * std::sin(moon.declination);
+    p.rightAscension = geo.rightAscension;
+    p.declination = geo.declination;
+    p.equatorialX = d * std::cos(geo.declination) * std::cos(geo.rightAscension);
+    p.equatorialY = d * std::cos(geo.declination) * std::sin(geo.rightAscension);
+    p.equatorialZ = d * std::sin(geo.declination);
 
-    ApplyTopocentricCorrection(p.equatorialX, p.equatorialY, p.equatorialZ, observer);
+    view = ApplyTopocentricCorrection(p.equatorialX, p.equatorialY, p.equatorialZ, observer);
 }

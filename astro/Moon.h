@@ -37,27 +37,6 @@ struct MoonTermTables {
 // The book's tables 47.A and 47.B in its order; constant from the start of the process.
 extern const MoonTermTables g_moonTermTables;
 
-// The Moon globals, read by the drawing steps that follow in the same frame.
-struct MoonPosition {
-    double distance = 0.0;           // from the Earth's centre, m
-    double geocentricX = 0.0;        // geocentric ecliptic, m
-    double geocentricY = 0.0;
-    double geocentricZ = 0.0;
-    double heliocentricX = 0.0;      // heliocentric ecliptic, m
-    double heliocentricY = 0.0;
-    double heliocentricZ = 0.0;
-    double equatorialX = 0.0;        // geocentric equatorial, m, J2000
-    double equatorialY = 0.0;
-    double equatorialZ = 0.0;
-    double earthRadii = 0.0;         // distance / 6371000
-    double eclipticLongitude = 0.0;  // of date, radians in (-2 pi, 2 pi)
-    double eclipticLatitude = 0.0;
-    double rightAscension = 0.0;     // J2000, not reduced
-    double declination = 0.0;
-};
-
-extern MoonPosition g_moonPosition;
-
 // The series evaluated for one dynamical Julian Day. The sums are the book's
 // intermediate sums (additive terms included), in the units of the tables.
 struct MoonSeries {
@@ -84,8 +63,7 @@ struct MoonTrackArrays {
 // An index outside the arrays is ignored.
 void ComputeMoonPosition(MoonTrackArrays& moonTrack, int index, double julianDayUT);
 
-// Fills g_moonPosition for a universal-time Julian Day, the Earth standing at the given
-// heliocentric ecliptic position (m), then the topocentric view position for the
-// observer.
-void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY,
-                                    double earthZ, const ObserverFrame& observer);
+// The Moon for a universal-time Julian Day, the Earth standing at the given heliocentric
+// ecliptic position (m), into `moon`; then the Moon seen from the observer into `view`.
+void ComputeMoonPositionTopocentric(double julianDayUT, double earthX, double earthY, double earthZ,
+                                    const ObserverFrame& observer, MoonPosition& moon, ViewPosition& view);

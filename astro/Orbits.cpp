@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-SunPosition g_sunPosition;
-
 namespace {
 
 constexpr double kKeplerTolerance = 1e-06;
@@ -14,7 +12,8 @@ constexpr int kMaxBisectionSteps = 200;
 
 // Elements of the planet at dynamical time t. A time before the first row or after the
 // second-last is served by the nearest end row, extrapolated.
-EphemerisRecord ElementsAtDynamicalTime(double t, const IOrbitingBody& planet) {
+EphemerisRecord ElementsAtDynamicalTime(double t, const IOrbitingBody& planet)
+{
     EphemerisRecord out = planet.CurrentElements();
     out.dynamicalJulianDay = t;
 
@@ -27,7 +26,8 @@ EphemerisRecord ElementsAtDynamicalTime(double t, const IOrbitingBody& planet) {
 
     const ElementRow* rows = planet.ElementRows();
     int i = 0;
-    while (i < count - 1 && !(t < rows[i].julianDay)) ++i;
+    while (i < count - 1 && !(t < rows[i].julianDay))
+        ++i;
 
     const bool interior = i > 0 && i < count - 1;
     const int base = interior ? i - 1 : i;
@@ -49,7 +49,8 @@ EphemerisRecord ElementsAtDynamicalTime(double t, const IOrbitingBody& planet) {
     return out;
 }
 
-void SunFromEarth(const HelioPosRecord& earth, SunPosition& sun) {
+void SunFromEarth(const HelioPosRecord& earth, SunPosition& sun)
+{
     sun.X = -earth.X;
     sun.Y = -earth.Y;
     sun.Z = -earth.Z;
@@ -57,35 +58,40 @@ void SunFromEarth(const HelioPosRecord& earth, SunPosition& sun) {
     sun.angularDiameter = 2.0 * std::atan(astro::kSunRadius / sun.distance);
     sun.rightAscension = std::atan2(sun.Y, sun.X);
     sun.declination = std::atan2(sun.Z, std::sqrt(sun.X * sun.X + sun.Y * sun.Y));
-    EquatorialToEcliptic(sun.rightAscension, sun.declination, &sun.eclipticLongitude,
-                         &sun.eclipticLatitude);
+    EquatorialToEcliptic(sun.rightAscension, sun.declination, &sun.eclipticLongitude, &sun.eclipticLatitude);
 }
 
-double KeplerResidual(double E, double M, double e) {
+double KeplerResidual(double E, double M, double e)
+{
     return E - e * std::sin(E) - M;
 }
 
 }  // namespace
 
-bool GetOrbitalElementsAt(double julianDayUT, const IOrbitingBody& planet, EphemerisRecord& ephemeris) {
+bool GetOrbitalElementsAt(double julianDayUT, const IOrbitingBody& planet, EphemerisRecord& ephemeris)
+{
     const double t = UniversalToDynamicalTime(julianDayUT);
     ephemeris = ElementsAtDynamicalTime(t, planet);
     return true;
 }
 
-double SolveKepler(double M, double e) {
-    if (!std::isfinite(M) || !std::isfinite(e)) return M;
+double SolveKepler(double M, double e)
+{
+    if (!std::isfinite(M) || !std::isfinite(e))
+        return M;
 
     // Newton's method from Meeus' starting value; it converges in a few steps for the
     // eccentricities of planets and most comets.
     double E0 = M + e * std::sin(M) * (1.0 + e * std::cos(M));
     double E1 = E0 - KeplerResidual(E0, M, e) / (1.0 - e * std::cos(E0));
     for (int step = 0; step < kMaxNewtonSteps && std::isfinite(E1); ++step) {
-        if (std::fabs(E1 - E0) <= kKeplerTolerance) return E1;
+        if (std::fabs(E1 - E0) <= kKeplerTolerance)
+            return E1;
         E0 = E1;
         E1 = E0 - KeplerResidual(E0, M, e) / (1.0 - e * std::cos(E0));
     }
-    if (std::isfinite(E1) && std::fabs(E1 - E0) <= kKeplerTolerance) return E1;
+    if (std::isfinite(E1) && std::fabs(E1 - E0) <= kKeplerTolerance)
+        return E1;
 
     // Near e = 1 the derivative vanishes at periapsis and Newton's steps can wander.
     // The root lies within |e| of M, and the residual changes sign across that bracket,
@@ -94,7 +100,8 @@ double SolveKepler(double M, double e) {
     double hi = M + std::fabs(e);
     for (int step = 0; step < kMaxBisectionSteps; ++step) {
         const double mid = 0.5 * (lo + hi);
-        if (mid <= lo || mid >= hi) break;
+        if (mid <= lo || mid >= hi)
+            break;
         if (KeplerResidual(mid, M, e) < 0.0)
             lo = mid;
         else
@@ -103,7 +110,8 @@ double SolveKepler(double M, double e) {
     return 0.5 * (lo + hi);
 }
 
-void HeliocentricFromElements(HelioPosRecord& helioPosRec, const EphemerisRecord& ephemeris) {
+void HeliocentricFromElements(HelioPosRecord& helioPosRec, const EphemerisRecord& ephemeris)
+{
     const double e = ephemeris.e;
     const double a = ephemeris.a;
     const double E = SolveKepler(ephemeris.M, e);
@@ -133,28 +141,28 @@ void HeliocentricFromElements(HelioPosRecord& helioPosRec, const EphemerisRecord
     h.declination = std::atan2(h.Z, std::sqrt(h.X * h.X + h.Y * h.Y));
 }
 
-void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData,
-                                const HelioPosRecord& helioPosRec, GeoPosRecord& geoPos,
-                                bool isEarthRecord) {
+void GeocentricFromHeliocentric(const PlanetBodyData& planetBodyData, const HelioPosRecord& helioPosRec,
+                                GeoPosRecord& geoPos, bool isEarthRecord, SunPosition& sun)
+{
     if (isEarthRecord) {
         geoPos.X = geoPos.Y = geoPos.Z = 0.0;
         geoPos.distance = 0.0;
         geoPos.angularDiameter = 0.0;
-        SunFromEarth(helioPosRec, g_sunPosition);
+        SunFromEarth(helioPosRec, sun);
         return;
     }
-    geoPos.X = helioPosRec.X + g_sunPosition.X;
-    geoPos.Y = helioPosRec.Y + g_sunPosition.Y;
-    geoPos.Z = helioPosRec.Z + g_sunPosition.Z;
+    geoPos.X = helioPosRec.X + sun.X;
+    geoPos.Y = helioPosRec.Y + sun.Y;
+    geoPos.Z = helioPosRec.Z + sun.Z;
     geoPos.distance = std::sqrt(geoPos.X * geoPos.X + geoPos.Y * geoPos.Y + geoPos.Z * geoPos.Z);
     geoPos.rightAscension = std::atan2(geoPos.Y, geoPos.X);
     geoPos.declination = std::atan2(geoPos.Z, std::sqrt(geoPos.X * geoPos.X + geoPos.Y * geoPos.Y));
     geoPos.angularDiameter = 2.0 * std::atan(0.5 * planetBodyData.diameter / geoPos.distance);
 }
 
-SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDayUT) {
-    const EphemerisRecord elements =
-        ElementsAtDynamicalTime(UniversalToDynamicalTime(julianDayUT), earthPlanet);
+SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDayUT)
+{
+    const EphemerisRecord elements = ElementsAtDynamicalTime(UniversalToDynamicalTime(julianDayUT), earthPlanet);
     HelioPosRecord earth;
     HeliocentricFromElements(earth, elements);
     SunPosition sun;
@@ -162,7 +170,8 @@ SunPosition ComputeSunPosition(const IOrbitingBody& earthPlanet, double julianDa
     return sun;
 }
 
-void ComputeSubsolarPoint(const IOrbitingBody& earthPlanet, double julianDayUT, AnglePair& subsolar) {
+void ComputeSubsolarPoint(const IOrbitingBody& earthPlanet, double julianDayUT, AnglePair& subsolar)
+{
     const SunPosition sun = ComputeSunPosition(earthPlanet, julianDayUT);
     subsolar = GroundPointOfDirection(sun.rightAscension, sun.declination, FrameOfDate(julianDayUT),
                                       GreenwichMeanSiderealTime(julianDayUT));

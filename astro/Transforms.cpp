@@ -8,8 +8,6 @@
 
 using namespace astro;
 
-ViewPosition g_viewPosition;
-
 namespace {
 
 FrameRotation RotationAboutX(double a)
@@ -402,8 +400,7 @@ void ApplyPrecessionNutation(double& rightAscension, double& declination, double
     declination -= dDec1;
 }
 
-void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
-                                const ObserverFrame& observer)
+ViewPosition ApplyTopocentricCorrection(double moonX, double moonY, double moonZ, const ObserverFrame& observer)
 {
     const double lst = AngleSumWrapped({observer.siderealAngle, 0.0}, observer.longitude).first;
     const double phi = observer.latitude;
@@ -418,9 +415,11 @@ void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
     const double z = moonZ - oz;
 
     const double xy = std::sqrt(x * x + y * y);
-    g_viewPosition.rightAscension = std::atan2(y, x);
-    g_viewPosition.declination = std::atan2(z, xy);
-    g_viewPosition.distance = std::sqrt(x * x + y * y + z * z);
+    ViewPosition seen;
+    seen.rightAscension = std::atan2(y, x);
+    seen.declination = std::atan2(z, xy);
+    seen.distance = std::sqrt(x * x + y * y + z * z);
+    return seen;
 }
 
 void SphericalToCartesian(double a, double b, double radius, double* x, double* y, double* z)

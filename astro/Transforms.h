@@ -12,18 +12,13 @@
 // as they want.
 
 #include "astro/Constants.h"
+#include "state/FrameBodies.h"
 
 namespace astro {
 // Obliquity of the ecliptic used by these transforms and the Moon (J2000). The planet
 // path of the ephemerides uses its own value on purpose.
 inline constexpr double kObliquityJ2000 = 0.409092804;
 }  // namespace astro
-
-// Two angles, e.g. {longitude, latitude}.
-struct AnglePair {
-    double first = 0.0;
-    double second = 0.0;
-};
 
 // A rotation of directions: out = m * in. The identity flag lets the transforms skip it.
 struct FrameRotation {
@@ -75,15 +70,6 @@ ObserverFrame RenderObserverFrame(const ViewState& view, const ClockState& clock
 AnglePair GroundPointOfDirection(double rightAscension, double declination, const FrameRotation& toDate,
                                  double siderealAngle);
 
-// Topocentric position of the Moon for the current observer.
-struct ViewPosition {
-    double rightAscension = 0.0;  // radians, [-pi, pi]
-    double declination = 0.0;     // radians
-    double distance = 0.0;        // metres
-};
-
-extern ViewPosition g_viewPosition;
-
 // Brings an angle into [-pi, pi]: above pi subtract 2 pi, then below -pi add 2 pi. An
 // angle more than a turn away is reduced completely, so the result is always in range.
 double WrapAngle(double angle);
@@ -123,10 +109,9 @@ void EquatorialToGalactic(double rightAscension, double declination, double* l, 
 // nutation. julianDay is the dynamical one for the Moon. Nothing is reduced.
 void ApplyPrecessionNutation(double& rightAscension, double& declination, double julianDay);
 
-// Writes g_viewPosition from the Moon's geocentric equatorial vector (metres, J2000) seen
-// from the observer on a spherical Earth; the result is J2000 too.
-void ApplyTopocentricCorrection(double moonX, double moonY, double moonZ,
-                                const ObserverFrame& observer);
+// The Moon's geocentric equatorial vector (metres, J2000) seen from the observer on a
+// spherical Earth; the result is J2000 too.
+ViewPosition ApplyTopocentricCorrection(double moonX, double moonY, double moonZ, const ObserverFrame& observer);
 
 // a is a latitude-type angle (declination), b a longitude-type angle.
 void SphericalToCartesian(double a, double b, double radius, double* x, double* y, double* z);

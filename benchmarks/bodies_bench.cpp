@@ -6,6 +6,7 @@
 #include "astro/Eclipse.h"
 #include "astro/Moon.h"
 #include "astro/TimeScales.h"
+#include "solar/BodiesModel.h"
 #include "tests/support/PlanetElements.h"
 
 #include <benchmark/benchmark.h>
@@ -44,10 +45,10 @@ void BM_BodyPositionsOneFrame(benchmark::State& state) {
         earth.UpdatePosition(earth);
         for (std::size_t k = 1; k < bodies.size(); ++k) bodies[k]->UpdatePosition(earth);
         const HelioVector h = earth.GetHelioPosition();
-        ComputeMoonPositionTopocentric(jd, h.x, h.y, h.z,
-                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
+        ComputeMoonPositionTopocentric(jd, h.x, h.y, h.z, RenderObserverFrame(g_renderViewState, g_renderClockState),
+                                       g_moonPosition, g_viewPosition);
         g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                               g_sunPosition, g_moonPosition);
+                               g_sunPosition, g_moonPosition, g_eclipseState);
         benchmark::DoNotOptimize(g_eclipseState.shadowLongitude);
         jd += 1e-7;
     }

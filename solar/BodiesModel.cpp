@@ -9,6 +9,8 @@
 #include <cmath>
 
 BodiesGlobals g_bodies;
+constinit ProcessObject<CEclipseShadow> g_eclipseShadowObject;
+CEclipseShadow& g_eclipseShadow = g_eclipseShadowObject.Object();
 
 namespace {
 
@@ -92,11 +94,12 @@ void CBodiesModel::UpdateSkyPositions()
 
     const HelioVector home = earth.GetHelioPosition();
     ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
-                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
+                                   RenderObserverFrame(g_renderViewState, g_renderClockState), g_moonPosition,
+                                   g_viewPosition);
     ComputeMoonPhase();
     ComputeEarthShadow();
-    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                           g_sunPosition, g_moonPosition);
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle, g_sunPosition,
+                           g_moonPosition, g_eclipseState);
     ComputeMoonScreenPoint();
     ComputeShadowScreenPoint();
 }
@@ -109,9 +112,10 @@ void CBodiesModel::UpdateEclipseState()
     earth.UpdatePosition(earth);
     const HelioVector home = earth.GetHelioPosition();
     ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
-                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
-    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                           g_sunPosition, g_moonPosition);
+                                   RenderObserverFrame(g_renderViewState, g_renderClockState), g_moonPosition,
+                                   g_viewPosition);
+    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle, g_sunPosition,
+                           g_moonPosition, g_eclipseState);
 }
 
 void CBodiesModel::UpdateEarthViewPositions()
@@ -180,10 +184,8 @@ void CBodiesModel::ComputeShadowScreenPoint()
     const double d = g_moonPosition.distance;
     double x = 0.0, y = 0.0, z = 0.0;
     SphericalToCartesian(shadow.declination, shadow.rightAscension, d, &x, &y, &z);
-    const ViewPosition moon = g_viewPosition;
-    ApplyTopocentricCorrection(x, y, z, RenderObserverFrame(g_renderViewState, g_renderClockState));
-    const ViewPosition seen = g_viewPosition;
-    g_viewPosition = moon;
+    const ViewPosition seen =
+        ApplyTopocentricCorrection(x, y, z, RenderObserverFrame(g_renderViewState, g_renderClockState));
     SkyScreenPoint(seen.declination, seen.rightAscension, shadow.skyCoords, shadow.screenX, shadow.screenY);
 }
 

@@ -7,9 +7,11 @@
 // and draws the Sun, the Moon and the planets into the sky views. It also keeps the live
 // and render copies of the Earth views' parameter block and the body buttons' rectangles.
 
+#include "astro/Eclipse.h"
 #include "astro/StarDotTable.h"
 #include "earth/EarthDisplay.h"
 #include "platform/Geometry.h"
+#include "platform/ProcessObject.h"
 #include "solar/Planet.h"
 #include "state/PlanetViewParams.h"
 #include "solar/SolarOrbitDlgRules.h"
@@ -46,6 +48,11 @@ struct BodiesGlobals {
 };
 
 extern BodiesGlobals g_bodies;
+
+// The process-wide eclipse-shadow object that the bodies model computes the frame's
+// eclipse state and track with, and its place, filled by the start-up.
+extern ProcessObject<CEclipseShadow> g_eclipseShadowObject;
+extern CEclipseShadow& g_eclipseShadow;
 
 // The Earth's shadow at the Moon's distance.
 struct EarthShadow {

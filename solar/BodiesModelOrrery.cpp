@@ -36,11 +36,12 @@ void CBodiesModel::DrawOrrery(CDeviceContext& dc)
         ComputeSunScreenPoint();
         const HelioVector home = earth.GetHelioPosition();
         ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
-                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState), g_moonPosition,
+                                       g_viewPosition);
         // The Moon is not drawn here, but its panel's brightness should be today's.
         ComputeMoonPhase();
         g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                               g_sunPosition, g_moonPosition);
+                               g_sunPosition, g_moonPosition, g_eclipseState);
     }
     ComputeOrreryAxisPoints();
     g_orbitLineList.Reset(&referencePlate, &objectPlate);

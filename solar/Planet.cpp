@@ -175,7 +175,7 @@ void CPlanet::UpdatePosition(CPlanet& earth) {
     GetOrbitalElementsAt(g_renderClockState.currentTime.julianDay, *this, currentElements_);
     g_renderClockState.currentTime.dynamicalJulianDay = currentElements_.dynamicalJulianDay;
     HeliocentricFromElements(helioPosition_, currentElements_);
-    GeocentricFromHeliocentric(bodyData_, helioPosition_, geoPosition_, this == &earth);
+    GeocentricFromHeliocentric(bodyData_, helioPosition_, geoPosition_, this == &earth, g_sunPosition);
     ComputeApparentMagnitude(earth);
     ComputeSkyScreenPoint();
 }

@@ -5,6 +5,7 @@
 #include "astro/Eclipse.h"
 #include "astro/Moon.h"
 #include "astro/TimeScales.h"
+#include "solar/BodiesModel.h"
 #include "state/State.h"
 
 namespace {
@@ -21,9 +22,10 @@ void CPlanet::UpdateEclipseTrack()
         UpdatePosition(*this);
         const HelioVector home = GetHelioPosition();
         ComputeMoonPositionTopocentric(g_renderClockState.currentTime.julianDay, home.x, home.y, home.z,
-                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
+                                       RenderObserverFrame(g_renderViewState, g_renderClockState), g_moonPosition,
+                                       g_viewPosition);
         g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                               g_sunPosition, g_moonPosition);
+                               g_sunPosition, g_moonPosition, g_eclipseState);
     };
     auto setRenderTime = [](double jd) {
         g_renderClockState.currentTime.julianDay = jd;
@@ -46,14 +48,14 @@ void CPlanet::UpdateEclipseTrack()
     for (int n = 0; n < kMaxTrackSteps; ++n) {
         if (n > 0)
             computeAtRenderTime();
-        if (!g_eclipseShadow.AddTrackPoint(true, g_renderClockState.currentTime.julianDay))
+        if (!g_eclipseShadow.AddTrackPoint(g_eclipseState, true, g_renderClockState.currentTime.julianDay, track))
             break;
         setRenderTime(jd0 - (n + 1) * kTrackStepDays);
     }
     for (int n = 0; n < kMaxTrackSteps; ++n) {
         setRenderTime(jd0 + (n + 1) * kTrackStepDays);
         computeAtRenderTime();
-        if (!g_eclipseShadow.AddTrackPoint(false, g_renderClockState.currentTime.julianDay))
+        if (!g_eclipseShadow.AddTrackPoint(g_eclipseState, false, g_renderClockState.currentTime.julianDay, track))
             break;
     }
     // Back to the frame's own time: the clock as it was, and the Sun, the Moon and the

@@ -7,6 +7,7 @@
 #include "platform/AutoResetEvent.h"
 #include "platform/Geometry.h"
 #include "platform/SharedValue.h"
+#include "state/FrameBodies.h"
 
 #include <atomic>
 #include <cstdint>
@@ -153,9 +154,19 @@ extern MilkyWayViewState g_milkyWayViewState, g_renderMilkyWayViewState;
 // Never destroyed: the render thread may still wait on it while the process exits.
 extern AutoResetEvent& g_triggerDrawingEvent;
 
-// The block of process-wide values that several subsystems share. The result
-// globals of the astronomy core (Sun, Moon, eclipse) live beside the code that
-// computes them.
+// The Sun, the Moon and the eclipse of the frame being drawn (render thread only). The
+// frame's composition computes them through the astronomy core for the render clock's
+// instant before anything is drawn with them (the bodies model: UpdateSkyPositions,
+// UpdateEclipseState, DrawOrrery, CPlanet::UpdateEclipseTrack), and the drawing of the
+// same frame reads them. The eclipse track is kept from frame to frame until the shadow
+// leaves the Earth or the time leaves the track's span.
+extern SunPosition g_sunPosition;
+extern MoonPosition g_moonPosition;
+extern ViewPosition g_viewPosition;  // the Moon seen from the render observer
+extern EclipseState g_eclipseState;
+extern EclipseTrack g_eclipseTrack;
+
+// The block of process-wide values that several subsystems share.
 struct SharedGlobals {
     TimeZoneTable timeZones;
     PixelPoint mousePoint;

@@ -220,6 +220,31 @@ TEST_F(BodiesFrame, AJumpInTimeMovesTheSunInTheSameFrame)
     EXPECT_EQ(g_shared.skyBrightness, 1.0);
 }
 
+// The map's labels keep clear of the overlay as the frame writes it: the overlay is
+// measured with the eclipse of the frame's own time, not with the one an earlier frame of
+// another time left behind.
+TEST_F(BodiesFrame, EarthLabelsKeepClearOfTheOverlayOfTheirOwnTime)
+{
+    g_displayState.viewDataOn = true;
+    std::vector<PixelRect> measured;
+    const auto keepClear = doc->frameLayers.keepEarthLabelsClearOf;
+    doc->frameLayers.keepEarthLabelsClearOf = [&](const std::vector<PixelRect>& texts) {
+        measured = texts;
+        keepClear(texts);
+    };
+    const double totalEclipse = 2460409.26208;  // 2024-04-08 18:17 UT
+    for (const double before : {totalEclipse + 10.0, totalEclipse}) {
+        for (const int mode : {5, 6}) {
+            const std::string name = "labels_mode" + std::to_string(mode);
+            DrawWholeFrame(before, mode, name + "_before");
+            DrawWholeFrame(totalEclipse, mode, name);
+            EXPECT_EQ(EclipseLines().at(0).rfind("Eclipse State: Solar - Total", 0), 0u) << name;
+            ASSERT_FALSE(measured.empty()) << name;
+            EXPECT_EQ(measured, doc->overlayTextBoxes) << name << " after a frame at " << before;
+        }
+    }
+}
+
 TEST_F(BodiesFrame, PlanetLevelCommandsReachTheBodies)
 {
     doc->SetPlanetLevel(2);

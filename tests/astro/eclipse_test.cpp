@@ -1,6 +1,5 @@
 #include "astro/Eclipse.h"
 
-#include "state/State.h"
 #include "astro/Moon.h"
 #include "astro/Orbits.h"
 #include "astro/TimeScales.h"
@@ -14,27 +13,39 @@ namespace {
 
 constexpr double kDeg = 0.017453292519943295;
 
-// One frame's eclipse work, from a state that remembers nothing of earlier frames.
-void FreshFrame(CPlanet& earth, double julianDayUT) {
-    g_eclipseState = EclipseState{};
-    g_renderClockState.currentTime.julianDay = julianDayUT;
-    g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(julianDayUT);
-    earth.UpdatePosition(earth);
-    const HelioVector h = earth.GetHelioPosition();
-    ComputeMoonPositionTopocentric(julianDayUT, h.x, h.y, h.z,
-                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
-    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                           g_sunPosition, g_moonPosition);
+// One instant's Sun, Moon and eclipse state, computed as a frame computes them, from a
+// state that remembers nothing of earlier instants.
+struct Instant {
+    SunPosition sun;
+    MoonPosition moon;
+    ViewPosition view;
+    EclipseState state;
+};
+
+Instant FreshInstant(const IOrbitingBody& earth, double julianDayUT, CEclipseShadow& shadow)
+{
+    Instant at;
+    EphemerisRecord elements;
+    GetOrbitalElementsAt(julianDayUT, earth, elements);
+    HelioPosRecord h;
+    HeliocentricFromElements(h, elements);
+    GeoPosRecord unused;
+    GeocentricFromHeliocentric(earth.BodyData(), h, unused, true, at.sun);
+    const double siderealAngle = GreenwichMeanSiderealTime(julianDayUT);
+    const ObserverFrame observer{0.0, 0.0, siderealAngle, FrameOfDate(julianDayUT)};
+    ComputeMoonPositionTopocentric(julianDayUT, h.x, h.y, h.z, observer, at.moon, at.view);
+    shadow.Update(julianDayUT, siderealAngle, at.sun, at.moon, at.state);
+    return at;
 }
 
 }  // namespace
 
 TEST(EclipseShadow, ClassifiesRealEclipses) {
     auto earth = testsupport::MakeEarth();
+    CEclipseShadow shadow;
 
     // 2024-04-08, greatest eclipse 18:17 UT at 25.3 N, 104.1 W: total.
-    FreshFrame(*earth, 2460408.5 + (18.0 + 17.0 / 60.0) / 24.0);
-    const EclipseState& s = g_eclipseState;
+    EclipseState s = FreshInstant(*earth, 2460408.5 + (18.0 + 17.0 / 60.0) / 24.0, shadow).state;
     EXPECT_TRUE(s.solarGeometry);
     EXPECT_TRUE(s.penumbraOnEarth);
     ASSERT_TRUE(s.shadowPointValid);
@@ -42,24 +53,26 @@ TEST(EclipseShadow, ClassifiesRealEclipses) {
     EXPECT_GT(s.umbraRadiusAtPoint, 0.0);
     EXPECT_GE(s.umbraLimit, s.elongation);
     EXPECT_LT(std::hypot(s.shadowLatitude / kDeg - 25.3, s.shadowLongitude / kDeg + 104.1), 2.0);
+    EXPECT_GT(shadow.axisOffset, 0.0);
+    EXPECT_LT(shadow.axisOffset, 6371000.0);
 
     // 2023-10-14 near 18:00 UT: annular (greatest eclipse 17:59 UT at 11.4 N, 83.1 W). The
     // classification must hold in the first frame after a jump in time.
-    FreshFrame(*earth, 2460231.5 + 18.0 / 24.0);
+    s = FreshInstant(*earth, 2460231.5 + 18.0 / 24.0, shadow).state;
     ASSERT_TRUE(s.shadowPointValid);
     EXPECT_TRUE(s.annularAtPoint);
     EXPECT_LT(s.umbraRadiusAtPoint, 0.0);
     EXPECT_LT(std::hypot(s.shadowLatitude / kDeg - 11.4, s.shadowLongitude / kDeg + 83.1), 2.0);
 
     // 2022-11-08, total lunar eclipse, greatest at 10:59 UT.
-    FreshFrame(*earth, 2459891.5 + (10.0 + 59.0 / 60.0) / 24.0);
+    s = FreshInstant(*earth, 2459891.5 + (10.0 + 59.0 / 60.0) / 24.0, shadow).state;
     EXPECT_FALSE(s.solarGeometry);
     EXPECT_TRUE(s.moonInPenumbra);
     EXPECT_GE(s.umbraLimit, astro::kPi - s.elongation);
     EXPECT_FALSE(s.shadowPointValid);
 
     // A fortnight later neither kind of eclipse is under way.
-    FreshFrame(*earth, 2459891.5 + 14.0);
+    s = FreshInstant(*earth, 2459891.5 + 14.0, shadow).state;
     EXPECT_FALSE(s.penumbraOnEarth);
     EXPECT_FALSE(s.moonInPenumbra);
     EXPECT_FALSE(s.shadowPointValid);
@@ -67,19 +80,17 @@ TEST(EclipseShadow, ClassifiesRealEclipses) {
 
 TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast) {
     auto earth = testsupport::MakeEarth();
-    g_eclipseTrack = EclipseTrack{};
+    CEclipseShadow shadow;
+    EclipseTrack t;
     const double start = 2460408.5 + 18.0 / 24.0;
     const double step = 3.0 / 86400.0;
     // As the Earth views rebuild it: backward from the frame's time, then forward.
-    for (double jd = start; ; jd -= step) {
-        FreshFrame(*earth, jd);
-        if (!g_eclipseShadow.AddTrackPoint(true, g_renderClockState.currentTime.julianDay)) break;
-    }
-    for (double jd = start + step; ; jd += step) {
-        FreshFrame(*earth, jd);
-        if (!g_eclipseShadow.AddTrackPoint(false, g_renderClockState.currentTime.julianDay)) break;
-    }
-    const EclipseTrack& t = g_eclipseTrack;
+    for (double jd = start;; jd -= step)
+        if (!shadow.AddTrackPoint(FreshInstant(*earth, jd, shadow).state, true, jd, t))
+            break;
+    for (double jd = start + step;; jd += step)
+        if (!shadow.AddTrackPoint(FreshInstant(*earth, jd, shadow).state, false, jd, t))
+            break;
     ASSERT_GT(t.trackCount, 20);
     EXPECT_LT(t.trackCount, EclipseTrack::kCapacity);
     const AnglePair first = t.trackPoints[t.trackHead];
@@ -94,26 +105,22 @@ TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast) {
 
 class ShadowTrack : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_eclipseTrack = EclipseTrack{};
-        g_eclipseState = EclipseState{};
-        g_eclipseState.shadowPointValid = true;
-        g_renderClockState.currentTime.julianDay = 2460000.0;
-    }
+    void SetUp() override { state.shadowPointValid = true; }
     bool Add(double lonDeg, double latDeg, bool prepend, double jd = 2460000.0) {
-        g_eclipseState.shadowLongitude = lonDeg * kDeg;
-        g_eclipseState.shadowLatitude = latDeg * kDeg;
-        g_renderClockState.currentTime.julianDay = jd;
-        return g_eclipseShadow.AddTrackPoint(prepend, g_renderClockState.currentTime.julianDay);
+        state.shadowLongitude = lonDeg * kDeg;
+        state.shadowLatitude = latDeg * kDeg;
+        return shadow.AddTrackPoint(state, prepend, jd, t);
     }
-    EclipseTrack& t = g_eclipseTrack;
+    CEclipseShadow shadow;
+    EclipseState state;
+    EclipseTrack t;
 };
 
 TEST_F(ShadowTrack, KeepsPointsAboutTwoDegreesApartAndTheEndsCurrent) {
-    g_eclipseState.shadowPointValid = false;
+    state.shadowPointValid = false;
     EXPECT_FALSE(Add(0, 0, false));
     EXPECT_EQ(t.trackCount, 0);
-    g_eclipseState.shadowPointValid = true;
+    state.shadowPointValid = true;
 
     struct Step {
         double lon, lat;
@@ -171,13 +178,12 @@ TEST_F(ShadowTrack, AFullRingKeepsItsLength) {
 }
 
 TEST(EclipseShadow, GeometryWithoutAMoonDoesNotClaimAnEclipse) {
-    g_eclipseState = EclipseState{};
-    g_sunPosition = SunPosition{};
-    g_sunPosition.distance = 1.496e11;
-    g_moonPosition = MoonPosition{};  // distance 0: nothing computed yet
-    g_eclipseShadow.Update(g_renderClockState.currentTime.julianDay, g_renderClockState.siderealAngle,
-                           g_sunPosition, g_moonPosition);
-    EXPECT_FALSE(g_eclipseState.penumbraOnEarth);
-    EXPECT_FALSE(g_eclipseState.shadowPointValid);
-    EXPECT_FALSE(g_eclipseState.moonInPenumbra);
+    EclipseState state;
+    SunPosition sun;
+    sun.distance = 1.496e11;
+    const MoonPosition moon;  // distance 0: nothing computed yet
+    CEclipseShadow().Update(2460000.0, 0.0, sun, moon, state);
+    EXPECT_FALSE(state.penumbraOnEarth);
+    EXPECT_FALSE(state.shadowPointValid);
+    EXPECT_FALSE(state.moonInPenumbra);
 }

@@ -149,13 +149,12 @@ TEST(FrameOfDate, TheTopocentricMoonOfAZenithMoonIsInTheZenith)
     double ra = 0.0, dec = 0.0;
     observer.toDate.ApplyInverse(zenithRaOfDate, observer.latitude, &ra, &dec);
     const double d = 384400e3;
-    ApplyTopocentricCorrection(d * std::cos(dec) * std::cos(ra), d * std::cos(dec) * std::sin(ra),
-                               d * std::sin(dec), observer);
+    const ViewPosition seen = ApplyTopocentricCorrection(d * std::cos(dec) * std::cos(ra),
+                                                         d * std::cos(dec) * std::sin(ra), d * std::sin(dec), observer);
     double azimuth = 0.0, elevation = 0.0;
-    EquatorialToHorizontal(g_viewPosition.rightAscension, g_viewPosition.declination, &azimuth, &elevation,
-                           observer);
+    EquatorialToHorizontal(seen.rightAscension, seen.declination, &azimuth, &elevation, observer);
     EXPECT_NEAR(elevation, astro::kHalfPi, 1e-7);
-    EXPECT_NEAR(g_viewPosition.distance, d - astro::kEarthRadiusMetres, 1.0);
+    EXPECT_NEAR(seen.distance, d - astro::kEarthRadiusMetres, 1.0);
 }
 
 // The sub-solar point (day and night, satellite lighting) within 10 km, the sub-lunar
@@ -190,24 +189,27 @@ TEST(FrameOfDate, SunAndMoonGroundPointsAndTheMoonsPlace)
 TEST(FrameOfDate, EclipseShadowCentreFollowsTheCentralLine)
 {
     auto bodies = ShippedBodies();
-    CPlanet* earth = &bodies->Earth();
-    const ClockState savedClock = g_renderClockState;
+    const CPlanet& earth = bodies->Earth();
+    CEclipseShadow shadow;
     for (const CentralLineFixture& f : kCentralLineFixtures) {
         SCOPED_TRACE(testing::Message() << "JD " << f.julianDay);
-        g_eclipseState = EclipseState{};
-        g_renderClockState.currentTime.julianDay = f.julianDay;
-        g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(f.julianDay);
-        earth->UpdatePosition(*earth);
-        const HelioVector h = earth->GetHelioPosition();
+        EphemerisRecord elements;
+        GetOrbitalElementsAt(f.julianDay, earth, elements);
+        HelioPosRecord h;
+        HeliocentricFromElements(h, elements);
+        GeoPosRecord unused;
+        SunPosition sun;
+        GeocentricFromHeliocentric(earth.BodyData(), h, unused, true, sun);
+        const double siderealAngle = GreenwichMeanSiderealTime(f.julianDay);
+        MoonPosition moon;
+        ViewPosition seen;
         ComputeMoonPositionTopocentric(f.julianDay, h.x, h.y, h.z,
-                                       RenderObserverFrame(g_renderViewState, g_renderClockState));
-        g_eclipseShadow.Update(f.julianDay, GreenwichMeanSiderealTime(f.julianDay), g_sunPosition, g_moonPosition);
-        ASSERT_TRUE(g_eclipseState.shadowPointValid);
-        EXPECT_LT(KmBetween(g_eclipseState.shadowLatitude / kDeg, g_eclipseState.shadowLongitude / kDeg, f.latitude,
-                            f.longitude),
-                  25.0);
+                                       ObserverFrame{0.0, 0.0, siderealAngle, FrameOfDate(f.julianDay)}, moon, seen);
+        EclipseState state;
+        shadow.Update(f.julianDay, siderealAngle, sun, moon, state);
+        ASSERT_TRUE(state.shadowPointValid);
+        EXPECT_LT(KmBetween(state.shadowLatitude / kDeg, state.shadowLongitude / kDeg, f.latitude, f.longitude), 25.0);
     }
-    g_renderClockState = savedClock;
 }
 
 // The shadow axis takes the Sun 20.5" back along the J2000 ecliptic (annual aberration),

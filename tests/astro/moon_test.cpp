@@ -61,14 +61,15 @@ TEST(ComputeMoonPosition, FillsOneTrackEntryAndIgnoresIndicesOutsideTheArrays) {
     EXPECT_EQ(std::memcmp(&before, track.get(), sizeof before), 0);
 }
 
-TEST(ComputeMoonPositionTopocentric, GlobalsAgreeWithTheTrackAndWithEachOther) {
+TEST(ComputeMoonPositionTopocentric, AgreesWithTheTrackAndWithItself)
+{
     const double ut = 2460409.25;  // 2024-04-08 18:00 UT
     auto track = std::make_unique<MoonTrackArrays>();
     ComputeMoonPosition(*track, 0, ut);
-    ComputeMoonPositionTopocentric(ut, 1.0e11, 2.0e11, 3.0e5,
-                                   RenderObserverFrame(g_renderViewState, g_renderClockState));
+    MoonPosition p;
+    ViewPosition seen;
+    ComputeMoonPositionTopocentric(ut, 1.0e11, 2.0e11, 3.0e5, ObserverFrame{}, p, seen);
 
-    const MoonPosition& p = g_moonPosition;
     EXPECT_EQ(p.rightAscension, track->coordinates[0].first);
     EXPECT_EQ(p.declination, track->coordinates[0].second);
     EXPECT_EQ(p.distance, track->distances[0]);
@@ -85,5 +86,5 @@ TEST(ComputeMoonPositionTopocentric, GlobalsAgreeWithTheTrackAndWithEachOther) {
     EXPECT_NEAR(p.distance / 1000.0, 360000.0, 2000.0);
 
     // The observer sees the Moon from at most one Earth radius off the centre.
-    EXPECT_NEAR(g_viewPosition.distance, p.distance, 6371000.0 + 1.0);
+    EXPECT_NEAR(seen.distance, p.distance, 6371000.0 + 1.0);
 }

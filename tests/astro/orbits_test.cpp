@@ -201,31 +201,43 @@ TEST_F(ElementTable, ChoosesTheBaseRowAndInterpolatesOnlyInside) {
 }
 
 TEST(GeocentricFromHeliocentric, EarthRecordSetsTheSunAndOtherBodiesAddIt) {
-    CPlanet earth;
-    SolarOrbitDlgData d;
-    d.name = "Terra";  // the Earth is known by its record, not by its name
-    d.semiMajorAxis = kAU;
-    earth.SetUserValues(d);
-    g_renderClockState.currentTime.julianDay = 2451545.0;
-    earth.UpdatePosition(earth);
+    // The Earth at 1 AU and another body at 2 AU, both circular, in the ecliptic.
+    EphemerisRecord elements;
+    elements.a = kAU;
+    elements.M = 0.7;
+    HelioPosRecord earth;
+    HeliocentricFromElements(earth, elements);
+    elements.a = 2.0 * kAU;
+    elements.M = 2.1;
+    HelioPosRecord body;
+    HeliocentricFromElements(body, elements);
 
-    EXPECT_EQ(earth.GeoPosition().distance, 0.0);
-    EXPECT_EQ(earth.GeoPosition().X, 0.0);
-    EXPECT_NEAR(g_sunPosition.distance, earth.HelioPosition().r, 1e-3);
-    EXPECT_NEAR(g_sunPosition.angularDiameter, 0.0093, 0.00005);
-    EXPECT_NEAR(g_sunPosition.X, -earth.HelioPosition().X, 1e-3);
-    EXPECT_NEAR(g_sunPosition.rightAscension,
-                std::atan2(-earth.HelioPosition().Y, -earth.HelioPosition().X), 1e-12);
+    PlanetBodyData earthData;
+    earthData.name = "Terra";  // the Earth is known by its record, not by its name
+    GeoPosRecord geo;
+    geo.X = geo.Y = geo.Z = geo.distance = geo.angularDiameter = 5.0;  // left over from elsewhere
+    SunPosition sun;
+    GeocentricFromHeliocentric(earthData, earth, geo, true, sun);
+    EXPECT_EQ(geo.distance, 0.0);
+    EXPECT_EQ(geo.X, 0.0);
+    EXPECT_EQ(geo.angularDiameter, 0.0);
+    EXPECT_NEAR(sun.distance, earth.r, 1e-3);
+    EXPECT_NEAR(sun.angularDiameter, 0.0093, 0.00005);
+    EXPECT_NEAR(sun.X, -earth.X, 1e-3);
+    EXPECT_NEAR(sun.rightAscension, std::atan2(-earth.Y, -earth.X), 1e-12);
 
-    // A user body called "Earth" is an ordinary body: it leaves the Sun alone.
-    const SunPosition sunBefore = g_sunPosition;
-    auto impostor = MakeUserBody("Earth", 2.0 * kAU, 0.0, 0.0, 0.0, 0.0, 0.0, 2451545.0);
-    impostor->UpdatePosition(earth);
-    EXPECT_EQ(g_sunPosition.distance, sunBefore.distance);
-    EXPECT_EQ(g_sunPosition.rightAscension, sunBefore.rightAscension);
-    const GeoPosRecord& geo = impostor->GeoPosition();
-    EXPECT_NEAR(geo.X, impostor->HelioPosition().X + g_sunPosition.X, 1e-3);
+    // Any other body, even one called "Earth", is placed with the Sun and leaves it alone.
+    PlanetBodyData bodyData;
+    bodyData.name = "Earth";
+    bodyData.diameter = 1.0e6;
+    const SunPosition sunBefore = sun;
+    GeocentricFromHeliocentric(bodyData, body, geo, false, sun);
+    EXPECT_EQ(sun.distance, sunBefore.distance);
+    EXPECT_EQ(sun.rightAscension, sunBefore.rightAscension);
+    EXPECT_EQ(sun.X, sunBefore.X);
+    EXPECT_NEAR(geo.X, body.X + sun.X, 1e-3);
     EXPECT_NEAR(geo.distance, std::sqrt(geo.X * geo.X + geo.Y * geo.Y + geo.Z * geo.Z), 1e-3);
+    EXPECT_NEAR(geo.distance, kAU * std::sqrt(5.0 - 4.0 * std::cos(2.1 - 0.7)), 1e-3 * kAU);
     EXPECT_NEAR(geo.angularDiameter, 2.0 * std::atan(0.5e6 / geo.distance), 1e-15);
 }
 

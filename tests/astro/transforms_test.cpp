@@ -250,11 +250,11 @@ TEST(ApplyTopocentricCorrection, MoonOverheadComesOneEarthRadiusCloser)
     const ObserverFrame observer{0.6, 0.5, 1.0, {}};
     const double lst = 1.5;
     const double d = 384400e3;
-    ApplyTopocentricCorrection(d * std::cos(0.6) * std::cos(lst), d * std::cos(0.6) * std::sin(lst),
-                               d * std::sin(0.6), observer);
-    EXPECT_NEAR(g_viewPosition.rightAscension, lst, 1e-12);
-    EXPECT_NEAR(g_viewPosition.declination, 0.6, 1e-12);
-    EXPECT_NEAR(g_viewPosition.distance, d - kEarthRadiusMetres, 1e-6);
+    const ViewPosition seen = ApplyTopocentricCorrection(
+        d * std::cos(0.6) * std::cos(lst), d * std::cos(0.6) * std::sin(lst), d * std::sin(0.6), observer);
+    EXPECT_NEAR(seen.rightAscension, lst, 1e-12);
+    EXPECT_NEAR(seen.declination, 0.6, 1e-12);
+    EXPECT_NEAR(seen.distance, d - kEarthRadiusMetres, 1e-6);
 }
 
 TEST(ApplyTopocentricCorrection, MoonOnTheHorizonShowsTheHorizontalParallax)
@@ -262,14 +262,14 @@ TEST(ApplyTopocentricCorrection, MoonOnTheHorizonShowsTheHorizontalParallax)
     // Observer on the equator at local sidereal angle 0; the Moon rises due east.
     const ObserverFrame observer{0.0, 0.0, 0.0, {}};
     const double d = 384400e3;
-    ApplyTopocentricCorrection(0.0, d, 0.0, observer);
-    EXPECT_NEAR(g_viewPosition.rightAscension - kHalfPi, std::atan(kEarthRadiusMetres / d), 1e-12);
-    EXPECT_NEAR(g_viewPosition.declination, 0.0, 1e-15);
-    EXPECT_NEAR(g_viewPosition.distance, std::hypot(d, kEarthRadiusMetres), 1e-6);
+    const ViewPosition seen = ApplyTopocentricCorrection(0.0, d, 0.0, observer);
+    EXPECT_NEAR(seen.rightAscension - kHalfPi, std::atan(kEarthRadiusMetres / d), 1e-12);
+    EXPECT_NEAR(seen.declination, 0.0, 1e-15);
+    EXPECT_NEAR(seen.distance, std::hypot(d, kEarthRadiusMetres), 1e-6);
 
     // A local sidereal angle past pi is wrapped before use; it changes nothing.
-    ApplyTopocentricCorrection(0.0, d, 0.0, ObserverFrame{0.0, 2.0, 2.0 * kPi - 2.0, {}});
-    EXPECT_NEAR(g_viewPosition.rightAscension - kHalfPi, std::atan(kEarthRadiusMetres / d), 1e-12);
+    const ViewPosition wrapped = ApplyTopocentricCorrection(0.0, d, 0.0, ObserverFrame{0.0, 2.0, 2.0 * kPi - 2.0, {}});
+    EXPECT_NEAR(wrapped.rightAscension - kHalfPi, std::atan(kEarthRadiusMetres / d), 1e-12);
 }
 
 TEST(SphericalToCartesian, Axes)

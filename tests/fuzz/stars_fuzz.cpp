@@ -8,6 +8,7 @@
 #include "platform/DeviceContext.h"
 #include "sky/StarCatalog.h"
 #include "sky/StarInfoPanel.h"
+#include "solar/BodiesModel.h"
 #include "state/State.h"
 
 #include <vector>

@@ -184,6 +184,30 @@ TEST(PlanetElementTable, OneRowOrRepeatedDatesMoveAtTheRowsOwnMotion) {
     }
 }
 
+// A body's position update places it for the frame: the Earth's record computes the
+// frame's Sun into the render state, and every other body (whatever its name) is placed
+// with that Sun and leaves it as it is.
+TEST(PlanetPosition, TheEarthsRecordSetsTheFramesSunAndTheOthersUseIt)
+{
+    auto earth = Body(Record("Terra", 1.0));
+    g_renderClockState.currentTime.julianDay = 2451545.0;
+    g_sunPosition = SunPosition{};
+    earth->UpdatePosition(*earth);
+    EXPECT_EQ(earth->GeoPosition().distance, 0.0);
+    EXPECT_NEAR(g_sunPosition.distance, earth->HelioPosition().r, 1e-3);
+    EXPECT_NEAR(g_sunPosition.X, -earth->HelioPosition().X, 1e-3);
+    EXPECT_EQ(g_renderClockState.currentTime.dynamicalJulianDay, UniversalToDynamicalTime(2451545.0));
+
+    const SunPosition sunBefore = g_sunPosition;
+    SolarOrbitDlgData d = Record("Earth", 2.0);
+    d.meanAnomaly = d.epochMeanAnomaly = 1.0;
+    auto impostor = Body(d);
+    impostor->UpdatePosition(*earth);
+    EXPECT_EQ(g_sunPosition.distance, sunBefore.distance);
+    EXPECT_EQ(g_sunPosition.rightAscension, sunBefore.rightAscension);
+    EXPECT_NEAR(impostor->GeoPosition().X, impostor->HelioPosition().X + g_sunPosition.X, 1e-3);
+}
+
 class Magnitude : public ::testing::Test {
 protected:
     void SetUp() override {
