@@ -102,6 +102,10 @@ void CSkyReference::DrawSky(CDeviceContext& dc, const SkyFrame& sky)
     const int mode = frame.view.displayMode;
     if (mode != 1 && mode != 2)
         return;
+    if (reuse_) {
+        DrawSkyReusing(dc);
+        return;
+    }
 
     DrawBackground(dc);
     if (frame.equatorialLevel != 0)
@@ -201,6 +205,7 @@ void CSkyReference::FillSkyColour(CDeviceContext& dc)
 // twilight) up to about 90.46 degrees (band 39).
 void CSkyReference::ComputeTwilightBands()
 {
+    ForgetBands();
     const double latitude = frame.view.observer.latitude;
     const double a = std::sin(latitude) * std::sin(frame.sunDeclination);
     const double b = std::cos(latitude) * std::cos(frame.sunDeclination);
