@@ -1305,14 +1305,21 @@ void CDeviceContext::FillPolygons(const DcPolygonFill* polygons, int count, Fill
             byRow[static_cast<size_t>(fill[static_cast<size_t>(piece.row)]++)] = &piece;
     }
 
-    // Last polygon first: each sets only what no later one covers.
+    // Last polygon first: each sets only what no later one covers. A row's runs are set
+    // from left to right, so runs caught from here come sorted.
     std::vector<std::pair<long long, long long>> covered, uncovered;
+    struct Part {
+        long long x0, x1;
+        QRgb colour;
+    };
+    std::vector<Part> parts;
     for (size_t row = 0; row < rows; ++row) {
         const int begin = rowStart[row], end = rowStart[row + 1];
         if (begin == end)
             continue;
         const long long y = area.top() + static_cast<long long>(row);
         covered.clear();
+        parts.clear();
         for (int i = end - 1; i >= begin; --i) {
             const Piece& piece = *byRow[static_cast<size_t>(i)];
             uncovered.clear();
@@ -1320,8 +1327,11 @@ void CDeviceContext::FillPolygons(const DcPolygonFill* polygons, int count, Fill
             const DcBrush& brush = polygons[piece.layer].brush;
             const QRgb colour = ToQRgb(brush.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush.colour);
             for (const auto& [x0, x1] : uncovered)
-                Span(y, x0, x1, colour);
+                parts.push_back({x0, x1, colour});
         }
+        std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.x0 < b.x0; });
+        for (const Part& part : parts)
+            Span(y, part.x0, part.x1, part.colour);
     }
 }
 

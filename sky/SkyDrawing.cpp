@@ -187,16 +187,24 @@ CSkyReference::SkyColour CSkyReference::SkyColourForSunAltitude(double sinAltitu
     return {RGB(red, green, blue), e / kTwilightDepth};
 }
 
-void CSkyReference::FillSkyColour(CDeviceContext& dc)
+bool CSkyReference::LitSkyColour(SkyColour& sky)
 {
     if (!frame.atmosphericLighting)
-        return;
+        return false;
     const double latitude = frame.view.observer.latitude;
     const double s = std::sin(latitude) * std::sin(frame.sunDeclination) +
                      std::cos(latitude) * std::cos(frame.sunDeclination) *
                          std::cos(frame.view.zenithRightAscension - frame.sunRightAscension);
-    const SkyColour sky = SkyColourForSunAltitude(s);
+    sky = SkyColourForSunAltitude(s);
     g_shared.skyBrightness = sky.brightness;
+    return true;
+}
+
+void CSkyReference::FillSkyColour(CDeviceContext& dc)
+{
+    SkyColour sky;
+    if (!LitSkyColour(sky))
+        return;
     // The dome's elliptic clip keeps the colour to the disc.
     dc.FillSolidRect(frame.view.projectionRect, sky.colour);
 }

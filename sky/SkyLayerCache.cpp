@@ -8,6 +8,7 @@
 #include "astro/Transforms.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace astro;
@@ -159,14 +160,68 @@ void CSkyReference::ForgetBands()
         layers_->bandsMatch = false;
 }
 
-// The steps and their order are those of DrawSky.
+namespace {
+
+// Lays `top` (runs that do not overlap, in rows from top to bottom) over `base` (the
+// same, and sorted along each row) into `out`: every pixel once, with the colour of the
+// top run where there is one.
+void LayRunsOver(const std::vector<DcRun>& base, std::vector<DcRun>& top, std::vector<DcRun>& out)
+{
+    const auto before = [](const DcRun& a, const DcRun& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    if (!std::is_sorted(top.begin(), top.end(), before))
+        std::sort(top.begin(), top.end(), before);
+    out.clear();
+    out.reserve(base.size() + 2 * top.size());
+    size_t t = 0;
+    for (size_t b = 0; b < base.size();) {
+        const int y = base[b].y;
+        while (t < top.size() && top[t].y < y)
+            out.push_back(top[t++]);
+        const size_t rowTop = t;
+        while (t < top.size() && top[t].y == y)
+            ++t;
+        // Along the row: the base's runs cut around the top's, in order of x. A top run
+        // may reach over several base runs; coveredTo is where the last one ended.
+        size_t k = rowTop;
+        long long coveredTo = LLONG_MIN;
+        for (; b < base.size() && base[b].y == y; ++b) {
+            DcRun piece = base[b];
+            while (k < t && top[k].x1 < piece.x0) {
+                coveredTo = std::max<long long>(coveredTo, top[k].x1);
+                out.push_back(top[k++]);
+            }
+            long long from = std::max<long long>(piece.x0, coveredTo + 1);
+            while (from <= piece.x1) {
+                if (k < t && top[k].x0 <= piece.x1) {
+                    if (top[k].x0 > from)
+                        out.push_back({y, int(from), top[k].x0 - 1, piece.colour});
+                    coveredTo = std::max<long long>(coveredTo, top[k].x1);
+                    from = std::max(from, coveredTo + 1);
+                    out.push_back(top[k++]);
+                    continue;
+                }
+                out.push_back({y, int(from), piece.x1, piece.colour});
+                break;
+            }
+        }
+        while (k < t)
+            out.push_back(top[k++]);
+    }
+    while (t < top.size())
+        out.push_back(top[t++]);
+}
+
+}  // namespace
+
+// The steps and their order are those of DrawSky. The background and the sky's colour or
+// bands over it are set in one pass, each pixel once.
 void CSkyReference::DrawSkyReusing(CDeviceContext& dc)
 {
     if (!layers_)
         layers_ = std::make_unique<SkyLayerCache>();
     SkyLayerCache& cache = *layers_;
 
-    DrawBackgroundReusing(dc);
+    const bool backgroundRuns = BackgroundRuns(dc);
     const int levels[] = {frame.equatorialLevel, frame.galacticLevel, frame.compassLevel};
     for (int o = 0; o < 3; ++o) {
         if (levels[o] == 0)
@@ -194,10 +249,31 @@ void CSkyReference::DrawSkyReusing(CDeviceContext& dc)
     }
     dc.SelectClipRgn(&cache.clip);
 
-    if (!frame.FullSky() && !frame.viewLocked)
-        FillSkyColour(dc);
-    else
-        FillTwilightReusing(dc);
+    std::vector<DcRun>* sky = nullptr;
+    if (!frame.FullSky() && !frame.viewLocked) {
+        SkyColour colour;
+        cache.skyColour.clear();
+        if (LitSkyColour(colour)) {
+            // FillSkyColour's rectangle under the clip, as the painter fills it.
+            const QRect rect = QRect(QPoint(frame.view.projectionRect.left, frame.view.projectionRect.top),
+                                     QPoint(frame.view.projectionRect.right - 1, frame.view.projectionRect.bottom - 1))
+                                   .intersected(QRect(0, 0, dc.Width(), dc.Height()));
+            const QRgb pixel = ToQRgb(colour.colour);
+            for (const QRect& r : cache.clip.Region().intersected(rect))
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    cache.skyColour.push_back({y, r.left(), r.right(), pixel});
+        }
+        sky = &cache.skyColour;
+    } else {
+        TwilightRuns(dc);
+        sky = &cache.twilight.runs;
+    }
+    if (backgroundRuns) {
+        LayRunsOver(cache.background.runs, *sky, cache.sky);
+        dc.FillRuns(cache.sky.data(), cache.sky.size());
+    } else {
+        dc.FillRuns(sky->data(), sky->size());
+    }
 
     for (int o = 0; o < 3; ++o) {
         if (levels[o] == 0)
@@ -213,11 +289,11 @@ void CSkyReference::DrawSkyReusing(CDeviceContext& dc)
 
 // The background is two fills, the client area and the black sky over it. Drawn once
 // into an empty picture, the pixels it set become runs that one pass sets again.
-void CSkyReference::DrawBackgroundReusing(CDeviceContext& dc)
+bool CSkyReference::BackgroundRuns(CDeviceContext& dc)
 {
-    if (dc.HasClip()) {  // cut to a clip it does not know: drawn as it comes
+    if (dc.HasClip()) {
         DrawBackground(dc);
-        return;
+        return false;
     }
     SkyLayerCache::Runs& kept = layers_->background;
     const SkyLayerKey key = BackgroundKey(frame, dc);
@@ -242,53 +318,52 @@ void CSkyReference::DrawBackgroundReusing(CDeviceContext& dc)
         }
         kept.key = key;
     }
-    dc.FillRuns(kept.runs.data(), kept.runs.size());
     // What DrawBackground leaves set in the context.
     dc.SetDCPenColor(RGB(0, 0, 0));
     dc.SetDCBrushColor(RGB(0, 0, 0));
+    return true;
 }
 
-void CSkyReference::FillTwilightReusing(CDeviceContext& dc)
+void CSkyReference::TwilightRuns(CDeviceContext& dc)
 {
     SkyLayerCache& cache = *layers_;
     SkyLayerCache::Runs& kept = cache.twilight;
     const SkyLayerKey key = TwilightKey(frame, dc);
-    if (!cache.bandsMatch || !Matches(kept.key, key)) {
-        kept.key.reset();
-        kept.runs.clear();
-        ComputeTwilightBands();
-        TraceTwilightBands();
-        ProjectTwilightBands();
-        if (frame.FullSky())
-            BuildChartBandPolygons();
-        else
-            BuildDomeBandPolygons();
-        if (frame.atmosphericLighting) {
-            // The bands of FillTwilightBands, darkest first, filled in one pass.
-            std::vector<PixelPoint> points;
-            points.reserve(static_cast<size_t>(kBandCount) * TwilightBand::kCapacity);
-            DcPolygonFill fills[kBandCount];
-            int fillCount = 0;
-            for (int i = 0; i < kBandCount; ++i) {
-                const TwilightBand& band = bands[i];
-                if (band.hourAngle == TwilightBand::kNeverThatHigh)
-                    continue;
-                const int n = std::min(band.polygonCount, TwilightBand::kCapacity);
-                if (n < 3)
-                    continue;
-                const size_t first = points.size();
-                for (int k = 0; k < n; ++k)
-                    points.push_back({RoundToInt(band.polygon[k].x), RoundToInt(band.polygon[k].y)});
-                fills[fillCount++] = {points.data() + first, n, brushes[i]};
-            }
-            dc.CaptureRuns(&kept.runs);
-            dc.FillPolygons(fills, fillCount, FillMode::Alternate);
-            dc.CaptureRuns(nullptr);
+    if (cache.bandsMatch && Matches(kept.key, key))
+        return;
+    kept.key.reset();
+    kept.runs.clear();
+    ComputeTwilightBands();
+    TraceTwilightBands();
+    ProjectTwilightBands();
+    if (frame.FullSky())
+        BuildChartBandPolygons();
+    else
+        BuildDomeBandPolygons();
+    if (frame.atmosphericLighting) {
+        // The bands of FillTwilightBands, darkest first, filled in one pass.
+        std::vector<PixelPoint> points;
+        points.reserve(static_cast<size_t>(kBandCount) * TwilightBand::kCapacity);
+        DcPolygonFill fills[kBandCount];
+        int fillCount = 0;
+        for (int i = 0; i < kBandCount; ++i) {
+            const TwilightBand& band = bands[i];
+            if (band.hourAngle == TwilightBand::kNeverThatHigh)
+                continue;
+            const int n = std::min(band.polygonCount, TwilightBand::kCapacity);
+            if (n < 3)
+                continue;
+            const size_t first = points.size();
+            for (int k = 0; k < n; ++k)
+                points.push_back({RoundToInt(band.polygon[k].x), RoundToInt(band.polygon[k].y)});
+            fills[fillCount++] = {points.data() + first, n, brushes[i]};
         }
-        kept.key = key;
-        cache.bandsMatch = true;
+        dc.CaptureRuns(&kept.runs);
+        dc.FillPolygons(fills, fillCount, FillMode::Alternate);
+        dc.CaptureRuns(nullptr);
     }
-    dc.FillRuns(kept.runs.data(), kept.runs.size());
+    kept.key = key;
+    cache.bandsMatch = true;
 }
 
 // The lines are traced from the screen points when those changed, and each line whose

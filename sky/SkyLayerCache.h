@@ -54,6 +54,8 @@ struct SkyLayerCache {
 
     Runs background;
     Runs twilight;
+    std::vector<DcRun> skyColour;  // the dome's single colour of this frame
+    std::vector<DcRun> sky;        // the background with the colour or bands over it
     bool bandsMatch = false;  // the band records are those of twilight.key
     std::optional<SkyLayerKey> clipKey;
     DcRegion clip;

@@ -211,10 +211,16 @@ private:
     void DrawOverlayLines(CDeviceContext& dc, SkyOverlay overlay);
     void DrawOverlayLabels(CDeviceContext& dc, SkyOverlay overlay);
 
+    // The single sky colour of FillSkyColour, with the brightness factor written; false
+    // with the lighting off.
+    bool LitSkyColour(SkyColour& sky);
+
     // DrawSky with the reuse on (SkyLayerCache.cpp).
     void DrawSkyReusing(CDeviceContext& dc);
-    void DrawBackgroundReusing(CDeviceContext& dc);
-    void FillTwilightReusing(CDeviceContext& dc);
+    // The runs of the background (false: drawn as it comes, under a clip it does not
+    // know) and of the twilight bands.
+    bool BackgroundRuns(CDeviceContext& dc);
+    void TwilightRuns(CDeviceContext& dc);
     void DrawOverlayLinesReusing(CDeviceContext& dc, SkyOverlay overlay);
     // The tables' screen points (or the bands) no longer match what the reuse recorded.
     void ForgetProjection(SkyOverlay overlay);
