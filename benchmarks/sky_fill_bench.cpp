@@ -33,8 +33,7 @@ SkyFrame FrameAt(View view, double julianDay)
     f.view.observer.toDate = FrameOfDate(julianDay);
     // Locked, the view holds its centre and the observer turns under it; unlocked, the
     // centre follows the sidereal angle.
-    f.view.zenithRightAscension =
-        view == View::DomeLocked ? 95.0 * kDeg : WrapAngle(f.view.observer.siderealAngle);
+    f.view.zenithRightAscension = view == View::DomeLocked ? 95.0 * kDeg : WrapAngle(f.view.observer.siderealAngle);
     if (view == View::DomeLocked)
         f.view.observer.longitude = WrapAngle(f.view.zenithRightAscension - f.view.observer.siderealAngle);
     f.clientRect = {0, 0, kWidth, kHeight};
@@ -135,9 +134,8 @@ void BM_TwilightBandFill(benchmark::State& state)
 
 }  // namespace
 
-#define SKY_LAYER_BENCH(name)                                                                             \
-    BENCHMARK(name)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly( \
-        true)
+#define SKY_LAYER_BENCH(name) \
+    BENCHMARK(name)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 SKY_LAYER_BENCH(BM_SkyFillFullSky);
 SKY_LAYER_BENCH(BM_SkyFillDomeLocked);
 SKY_LAYER_BENCH(BM_SkyFillDomeUnlocked);

@@ -94,7 +94,11 @@ bool Matches(const std::optional<SkyLayerKey>& kept, const SkyLayerKey& key)
 // One line's pen moves, split from the others by the change of pen that starts it.
 class PathRecorder : public SkyPathSink {
 public:
-    explicit PathRecorder(std::vector<SkyLayerCache::Path>& paths) : paths_(paths) { paths_.clear(); }
+    explicit PathRecorder(std::vector<SkyLayerCache::Path>& paths)
+        : paths_(paths)
+    {
+        paths_.clear();
+    }
     void SelectKind(int kind) override { paths_.push_back({kind}); }
     void MoveTo(int x, int y) override { Add(0, x, y); }
     void LineTo(int x, int y) override { Add(1, x, y); }
@@ -134,8 +138,9 @@ bool SkyLayerKey::operator==(const SkyLayerKey& other) const
         lighting != other.lighting)
         return false;
     const double mine[] = {latitude, longitude, siderealAngle, zenithRightAscension, sunDeclination, sunRightAscension};
-    const double theirs[] = {other.latitude,      other.longitude,      other.siderealAngle,
-                             other.zenithRightAscension, other.sunDeclination, other.sunRightAscension};
+    const double theirs[] = {other.latitude,       other.longitude,
+                             other.siderealAngle,  other.zenithRightAscension,
+                             other.sunDeclination, other.sunRightAscension};
     for (size_t i = 0; i < std::size(mine); ++i)
         if (!(mine[i] == theirs[i]))
             return false;
@@ -243,8 +248,8 @@ void CSkyReference::DrawSkyReusing(CDeviceContext& dc)
     const SkyLayerKey clipKey = RasterKey(frame, dc);
     if (!Matches(cache.clipKey, clipKey)) {
         const PixelRect& rect = frame.view.projectionRect;
-        cache.clip = frame.FullSky() ? DcRegion::Rect(rect)
-                                     : DcRegion::Ellipse(rect.left, rect.top, rect.right, rect.bottom);
+        cache.clip =
+            frame.FullSky() ? DcRegion::Rect(rect) : DcRegion::Ellipse(rect.left, rect.top, rect.right, rect.bottom);
         cache.clipKey = clipKey;
     }
     dc.SelectClipRgn(&cache.clip);

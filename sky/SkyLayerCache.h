@@ -43,9 +43,9 @@ struct SkyLayerCache {
     // The pen moves of one line: its kind, then (op, x, y) for each move (0) or line (1).
     using Path = std::vector<int>;
     struct Overlay {
-        std::optional<SkyLayerKey> key;       // of the runs below
-        std::optional<SkyLayerKey> raster;    // picture, view and clip the runs were cut to
-        std::optional<SkyLayerKey> projected; // of the tables' screen points
+        std::optional<SkyLayerKey> key;        // of the runs below
+        std::optional<SkyLayerKey> raster;     // picture, view and clip the runs were cut to
+        std::optional<SkyLayerKey> projected;  // of the tables' screen points
         std::vector<Path> paths;
         std::vector<std::vector<DcRun>> runs;  // per line, in drawing order
         bool ends = false;                     // where the last pen move left the pen
@@ -56,7 +56,7 @@ struct SkyLayerCache {
     Runs twilight;
     std::vector<DcRun> skyColour;  // the dome's single colour of this frame
     std::vector<DcRun> sky;        // the background with the colour or bands over it
-    bool bandsMatch = false;  // the band records are those of twilight.key
+    bool bandsMatch = false;       // the band records are those of twilight.key
     std::optional<SkyLayerKey> clipKey;
     DcRegion clip;
     std::array<Overlay, 3> overlays;

@@ -24,9 +24,14 @@ void SelectClip(CDeviceContext& dc, Clip clip)
 {
     DcRegion region;
     switch (clip) {
-    case Clip::None: return;
-    case Clip::Rect: region = DcRegion::Rect(15, 10, 140, 95); break;
-    case Clip::Ellipse: region = DcRegion::Ellipse(5, 3, 150, 110); break;
+    case Clip::None:
+        return;
+    case Clip::Rect:
+        region = DcRegion::Rect(15, 10, 140, 95);
+        break;
+    case Clip::Ellipse:
+        region = DcRegion::Ellipse(5, 3, 150, 110);
+        break;
     case Clip::TwoRects: {
         region = DcRegion::Rect(0, 0, 70, 60);
         region.Combine(region, DcRegion::Rect(50, 40, 160, 120), RegionOp::Or);
@@ -61,14 +66,14 @@ std::vector<std::vector<PixelPoint>> BandsAndStrays(std::mt19937& random)
     std::vector<std::vector<PixelPoint>> polygons;
     for (int band = 0; band < 12; ++band) {
         const int r = 90 - 7 * band;
-        polygons.push_back({{80 - r, 60 - r / 2}, {80, 60 - r}, {80 + r + 3, 60 - r / 3}, {80 + r, 60 + r},
-                            {80 - r / 2, 60 + r + 1}});
+        polygons.push_back(
+            {{80 - r, 60 - r / 2}, {80, 60 - r}, {80 + r + 3, 60 - r / 3}, {80 + r, 60 + r}, {80 - r / 2, 60 + r + 1}});
     }
     polygons.push_back(RandomPolygon(random, 7, 40));
     polygons.push_back(RandomPolygon(random, 4, 5000));
-    polygons.push_back({{10, 10}, {100, 10}, {50, 10}});                         // flat
-    polygons.push_back({{-3000000, -20}, {3000000, 50}, {2000000, 140}});       // far ends
-    polygons.push_back({{20, 20}, {140, 100}, {140, 20}, {20, 100}});           // crossed
+    polygons.push_back({{10, 10}, {100, 10}, {50, 10}});                   // flat
+    polygons.push_back({{-3000000, -20}, {3000000, 50}, {2000000, 140}});  // far ends
+    polygons.push_back({{20, 20}, {140, 100}, {140, 20}, {20, 100}});      // crossed
     return polygons;
 }
 
@@ -119,7 +124,8 @@ TEST(DeviceContextRuns, CaughtLinesSetAgainMatchTheLinesDrawn)
             for (CDeviceContext* dc : {&drawn, &replayed}) {
                 for (size_t i = 0; i < path.size(); ++i) {
                     // Two colours, so the order of the runs matters where they cross.
-                    dc->SelectPen(i % 10 < 5 ? DcPen::Solid(width, RGB(255, 255, 0)) : DcPen::Solid(width, RGB(0, 200, 255)));
+                    dc->SelectPen(i % 10 < 5 ? DcPen::Solid(width, RGB(255, 255, 0))
+                                             : DcPen::Solid(width, RGB(0, 200, 255)));
                     if (i % 7 == 0)
                         dc->MoveTo(path[i].x, path[i].y);
                     else
@@ -129,7 +135,8 @@ TEST(DeviceContextRuns, CaughtLinesSetAgainMatchTheLinesDrawn)
             replayed.CaptureRuns(nullptr);
             // Caught, nothing was drawn yet.
             CDeviceContext untouched(160, 120);
-            EXPECT_TRUE(replayed.Image() == Checkered(untouched).Image()) << "width " << width << ", clip " << clip.name;
+            EXPECT_TRUE(replayed.Image() == Checkered(untouched).Image())
+                << "width " << width << ", clip " << clip.name;
             replayed.FillRuns(runs.data(), runs.size());
             EXPECT_TRUE(drawn.Image() == replayed.Image()) << "width " << width << ", clip " << clip.name;
         }
@@ -139,8 +146,11 @@ TEST(DeviceContextRuns, CaughtLinesSetAgainMatchTheLinesDrawn)
 TEST(DeviceContextRuns, RunsOffThePictureAreCut)
 {
     CDeviceContext dc(20, 10);
-    const DcRun runs[] = {{-1, 0, 19, 0xffffffffu}, {10, 0, 19, 0xffffffffu}, {3, -50, 2, 0xffff0000u},
-                          {4, 17, 4000, 0xff00ff00u}, {5, 9, 8, 0xff0000ffu}};
+    const DcRun runs[] = {{-1, 0, 19, 0xffffffffu},
+                          {10, 0, 19, 0xffffffffu},
+                          {3, -50, 2, 0xffff0000u},
+                          {4, 17, 4000, 0xff00ff00u},
+                          {5, 9, 8, 0xff0000ffu}};
     dc.FillRuns(runs, std::size(runs));
     QImage expected(20, 10, QImage::Format_RGB32);
     expected.fill(Qt::black);

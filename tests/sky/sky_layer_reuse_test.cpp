@@ -104,16 +104,37 @@ TEST(SkyLayerReuse, EveryFrameMatchesThePlainDrawing)
     add("one frame later", [](Step& s) { s.julianDay += kSecond / 60.0; });
     add("a minute later", [](Step& s) { s.julianDay += 60 * kSecond; });
     add("an hour later", [](Step& s) { s.julianDay += 3600 * kSecond; });
-    add("locked, a minute on", [](Step& s) { s.locked = true; s.julianDay += 60 * kSecond; });
+    add("locked, a minute on", [](Step& s) {
+        s.locked = true;
+        s.julianDay += 60 * kSecond;
+    });
     add("locked, observer moved", [](Step& s) { s.longitudeDeg = 30.0; });
     add("southern observer", [](Step& s) { s.latitudeDeg = -35.0; });
-    add("polar day", [](Step& s) { s.latitudeDeg = 75.0; s.sunDecDeg = 20.0; });
-    add("equator", [](Step& s) { s.latitudeDeg = 0.0; s.sunDecDeg = -2.3; });
-    add("smaller window", [](Step& s) { s.latitudeDeg = 48.0; s.width = 1280; s.height = 720; });
+    add("polar day", [](Step& s) {
+        s.latitudeDeg = 75.0;
+        s.sunDecDeg = 20.0;
+    });
+    add("equator", [](Step& s) {
+        s.latitudeDeg = 0.0;
+        s.sunDecDeg = -2.3;
+    });
+    add("smaller window", [](Step& s) {
+        s.latitudeDeg = 48.0;
+        s.width = 1280;
+        s.height = 720;
+    });
     add("lines without labels", [](Step& s) { s.levels = 1; });
     add("overlays off", [](Step& s) { s.levels = 0; });
-    add("overlays back, lighting off", [](Step& s) { s.levels = 2; s.lighting = false; });
-    add("dome locked", [](Step& s) { s.mode = 2; s.lighting = true; s.width = 1920; s.height = 1080; });
+    add("overlays back, lighting off", [](Step& s) {
+        s.levels = 2;
+        s.lighting = false;
+    });
+    add("dome locked", [](Step& s) {
+        s.mode = 2;
+        s.lighting = true;
+        s.width = 1920;
+        s.height = 1080;
+    });
     add("dome locked, again", [](Step&) {});
     add("dome locked, a frame later", [](Step& s) { s.julianDay += kSecond / 60.0; });
     add("dome locked, a day later", [](Step& s) { s.julianDay += 1.0; });
@@ -122,7 +143,12 @@ TEST(SkyLayerReuse, EveryFrameMatchesThePlainDrawing)
     add("dome unlocked, ten minutes later", [](Step& s) { s.julianDay += 600 * kSecond; });
     add("dome, other latitude", [](Step& s) { s.latitudeDeg = 10.0; });
     add("dome locked again", [](Step& s) { s.locked = true; });
-    add("back to the full sky", [](Step& s) { s.mode = 1; s.julianDay = t0; s.latitudeDeg = 48.0; s.locked = false; });
+    add("back to the full sky", [](Step& s) {
+        s.mode = 1;
+        s.julianDay = t0;
+        s.latitudeDeg = 48.0;
+        s.locked = false;
+    });
 
     auto fast = std::make_unique<CSkyReference>();
     auto plain = std::make_unique<CSkyReference>();
@@ -169,3 +195,29 @@ TEST(SkyLayerReuse, ProjectingByHandBetweenFramesIsNoticed)
 }
 
 }  // namespace
+
+// A context that comes with a clip of its own (the background is then cut to it) and
+// with a picture already drawn.
+TEST(SkyLayerReuse, DrawsOverAClippedPictureAsThePlainDrawingDoes)
+{
+    for (const int mode : {1, 2}) {
+        Step step;
+        step.mode = mode;
+        step.locked = true;
+        const SkyFrame frame = FrameOf(step, 95.0);
+        auto fast = std::make_unique<CSkyReference>();
+        auto plain = std::make_unique<CSkyReference>();
+        plain->SetFrameReuse(false);
+        std::vector<QImage> pictures;
+        for (CSkyReference* sky : {plain.get(), fast.get(), fast.get()}) {
+            CDeviceContext dc(step.width, step.height);
+            dc.FillSolidRect({0, 0, step.width, step.height / 2}, RGB(90, 0, 90));
+            const DcRegion clip = DcRegion::Ellipse(100, 50, 1500, 1000);
+            dc.SelectClipRgn(&clip);
+            sky->DrawSky(dc, frame);
+            pictures.push_back(dc.TakeImage());
+        }
+        EXPECT_TRUE(pictures[1] == pictures[0]) << "mode " << mode;
+        EXPECT_TRUE(pictures[2] == pictures[0]) << "mode " << mode << ", again";
+    }
+}
