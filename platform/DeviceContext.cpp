@@ -1298,11 +1298,11 @@ void CDeviceContext::FillPolygons(const DcPolygonFill* polygons, int count, Fill
         ++rowStart[static_cast<size_t>(piece.row) + 1];
     for (size_t y = 0; y < rows; ++y)
         rowStart[y + 1] += rowStart[y];
-    std::vector<const Piece*> byRow(pieces.size());
+    std::vector<Piece> byRow(pieces.size());
     {
         std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
         for (const Piece& piece : pieces)
-            byRow[static_cast<size_t>(fill[static_cast<size_t>(piece.row)]++)] = &piece;
+            byRow[static_cast<size_t>(fill[static_cast<size_t>(piece.row)]++)] = piece;
     }
 
     // Last polygon first: each sets only what no later one covers. A row's runs are set
@@ -1321,7 +1321,7 @@ void CDeviceContext::FillPolygons(const DcPolygonFill* polygons, int count, Fill
         covered.clear();
         parts.clear();
         for (int i = end - 1; i >= begin; --i) {
-            const Piece& piece = *byRow[static_cast<size_t>(i)];
+            const Piece& piece = byRow[static_cast<size_t>(i)];
             uncovered.clear();
             AddUncovered(covered, piece.x0, piece.x1, uncovered);
             const DcBrush& brush = polygons[piece.layer].brush;
