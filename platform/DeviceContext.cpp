@@ -528,8 +528,42 @@ void CDeviceContext::HorizontalRun(int y, int x0, int x1, QRgb colour)
     x1 = std::min(x1, fastArea_.right());
     if (x0 > x1)
         return;
+    if (capture_) {
+        CaptureRun(y, x0, x1, colour);
+        return;
+    }
     QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
     std::fill(line + x0, line + x1 + 1, colour);
+}
+
+void CDeviceContext::CaptureRun(int y, int x0, int x1, QRgb colour)
+{
+    // Pixels laid one after another along a row (a thin line's) become one run.
+    if (!capture_->empty()) {
+        DcRun& last = capture_->back();
+        if (last.y == y && last.colour == colour && x0 == last.x1 + 1) {
+            last.x1 = x1;
+            return;
+        }
+    }
+    capture_->push_back({y, x0, x1, colour});
+}
+
+void CDeviceContext::FillRuns(const DcRun* runs, std::size_t count)
+{
+    if (!Ready() || !runs)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DcRun& run = runs[i];
+        if (run.y < 0 || run.y >= height_)
+            continue;
+        const int x0 = std::max(run.x0, 0);
+        const int x1 = std::min(run.x1, width_ - 1);
+        if (x0 > x1)
+            continue;
+        QRgb* line = reinterpret_cast<QRgb*>(bits_ + run.y * bytesPerLine_);
+        std::fill(line + x0, line + x1 + 1, run.colour);
+    }
 }
 
 // One-pixel lines are rasterised here rather than by QPainter, which draws a line
@@ -606,8 +640,12 @@ void CDeviceContext::ThinLine(long long x0, long long y0, long long x1, long lon
             const long long minor = minor0 + q * minorStep;
             const long long px = xMajor ? major : minor;
             const long long py = xMajor ? minor : major;
-            if (px >= 0 && py >= 0 && px < w && py < h && PixelAllowed(int(px), int(py)))
-                reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = colour;
+            if (px >= 0 && py >= 0 && px < w && py < h && PixelAllowed(int(px), int(py))) {
+                if (capture_)
+                    CaptureRun(int(py), int(px), int(px), colour);
+                else
+                    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = colour;
+            }
         }
         r += 2 * am;
         if (r >= twoN) {
@@ -663,7 +701,11 @@ void CDeviceContext::Span(long long y, long long x0, long long x1, QRgb colour)
         const auto& span = spans_[static_cast<size_t>(i)];
         const long long a = std::max<long long>(x0, span.first);
         const long long b = std::min<long long>(x1, span.second);
-        if (a <= b)
+        if (a > b)
+            continue;
+        if (capture_)
+            CaptureRun(int(y), int(a), int(b), colour);
+        else
             std::fill(line + a, line + b + 1, colour);
     }
 }
@@ -1088,6 +1130,208 @@ void CDeviceContext::FillPolygon(const PixelPoint* points, int count, FillMode m
                     Span(y, crossings[k].first, crossings[k + 1].first - 1, colour);
             }
         }
+    }
+}
+
+namespace {
+
+// One edge of a polygon walked down its rows: x at row y is a.x + ceil(n / den) with
+// n = (b.x - a.x)(y - a.y) sign(b.y - a.y) and den = |b.y - a.y|, as EdgeCeil gives it,
+// kept as x = q and n = (q - a.x) den - r with 0 <= r < den and stepped by whole rows.
+struct SteppedEdge {
+    long long top = 0, bottom = 0;  // takes part in rows top..bottom-1
+    long long x = 0, r = 0;
+    long long stepX = 0, stepR = 0, den = 1;
+    int direction = 0;
+    PixelPoint a, b;
+
+    void Start(long long y)
+    {
+        const long long dy = static_cast<long long>(b.y) - a.y;
+        const long long sign = dy < 0 ? -1 : 1;
+        den = dy < 0 ? -dy : dy;
+        const long long dx = (static_cast<long long>(b.x) - a.x) * sign;
+        // ceil(v / den) and its remainder for the step and for the start.
+        auto ceilDiv = [this](__int128 v, long long& rem) {
+            __int128 q = v / den;
+            if (v % den != 0 && v > 0)
+                ++q;
+            rem = static_cast<long long>(q * den - v);
+            return static_cast<long long>(q);
+        };
+        stepX = ceilDiv(dx, stepR);
+        x = a.x + ceilDiv(static_cast<__int128>(dx) * (y - a.y), r);
+    }
+    void Step()
+    {
+        x += stepX;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            --x;
+        }
+    }
+};
+
+// Adds [x0, x1] less what `covered` (sorted, disjoint) holds to `out`, and to `covered`.
+void AddUncovered(std::vector<std::pair<long long, long long>>& covered, long long x0, long long x1,
+                  std::vector<std::pair<long long, long long>>& out)
+{
+    long long from = x0;
+    for (const auto& [c0, c1] : covered) {
+        if (c1 < from)
+            continue;
+        if (c0 > x1)
+            break;
+        if (c0 > from)
+            out.emplace_back(from, c0 - 1);
+        from = std::max(from, c1 + 1);
+        if (from > x1)
+            break;
+    }
+    if (from <= x1)
+        out.emplace_back(from, x1);
+    // Merge [x0, x1] into the covered set.
+    auto it = std::lower_bound(covered.begin(), covered.end(), std::pair{x0, LLONG_MIN});
+    if (it != covered.begin() && std::prev(it)->second + 1 >= x0)
+        --it;
+    long long m0 = x0, m1 = x1;
+    auto end = it;
+    while (end != covered.end() && end->first <= m1 + 1) {
+        m0 = std::min(m0, end->first);
+        m1 = std::max(m1, end->second);
+        ++end;
+    }
+    it = covered.erase(it, end);
+    covered.insert(it, {m0, m1});
+}
+
+}  // namespace
+
+void CDeviceContext::FillPolygons(const DcPolygonFill* polygons, int count, FillMode mode)
+{
+    if (!Ready() || !polygons || count <= 0)
+        return;
+    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
+    if (area.isEmpty())
+        return;
+
+    // Every polygon's runs, cut to the clip's columns, by row and in polygon order.
+    struct Piece {
+        int row;  // from area.top()
+        int layer;
+        long long x0, x1;
+    };
+    std::vector<Piece> pieces;
+    std::vector<SteppedEdge> edges;
+    std::vector<SteppedEdge*> active;
+    std::vector<std::pair<long long, int>> crossings;
+    const long long areaLeft = area.left(), areaRight = area.right();
+    auto addPiece = [&](long long y, int layer, long long x0, long long x1) {
+        x0 = std::max(x0, areaLeft);
+        x1 = std::min(x1, areaRight);
+        if (x0 <= x1)
+            pieces.push_back({int(y - area.top()), layer, x0, x1});
+    };
+    for (int p = 0; p < count; ++p) {
+        const DcPolygonFill& polygon = polygons[p];
+        if (!polygon.points || polygon.count < 3 || polygon.brush.kind == DcBrush::Kind::Null)
+            continue;
+        edges.clear();
+        long long firstRow = LLONG_MAX, lastRow = LLONG_MIN;
+        for (int i = 0; i < polygon.count; ++i) {
+            const PixelPoint& a = polygon.points[i];
+            const PixelPoint& b = polygon.points[(i + 1) % polygon.count];
+            if (a.y == b.y)
+                continue;
+            SteppedEdge e;
+            e.top = std::min(a.y, b.y);
+            e.bottom = std::max(a.y, b.y);
+            if (e.bottom <= area.top() || e.top > area.bottom())
+                continue;
+            e.a = a;
+            e.b = b;
+            e.direction = b.y > a.y ? 1 : -1;
+            edges.push_back(e);
+            firstRow = std::min(firstRow, e.top);
+            lastRow = std::max(lastRow, e.bottom - 1);
+        }
+        firstRow = std::max<long long>(firstRow, area.top());
+        lastRow = std::min<long long>(lastRow, area.bottom());
+        if (edges.empty() || firstRow > lastRow)
+            continue;
+        std::sort(edges.begin(), edges.end(), [](const SteppedEdge& u, const SteppedEdge& v) { return u.top < v.top; });
+        active.clear();
+        size_t next = 0;
+        for (long long y = firstRow; y <= lastRow; ++y) {
+            for (SteppedEdge* e : active)
+                e->Step();
+            while (next < edges.size() && edges[next].top <= y) {
+                edges[next].Start(y);
+                active.push_back(&edges[next++]);
+            }
+            std::erase_if(active, [y](const SteppedEdge* e) { return e->bottom <= y; });
+            crossings.clear();
+            for (const SteppedEdge* e : active)
+                crossings.emplace_back(e->x, e->direction);
+            std::sort(crossings.begin(), crossings.end());
+            if (mode == FillMode::Alternate) {
+                for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+                    addPiece(y, p, crossings[k].first, crossings[k + 1].first - 1);
+            } else {
+                int winding = 0;
+                for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+                    winding += crossings[k].second;
+                    if (winding != 0)
+                        addPiece(y, p, crossings[k].first, crossings[k + 1].first - 1);
+                }
+            }
+        }
+    }
+    if (pieces.empty())
+        return;
+
+    // By row, keeping the polygon order within each row.
+    const size_t rows = static_cast<size_t>(area.height());
+    std::vector<int> rowStart(rows + 1, 0);
+    for (const Piece& piece : pieces)
+        ++rowStart[static_cast<size_t>(piece.row) + 1];
+    for (size_t y = 0; y < rows; ++y)
+        rowStart[y + 1] += rowStart[y];
+    std::vector<Piece> byRow(pieces.size());
+    {
+        std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+        for (const Piece& piece : pieces)
+            byRow[static_cast<size_t>(fill[static_cast<size_t>(piece.row)]++)] = piece;
+    }
+
+    // Last polygon first: each sets only what no later one covers. A row's runs are set
+    // from left to right, so runs caught from here come sorted.
+    std::vector<std::pair<long long, long long>> covered, uncovered;
+    struct Part {
+        long long x0, x1;
+        QRgb colour;
+    };
+    std::vector<Part> parts;
+    for (size_t row = 0; row < rows; ++row) {
+        const int begin = rowStart[row], end = rowStart[row + 1];
+        if (begin == end)
+            continue;
+        const long long y = area.top() + static_cast<long long>(row);
+        covered.clear();
+        parts.clear();
+        for (int i = end - 1; i >= begin; --i) {
+            const Piece& piece = byRow[static_cast<size_t>(i)];
+            uncovered.clear();
+            AddUncovered(covered, piece.x0, piece.x1, uncovered);
+            const DcBrush& brush = polygons[piece.layer].brush;
+            const QRgb colour = ToQRgb(brush.kind == DcBrush::Kind::DcColour ? dcBrushColour_ : brush.colour);
+            for (const auto& [x0, x1] : uncovered)
+                parts.push_back({x0, x1, colour});
+        }
+        std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.x0 < b.x0; });
+        for (const Part& part : parts)
+            Span(y, part.x0, part.x1, part.colour);
     }
 }
 

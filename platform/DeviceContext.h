@@ -164,6 +164,22 @@ private:
     QRegion region_;
 };
 
+// A run of pixels of one colour on one row, x0..x1 inclusive.
+struct DcRun {
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+    QRgb colour = 0;
+    bool operator==(const DcRun&) const = default;
+};
+
+// One polygon of CDeviceContext::FillPolygons.
+struct DcPolygonFill {
+    const PixelPoint* points = nullptr;
+    int count = 0;
+    DcBrush brush;
+};
+
 // What TextOut was asked to draw, for tests that read a frame's texts.
 struct DcTextRecord {
     int x = 0;
@@ -239,6 +255,20 @@ public:
     // corner is (left edges and top rows included, right edges and bottom rows not).
     void FillPolygon(const PixelPoint* points, int count, FillMode mode, const DcBrush& brush);
 
+    // Fills the polygons in order, leaving the pixels FillPolygon would leave called on
+    // each in turn, but setting every pixel once: to the brush of the last polygon that
+    // covers it. Nested fills (bands of a sky painted darkest first) cost one layer.
+    void FillPolygons(const DcPolygonFill* polygons, int count, FillMode mode);
+
+    // While runs is set, the pixels that the context sets itself (lines, polygon fills,
+    // rectangles and small ellipses, row by row under the clip) are appended to runs
+    // instead of being drawn; nullptr draws again. What the painter draws (text, large
+    // ellipses, outlined polygons, FillSolidRect) is not caught.
+    void CaptureRuns(std::vector<DcRun>* runs) { capture_ = runs; }
+    // Sets the pixels of runs, cut to the image but not to the clip: runs caught under a
+    // clip were cut to it then.
+    void FillRuns(const DcRun* runs, std::size_t count);
+
     // Fills without touching pen, brush or background colour.
     void FillSolidRect(const PixelRect& r, COLORREF colour);
     void FillRegion(const DcRegion& region, const DcBrush& brush);
@@ -284,6 +314,7 @@ private:
     void SetClip(const QRegion* region);
     void Begin();
     void HorizontalRun(int y, int x0, int x1, QRgb colour);  // x0..x1 inclusive, x0 <= x1
+    void CaptureRun(int y, int x0, int x1, QRgb colour);
     // x0..x1 inclusive on row y, cut to the image and to the clip, whatever its shape.
     void Span(long long y, long long x0, long long x1, QRgb colour);
     void WideLine(long long x0, long long y0, long long x1, long long y1);
@@ -323,6 +354,7 @@ private:
     mutable std::optional<QFontMetrics> metrics_;
 
     std::vector<DcTextRecord>* textRecords_ = nullptr;
+    std::vector<DcRun>* capture_ = nullptr;
 
     bool hasClip_ = false;
     QRegion clip_;

@@ -104,6 +104,10 @@ void CSkyReference::DrawSky(CDeviceContext& dc, const SkyFrame& sky)
     const int mode = frame.view.displayMode;
     if (mode != 1 && mode != 2)
         return;
+    if (reuse_) {
+        DrawSkyReusing(dc);
+        return;
+    }
 
     DrawBackground(dc);
     if (frame.equatorialLevel != 0)
@@ -185,16 +189,24 @@ CSkyReference::SkyColour CSkyReference::SkyColourForSunAltitude(double sinAltitu
     return {RGB(red, green, blue), e / kTwilightDepth};
 }
 
-void CSkyReference::FillSkyColour(CDeviceContext& dc)
+bool CSkyReference::LitSkyColour(SkyColour& sky)
 {
     if (!frame.atmosphericLighting)
-        return;
+        return false;
     const double latitude = frame.view.observer.latitude;
     const double s = std::sin(latitude) * std::sin(frame.sunDeclination) +
                      std::cos(latitude) * std::cos(frame.sunDeclination) *
                          std::cos(frame.view.zenithRightAscension - frame.sunRightAscension);
-    const SkyColour sky = SkyColourForSunAltitude(s);
+    sky = SkyColourForSunAltitude(s);
     g_shared.skyBrightness = sky.brightness;
+    return true;
+}
+
+void CSkyReference::FillSkyColour(CDeviceContext& dc)
+{
+    SkyColour sky;
+    if (!LitSkyColour(sky))
+        return;
     // The dome's elliptic clip keeps the colour to the disc.
     dc.FillSolidRect(frame.view.projectionRect, sky.colour);
 }
@@ -203,6 +215,7 @@ void CSkyReference::FillSkyColour(CDeviceContext& dc)
 // twilight) up to about 90.46 degrees (band 39).
 void CSkyReference::ComputeTwilightBands()
 {
+    ForgetBands();
     const double latitude = frame.view.observer.latitude;
     const double a = std::sin(latitude) * std::sin(frame.sunDeclination);
     const double b = std::cos(latitude) * std::cos(frame.sunDeclination);

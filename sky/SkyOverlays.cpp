@@ -3,6 +3,8 @@
 
 #include "sky/SkyReference.h"
 
+#include "sky/SkyLayerCache.h"
+
 #include "astro/Formatting.h"
 #include "astro/Transforms.h"
 
@@ -60,6 +62,15 @@ OverlayPens PensFor(SkyOverlay overlay)
     return p;
 }
 
+}  // namespace
+
+DcPen SkyOverlayPen(SkyOverlay overlay, int kind)
+{
+    return PensFor(overlay).ForKind(kind);
+}
+
+namespace {
+
 class DeviceContextSink : public SkyPathSink {
 public:
     DeviceContextSink(CDeviceContext& dc, const OverlayPens& pens) : dc_(dc), pens_(pens) {}
@@ -99,16 +110,19 @@ void CSkyReference::ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels, 
 
 void CSkyReference::ProjectEquatorialOverlay()
 {
+    ForgetProjection(SkyOverlay::Equatorial);
     ProjectSkyTable(equatorialLines, equatorialLabels, true);
 }
 
 void CSkyReference::ProjectGalacticOverlay()
 {
+    ForgetProjection(SkyOverlay::Galactic);
     ProjectSkyTable(galacticLines, galacticLabels, false);
 }
 
 void CSkyReference::ProjectHorizonOverlay()
 {
+    ForgetProjection(SkyOverlay::Horizon);
     const int lineCount = std::clamp(horizonLines.count, 0, SkyLineTable::kCapacity);
     for (int l = 0; l < lineCount; ++l) {
         SkyLine& line = horizonLines.lines[l];

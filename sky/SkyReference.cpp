@@ -1,4 +1,5 @@
 #include "sky/SkyReference.h"
+#include "sky/SkyLayerCache.h"
 
 #include "astro/Transforms.h"
 

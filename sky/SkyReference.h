@@ -9,7 +9,8 @@
 // fixed arrays (a few megabytes), so it lives on the heap or inside an object that does.
 //
 // SkyReference.cpp builds the tables, SkyDrawing.cpp draws the sky and its twilight,
-// SkyOverlays.cpp projects and draws the reference lines and labels.
+// SkyOverlays.cpp projects and draws the reference lines and labels, SkyLayerCache.cpp
+// keeps what one frame drew for the next frames of the same view.
 
 #include "astro/Projections.h"
 #include "astro/StarDotTable.h"
@@ -17,6 +18,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/Geometry.h"
 
+#include <memory>
 #include <string>
 
 // A point in view pixels, not yet rounded.
@@ -111,6 +113,8 @@ SkyFrame RenderSkyFrame();
 
 enum class SkyOverlay { Equatorial, Galactic, Horizon };
 
+struct SkyLayerCache;
+
 // Receives the pen moves of the reference lines; the drawing passes them to the device
 // context, tests record them.
 class SkyPathSink {
@@ -129,6 +133,7 @@ public:
     static constexpr double kStep = 0.04363323129985824;
 
     CSkyReference();
+    ~CSkyReference();
     CSkyReference(const CSkyReference&) = delete;
     CSkyReference& operator=(const CSkyReference&) = delete;
 
@@ -139,6 +144,13 @@ public:
     // The twilight bands' points are projected in batches that keep the plain projection's
     // pixels; with `plain` set each point takes the plain projection itself (tests compare).
     void SetPlainProjection(bool plain) { plainProjection_ = plain; }
+
+    // Whether DrawSky reuses what it drew for an earlier frame whose inputs were the same
+    // (the background, the clip, the twilight bands, each overlay's lines, down to the
+    // single line) and fills the bands in one pass (on by default). Off, every frame is
+    // drawn step by step from the tables. Both leave the same pixels.
+    void SetFrameReuse(bool on) { reuse_ = on; }
+    bool FrameReuse() const { return reuse_; }
 
     // The steps of DrawSky; each reads `frame`.
     void DrawBackground(CDeviceContext& dc);
@@ -203,4 +215,22 @@ private:
     void ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels, bool ofDate);
     void DrawOverlayLines(CDeviceContext& dc, SkyOverlay overlay);
     void DrawOverlayLabels(CDeviceContext& dc, SkyOverlay overlay);
+
+    // The single sky colour of FillSkyColour, with the brightness factor written; false
+    // with the lighting off.
+    bool LitSkyColour(SkyColour& sky);
+
+    // DrawSky with the reuse on (SkyLayerCache.cpp).
+    void DrawSkyReusing(CDeviceContext& dc);
+    // The runs of the background (false: drawn as it comes, under a clip it does not
+    // know) and of the twilight bands.
+    bool BackgroundRuns(CDeviceContext& dc);
+    void TwilightRuns(CDeviceContext& dc);
+    void DrawOverlayLinesReusing(CDeviceContext& dc, SkyOverlay overlay);
+    // The tables' screen points (or the bands) no longer match what the reuse recorded.
+    void ForgetProjection(SkyOverlay overlay);
+    void ForgetBands();
+
+    bool reuse_ = true;
+    std::unique_ptr<SkyLayerCache> layers_;
 };

@@ -45,3 +45,54 @@ TEST_F(SkyLayerDoc, DrawsTheSkyOfTheRenderState)
 }
 
 }  // namespace
+
+namespace {
+
+// The sky frame's layers up to the bodies, with every overlay on, into a new picture.
+QImage SkyFrameLayers(CKestrineDoc& doc)
+{
+    const PixelRect client = g_renderViewState.clientRect;
+    CDeviceContext dc(client.right, client.bottom);
+    doc.frameLayers.updateSkyBodies();
+    doc.frameLayers.drawSky(dc);
+    doc.frameLayers.drawConstellations(dc);
+    doc.frameLayers.drawSkyBodies(dc);
+    return dc.TakeImage();
+}
+
+}  // namespace
+
+// The layers drawn over the sky find the picture and the context as the plain sky
+// drawing leaves them, in each sky view, also when the sky comes from what an earlier
+// frame kept.
+TEST_F(SkyLayerDoc, LaterLayersSeeTheSameSkyWithAndWithoutReuse)
+{
+    struct View {
+        const char* name;
+        int mode;
+        bool locked;
+    } views[] = {{"full sky", 1, false}, {"dome locked", 2, true}, {"dome unlocked", 2, false}};
+    for (const View& view : views) {
+        g_renderViewState.displayMode = view.mode;
+        g_renderViewState.clientRect = {0, 0, 1280, 720};
+        g_renderViewState.projectionRect = ComputeViewLayout(view.mode, g_renderViewState.clientRect).projection;
+        g_renderViewState.currentLocation.latitudeRad = 48 * kDeg;
+        g_renderViewState.viewLocked = view.locked;
+        g_renderViewState.zenithRightAscension = 95 * kDeg;
+        g_renderClockState.siderealAngle = 95 * kDeg;
+        g_renderClockState.currentTime.julianDay = 2460018.5;
+        g_renderSkyViewState.atmosphericLighting = true;
+        g_renderSkyViewState.constellationLevel = 2;
+        g_renderSkyViewState.equatorialLevel = 2;
+        g_renderSkyViewState.galacticLevel = 2;
+        g_renderDisplayState.compassLevel = 2;
+
+        doc->skyReference->SetFrameReuse(false);
+        const QImage plain = SkyFrameLayers(*doc);
+        doc->skyReference->SetFrameReuse(true);
+        const QImage first = SkyFrameLayers(*doc);
+        const QImage again = SkyFrameLayers(*doc);
+        EXPECT_TRUE(first == plain) << view.name;
+        EXPECT_TRUE(again == plain) << view.name << ", again";
+    }
+}
