@@ -149,6 +149,7 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
     // A track or circle that crosses the map's side edge runs off the edge before it comes
     // in from the other side: those pieces end at the map, not in the margin round it.
     // Markers and names keep the clip of the projection rectangle.
+    labelStore_.NewFrame();
     const PixelRect projectionRect = g_renderViewState.projectionRect;
     const DcRegion projection = DcRegion::Rect(projectionRect);
     DcRegion tracks;
@@ -173,6 +174,8 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
 
 void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
 {
+    if (!front)  // the back pass comes first in a globe frame
+        labelStore_.NewFrame();
     const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
     dc.SelectClipRgn(&projection);
     DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
@@ -238,7 +241,7 @@ void CSatelliteManager::DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteReco
 {
     DrawMarkerEllipse(dc, r.markerPoint, MarkerInflation(s.markerSize, true), MarkerColour(r, s));
     if (s.showNameLabel != 0)
-        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName, labelLayouts_);
+        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName, labelStore_, r.nameLabel);
 }
 
 void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -338,7 +341,7 @@ void CSatelliteManager::DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRe
         dc.LineTo(at.x, at.y);
     }
     if (s.showNameLabel != 0)
-        dc.TextOut(at.x + 8, at.y, r.objectName, labelLayouts_);
+        dc.TextOut(at.x + 8, at.y, r.objectName, labelStore_, r.nameLabel);
 }
 
 void CSatelliteManager::DrawSelectionHighlight(CDeviceContext& dc, bool front)
