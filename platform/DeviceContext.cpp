@@ -723,7 +723,7 @@ inline double RoundOf(double v)
 // point would, so its sides fall on the same pixels as the painter's wide lines.
 // The ends lie within kMargin of the image here (Segment cuts them), so every value
 // rounded below is small.
-void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1)
+void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1, bool startCap)
 {
     const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
     if (area.isEmpty())
@@ -766,6 +766,8 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
         }
         // The round caps.
         for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            if (!startCap && ex == ax && ey == ay)
+                continue;
             const double d = sy - ey;
             if (d * d > r2)
                 continue;
@@ -796,10 +798,34 @@ void CDeviceContext::LineTo(int x, int y)
 
 void CDeviceContext::Polyline(const PixelPoint* points, int count)
 {
-    if (!points)
+    if (!points || pen_.style == PenStyle::Null || !Ready())
         return;
-    for (int i = 1; i < count; ++i)
-        Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    if (pen_.width <= 1) {
+        for (int i = 1; i < count; ++i)
+            Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        return;
+    }
+    // A wide line's segments meet at round caps: the one that ends a segment is the
+    // one that would start the next, so each joint's cap is filled once.
+    const long long w = Width();
+    const long long h = Height();
+    auto near = [&](long long x, long long y) {
+        return x >= -kMargin && y >= -kMargin && x <= w + kMargin && y <= h + kMargin;
+    };
+    bool joined = false;  // the cap at the next segment's start is filled
+    for (int i = 1; i < count; ++i) {
+        const long long x0 = points[i - 1].x, y0 = points[i - 1].y;
+        const long long x1 = points[i].x, y1 = points[i].y;
+        if (x0 == x1 && y0 == y1)
+            continue;
+        if (near(x0, y0) && near(x1, y1)) {
+            WideLine(x0, y0, x1, y1, !joined);
+            joined = true;
+        } else {
+            Segment(x0, y0, x1, y1);  // cut to the margin: its ends move
+            joined = false;
+        }
+    }
 }
 
 COLORREF CDeviceContext::SetPixel(int x, int y, COLORREF colour)

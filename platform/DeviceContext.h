@@ -267,7 +267,9 @@ public:
     PixelPoint MoveTo(int x, int y);  // returns the previous position
     void LineTo(int x, int y);
     PixelPoint CurrentPosition() const { return position_; }
-    void Polyline(const PixelPoint* points, int count);  // leaves out the last point
+    // Segments from point to point, as LineTo draws them (leaving out the last point);
+    // the position does not move.
+    void Polyline(const PixelPoint* points, int count);
 
     COLORREF SetPixel(int x, int y, COLORREF colour);
     COLORREF GetPixel(int x, int y) const;  // black outside the image
@@ -338,7 +340,8 @@ private:
     void HorizontalRun(int y, int x0, int x1, QRgb colour);  // x0..x1 inclusive, x0 <= x1
     // x0..x1 inclusive on row y, cut to the image and to the clip, whatever its shape.
     void Span(long long y, long long x0, long long x1, QRgb colour);
-    void WideLine(long long x0, long long y0, long long x1, long long y1);
+    // startCap false leaves out the round cap at the start (filled by the segment before).
+    void WideLine(long long x0, long long y0, long long x1, long long y1, bool startCap = true);
     // A small ellipse with a one-pixel outline or none, set from the runs the painter
     // makes of one that size; false when it is not such an ellipse.
     bool StampEllipse(int left, int top, int right, int bottom);
