@@ -1290,18 +1290,23 @@ private:
     std::unordered_map<std::string, ShapedText> older_;
 };
 
+thread_local ShapedTexts t_shapedTexts;
+thread_local bool t_shapedTextsCleared = false;  // registered to go with the application
+
 ShapedTexts& ThreadShapedTexts()
 {
-    thread_local ShapedTexts texts;
-    thread_local bool registered = false;
-    if (!registered) {
-        registered = true;
-        // The user-interface thread's texts go before the application takes its fonts
+    if (!t_shapedTextsCleared) {
+        // The application thread's texts go before the application takes its fonts
         // down; other threads' go when they end.
-        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
-            qAddPostRoutine([] { ThreadShapedTexts().Clear(); });
+        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread()) {
+            t_shapedTextsCleared = true;
+            qAddPostRoutine([] {
+                t_shapedTexts.Clear();
+                t_shapedTextsCleared = false;
+            });
+        }
     }
-    return texts;
+    return t_shapedTexts;
 }
 
 // Texts that keep their shape from frame to frame: short ones on one line.
