@@ -779,8 +779,17 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
             from = std::min(from, capFrom);
             to = std::max(to, capTo);
         }
-        if (from <= to)
+        if (from > to)
+            continue;
+        if (fastClip_) {  // the rows lie within the clip's rectangle already
+            const long long a = std::max<long long>(from, fastArea_.left());
+            const long long b = std::min<long long>(to, fastArea_.right());
+            QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
+            for (long long x = a; x <= b; ++x)
+                line[x] = colour;
+        } else {
             Span(y, from, to, colour);
+        }
     }
 }
 
