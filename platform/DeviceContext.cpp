@@ -1259,7 +1259,8 @@ constexpr std::size_t kLongestShapedText = 200;  // bytes; longer texts are shap
 
 struct ShapedText {
     int advance = 0;
-    std::optional<QStaticText> layout;  // made the first time the text is drawn
+    bool drawn = false;                 // drawn once: a text drawn again gets its layout
+    std::optional<QStaticText> layout;  // made the second time the text is drawn
 };
 
 class ShapedTexts {
@@ -1361,7 +1362,10 @@ int CDeviceContext::ShapedAdvance(const std::string& utf8, const QStaticText** s
     if (!ThreadShapedTexts().keep || !Keepable(utf8))
         return Metrics().horizontalAdvance(ToQString(utf8));
     ShapedText& entry = ThreadShapedTexts().Find(font_.Id(), utf8, Metrics());
-    if (shaped) {
+    if (shaped && !entry.drawn) {
+        // A text written once (a clock's reading) is not worth a layout of its own.
+        entry.drawn = true;
+    } else if (shaped) {
         if (!entry.layout) {
             QStaticText layout(ToQString(utf8));
             layout.setTextFormat(Qt::PlainText);
@@ -1599,7 +1603,8 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcLabelStore&
         textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
     if (utf8.empty())
         return 0;
-    if (bkMode_ != BkMode::Opaque)
+    // Labels are made only in a context that draws, with the frame's rendering hints.
+    if (bkMode_ != BkMode::Opaque || !Ready())
         return PlainTextOut(x, y, utf8);
     store.Bind(font_, textColour_, bkColour_);
     DcLabelStore::Label* label = store.Find(handle, utf8);
@@ -1614,7 +1619,7 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcLabelStore&
     if (label->block == DcLabelStore::kNoPicture)
         return PlainTextOut(x, y, utf8);
     QRect box;
-    if (Ready() && TextBox(x, y, label->advance, box))
+    if (TextBox(x, y, label->advance, box))
         CopyLabel(store, *label, box.left(), box.top());
     return label->advance;
 }

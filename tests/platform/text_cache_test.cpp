@@ -141,7 +141,7 @@ TEST(LabelStore, LabelsDrawThePlainTextsPixels)
 }
 
 // A handle whose label now has another name draws the new name; a transparent
-// background draws as plain text.
+// background draws as plain text; a context that draws nothing makes no label.
 TEST(LabelStore, RenamedOrTransparentLabelsDrawTheirOwnText)
 {
     DcLabelStore store;
@@ -166,6 +166,14 @@ TEST(LabelStore, RenamedOrTransparentLabelsDrawTheirOwnText)
             EXPECT_EQ(images[1], images[0]) << name;
         }
     }
+    EXPECT_EQ(store.LabelCount(), 2u);
+
+    // A context without a picture measures the name but makes no label.
+    CDeviceContext empty(0, 0);
+    empty.SelectFont(LabelFont());
+    empty.SetBkMode(BkMode::Opaque);
+    DcLabelHandle unused;
+    EXPECT_GT(empty.TextOut(0, 0, "NOAA 15", store, unused), 0);
     EXPECT_EQ(store.LabelCount(), 2u);
 }
 
