@@ -1538,12 +1538,16 @@ void CDeviceContext::MakeLabel(DcLabelStore& store, DcLabelStore::Label& label)
         painter.setPen(ToQColor(textColour_));
         painter.drawText(QPoint(margin, margin + fm.ascent()), text);
         painter.end();
-        const QRect box(margin, margin, width, height);
-        for (int y = 0; y < ink.height(); ++y) {
+        const int inkWidth = ink.width(), inkHeight = ink.height();
+        for (int y = 0; y < inkHeight; ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
-            for (int x = 0; x < ink.width(); ++x)
-                if (qAlpha(line[x]) != 0 && !box.contains(x, y))
+            const bool boxRow = y >= margin && y < margin + height;
+            for (int x = 0; x < inkWidth; ++x) {
+                if (boxRow && x == margin)
+                    x = margin + width;  // the box's own columns
+                if (x < inkWidth && qAlpha(line[x]) != 0)
                     return;
+            }
         }
     }
     QImage picture(width, height, QImage::Format_RGB32);
