@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -59,27 +60,81 @@ double WrapToPi(double a)
     return a;
 }
 
+// A line of one pen width handed to the device context as polylines: the points are
+// gathered while the pen's colour stays and the line stays joined, and each such run is
+// drawn with one call, with the pen it was gathered under.
+class TrackLine {
+public:
+    TrackLine(CDeviceContext& dc, int width) : dc_(dc), width_(width), points_(Points()) { points_.clear(); }
+    TrackLine(const TrackLine&) = delete;
+    TrackLine& operator=(const TrackLine&) = delete;
+
+    void Pen(COLORREF colour)
+    {
+        if (hasPen_ && colour == colour_)
+            return;
+        Flush();
+        hasPen_ = true;
+        colour_ = colour;
+        dc_.SelectPen(DcPen::Solid(width_, colour));
+    }
+    void MoveTo(PixelPoint p)
+    {
+        Flush();
+        points_.assign(1, p);
+    }
+    void LineTo(PixelPoint p) { points_.push_back(p); }
+    // Draws what is gathered; the context's position ends at the line's last point, as
+    // when the line is drawn segment by segment.
+    void Finish()
+    {
+        Flush();
+        if (!points_.empty())
+            dc_.MoveTo(points_.back().x, points_.back().y);
+    }
+
+private:
+    static std::vector<PixelPoint>& Points()
+    {
+        thread_local std::vector<PixelPoint> points;  // kept, so a frame allocates nothing
+        return points;
+    }
+    void Flush()
+    {
+        if (points_.size() >= 2)
+            dc_.Polyline(points_.data(), static_cast<int>(points_.size()));
+        if (!points_.empty())
+            points_.erase(points_.begin(), points_.end() - 1);
+    }
+
+    CDeviceContext& dc_;
+    int width_;
+    std::vector<PixelPoint>& points_;
+    bool hasPen_ = false;
+    COLORREF colour_ = 0;
+};
+
 // A map segment from a to b whose longitudes (less the central one) lie on opposite
 // far sides crosses the map's side edge: drawn off the edge on one side and in from
 // the other, never as a line across the whole map.
-void MapSegment(CDeviceContext& dc, PixelPoint a, double aLongitude, PixelPoint b, double bLongitude,
+void MapSegment(TrackLine& line, PixelPoint a, double aLongitude, PixelPoint b, double bLongitude,
                 double centralLongitude, int width)
 {
     const double da = WrapToPi(aLongitude - centralLongitude);
     const double db = WrapToPi(bLongitude - centralLongitude);
     if (da * db < 0.0 && std::fabs(da) > kPi / 2 && std::fabs(db) > kPi / 2) {
         const int shift = da > 0.0 ? width : -width;
-        dc.LineTo(b.x + shift, b.y);
-        dc.MoveTo(a.x - shift, a.y);
+        line.LineTo({b.x + shift, b.y});
+        line.MoveTo({a.x - shift, a.y});
     }
-    dc.LineTo(b.x, b.y);
+    line.LineTo(b);
 }
 
 // A polyline on the globe of which only the segments with an end on the near side are
 // drawn; consecutive drawn segments stay joined.
 class NearSidePolyline {
 public:
-    explicit NearSidePolyline(CDeviceContext& dc) : dc_(dc) {}
+    explicit NearSidePolyline(TrackLine& line) : line_(line) {}
     void Segment(float depthA, float depthB, PixelPoint a, PixelPoint b)
     {
         if (depthA < 0.0f && depthB < 0.0f) {
@@ -87,13 +142,13 @@ public:
             return;
         }
         if (!drawing_)
-            dc_.MoveTo(a.x, a.y);
-        dc_.LineTo(b.x, b.y);
+            line_.MoveTo(a);
+        line_.LineTo(b);
         drawing_ = true;
     }
 
 private:
-    CDeviceContext& dc_;
+    TrackLine& line_;
     bool drawing_ = false;
 };
 
@@ -149,6 +204,7 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
     // A track or circle that crosses the map's side edge runs off the edge before it comes
     // in from the other side: those pieces end at the map, not in the margin round it.
     // Markers and names keep the clip of the projection rectangle.
+    labelStore_.NewFrame();
     const PixelRect projectionRect = g_renderViewState.projectionRect;
     const DcRegion projection = DcRegion::Rect(projectionRect);
     DcRegion tracks;
@@ -173,6 +229,8 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
 
 void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
 {
+    if (!front)  // the back pass comes first in a globe frame
+        labelStore_.NewFrame();
     const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
     dc.SelectClipRgn(&projection);
     DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
@@ -203,20 +261,17 @@ void CSatelliteManager::DrawGroundTrackOnMap(CDeviceContext& dc, const CSatellit
     CSatelliteTrack& slot = *held;
     const CSatelliteTrackPoint* points = slot.Points();
     const int width = viewParams_->screenRect.Width();
-    COLORREF colour = 0xFFFFFFFF;
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
-    dc.MoveTo(a->groundPoint.x, a->groundPoint.y);
+    TrackLine line(dc, 2);
+    line.MoveTo(a->groundPoint);
     for (int i = 1; i < slot.count; ++i) {
         const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
-        const COLORREF c = kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0];
-        if (c != colour) {
-            colour = c;
-            dc.SelectPen(DcPen::Solid(2, colour));
-        }
-        MapSegment(dc, a->groundPoint, a->longitude, b->groundPoint, b->longitude, viewParams_->mapCentralLongitude,
+        line.Pen(kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0]);
+        MapSegment(line, a->groundPoint, a->longitude, b->groundPoint, b->longitude, viewParams_->mapCentralLongitude,
                    width);
         a = b;
     }
+    line.Finish();
 }
 
 void CSatelliteManager::DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -226,11 +281,13 @@ void CSatelliteManager::DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteR
         return;
     const CSatelliteFootprint& f = *r.footprint;
     const int width = viewParams_->screenRect.Width();
-    dc.SelectPen(DcPen::Solid(1, kFootprintColour));
-    dc.MoveTo(f.screen[0].x, f.screen[0].y);
+    TrackLine line(dc, 1);
+    line.Pen(kFootprintColour);
+    line.MoveTo(f.screen[0]);
     for (int j = 1; j < CSatelliteFootprint::kPoints; ++j)
-        MapSegment(dc, f.screen[j - 1], f.longitude[j - 1], f.screen[j], f.longitude[j],
+        MapSegment(line, f.screen[j - 1], f.longitude[j - 1], f.screen[j], f.longitude[j],
                    viewParams_->mapCentralLongitude, width);
+    line.Finish();
 }
 
 void CSatelliteManager::DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -238,7 +295,7 @@ void CSatelliteManager::DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteReco
 {
     DrawMarkerEllipse(dc, r.markerPoint, MarkerInflation(s.markerSize, true), MarkerColour(r, s));
     if (s.showNameLabel != 0)
-        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName, labelLayouts_);
+        dc.TextOut(r.markerPoint.x + 7, r.markerPoint.y, r.objectName, labelStore_, r.nameLabel);
 }
 
 void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -252,21 +309,17 @@ void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatell
         return;
     CSatelliteTrack& slot = *held;
     const CSatelliteTrackPoint* points = slot.Points();
-    COLORREF colour = 0xFFFFFFFF;
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
-    NearSidePolyline line(dc);
+    TrackLine line(dc, 2);
+    NearSidePolyline near(line);
     for (int i = 1; i < slot.count; ++i) {
         const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
-        if (a->groundDepth >= 0.0f || b->groundDepth >= 0.0f) {
-            const COLORREF c = kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0];
-            if (c != colour) {
-                colour = c;
-                dc.SelectPen(DcPen::Solid(2, colour));
-            }
-        }
-        line.Segment(a->groundDepth, b->groundDepth, a->groundPoint, b->groundPoint);
+        if (a->groundDepth >= 0.0f || b->groundDepth >= 0.0f)
+            line.Pen(kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0]);
+        near.Segment(a->groundDepth, b->groundDepth, a->groundPoint, b->groundPoint);
         a = b;
     }
+    line.Finish();
 }
 
 void CSatelliteManager::DrawFootprintOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -275,10 +328,12 @@ void CSatelliteManager::DrawFootprintOnGlobe(CDeviceContext& dc, const CSatellit
     if (s.showVisibilityCircle != 1 || !r.footprint)
         return;
     const CSatelliteFootprint& f = *r.footprint;
-    dc.SelectPen(DcPen::Solid(1, kFootprintColour));
-    NearSidePolyline line(dc);
+    TrackLine line(dc, 1);
+    line.Pen(kFootprintColour);
+    NearSidePolyline near(line);
     for (int j = 1; j < CSatelliteFootprint::kPoints; ++j)
-        line.Segment(f.depth[j - 1], f.depth[j], f.screen[j - 1], f.screen[j]);
+        near.Segment(f.depth[j - 1], f.depth[j], f.screen[j - 1], f.screen[j]);
+    line.Finish();
 }
 
 void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,
@@ -338,7 +393,7 @@ void CSatelliteManager::DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRe
         dc.LineTo(at.x, at.y);
     }
     if (s.showNameLabel != 0)
-        dc.TextOut(at.x + 8, at.y, r.objectName, labelLayouts_);
+        dc.TextOut(at.x + 8, at.y, r.objectName, labelStore_, r.nameLabel);
 }
 
 void CSatelliteManager::DrawSelectionHighlight(CDeviceContext& dc, bool front)

@@ -1,5 +1,7 @@
 #include "platform/DeviceContext.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QFontMetrics>
 #include <QPen>
 #include <QPolygon>
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -165,9 +168,29 @@ constexpr int kLargestFontPixels = 1000;
 
 // ---------------------------------------------------------------- fonts
 
+namespace {
+
+// One number for every font description met so far, so that caches of laid-out texts
+// key on a number rather than on the font.
+std::uint32_t FontIdOf(const QFont& font)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::uint32_t> ids;
+    const std::string key = font.key().toStdString();
+    std::scoped_lock held(lock);
+    return ids.try_emplace(key, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
+
+}  // namespace
+
+DcFont::DcFont(QFont font) : font_(std::move(font)), id_(FontIdOf(font_))
+{
+}
+
 DcFont::DcFont() : font_(Make("MS Shell Dlg", kNormal, false))
 {
     font_.setPixelSize(11);  // 8 points at 96 dpi
+    id_ = FontIdOf(font_);
 }
 
 QString DcFont::SubstituteFace(const std::string& face, bool* forceBold)
@@ -742,7 +765,7 @@ inline double RoundOf(double v)
 // point would, so its sides fall on the same pixels as the painter's wide lines.
 // The ends lie within kMargin of the image here (Segment cuts them), so every value
 // rounded below is small.
-void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1)
+void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1, bool startCap)
 {
     const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
     if (area.isEmpty())
@@ -785,6 +808,8 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
         }
         // The round caps.
         for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            if (!startCap && ex == ax && ey == ay)
+                continue;
             const double d = sy - ey;
             if (d * d > r2)
                 continue;
@@ -796,8 +821,17 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
             from = std::min(from, capFrom);
             to = std::max(to, capTo);
         }
-        if (from <= to)
+        if (from > to)
+            continue;
+        if (fastClip_) {  // the rows lie within the clip's rectangle already
+            const long long a = std::max<long long>(from, fastArea_.left());
+            const long long b = std::min<long long>(to, fastArea_.right());
+            QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
+            for (long long x = a; x <= b; ++x)
+                line[x] = colour;
+        } else {
             Span(y, from, to, colour);
+        }
     }
 }
 
@@ -815,10 +849,34 @@ void CDeviceContext::LineTo(int x, int y)
 
 void CDeviceContext::Polyline(const PixelPoint* points, int count)
 {
-    if (!points)
+    if (!points || pen_.style == PenStyle::Null || !Ready())
         return;
-    for (int i = 1; i < count; ++i)
-        Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    if (pen_.width <= 1) {
+        for (int i = 1; i < count; ++i)
+            Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        return;
+    }
+    // A wide line's segments meet at round caps: the one that ends a segment is the
+    // one that would start the next, so each joint's cap is filled once.
+    const long long w = Width();
+    const long long h = Height();
+    auto near = [&](long long x, long long y) {
+        return x >= -kMargin && y >= -kMargin && x <= w + kMargin && y <= h + kMargin;
+    };
+    bool joined = false;  // the cap at the next segment's start is filled
+    for (int i = 1; i < count; ++i) {
+        const long long x0 = points[i - 1].x, y0 = points[i - 1].y;
+        const long long x1 = points[i].x, y1 = points[i].y;
+        if (x0 == x1 && y0 == y1)
+            continue;
+        if (near(x0, y0) && near(x1, y1)) {
+            WideLine(x0, y0, x1, y1, !joined);
+            joined = true;
+        } else {
+            Segment(x0, y0, x1, y1);  // cut to the margin: its ends move
+            joined = false;
+        }
+    }
 }
 
 COLORREF CDeviceContext::SetPixel(int x, int y, COLORREF colour)
@@ -1430,71 +1488,435 @@ int CDeviceContext::TextHeight() const
     return fm.ascent() + fm.descent();
 }
 
+// ---------------------------------------------------------------- text
+
+namespace {
+
+// Texts shaped on this thread, kept across frames: every frame writes mostly the same
+// labels, and shaping them (and measuring them) again each time is most of the cost of
+// text. Keyed by the font's number and the text; colours play no part in the shape.
+// Two generations of at most kShapedTexts each: when the newer one is full it becomes
+// the older and the oldest is dropped, so texts still in use come back into the newer
+// and the memory stays bounded.
+constexpr std::size_t kShapedTexts = 2048;
+constexpr std::size_t kLongestShapedText = 200;  // bytes; longer texts are shaped each time
+
+struct ShapedText {
+    int advance = 0;
+    bool drawn = false;                 // drawn once: a text drawn again gets its layout
+    std::optional<QStaticText> layout;  // made the second time the text is drawn
+};
+
+class ShapedTexts {
+public:
+    ShapedText& Find(std::uint32_t font, const std::string& utf8, const QFontMetrics& metrics)
+    {
+        key_.assign(reinterpret_cast<const char*>(&font), sizeof font);
+        key_.append(utf8);
+        auto found = recent_.find(key_);
+        if (found != recent_.end())
+            return found->second;
+        ShapedText entry;
+        auto old = older_.find(key_);
+        if (old != older_.end()) {
+            entry = std::move(old->second);
+            older_.erase(old);
+        } else {
+            entry.advance = metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        }
+        if (recent_.size() >= kShapedTexts) {
+            older_ = std::move(recent_);
+            recent_ = {};
+        }
+        return recent_.emplace(key_, std::move(entry)).first->second;
+    }
+    void Clear()
+    {
+        recent_.clear();
+        older_.clear();
+    }
+    std::size_t Count() const { return recent_.size() + older_.size(); }
+    bool keep = true;
+
+private:
+    std::string key_;
+    std::unordered_map<std::string, ShapedText> recent_;
+    std::unordered_map<std::string, ShapedText> older_;
+};
+
+thread_local ShapedTexts t_shapedTexts;
+thread_local bool t_shapedTextsCleared = false;  // registered to go with the application
+
+ShapedTexts& ThreadShapedTexts()
+{
+    if (!t_shapedTextsCleared) {
+        // The application thread's texts go before the application takes its fonts
+        // down; other threads' go when they end.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread()) {
+            t_shapedTextsCleared = true;
+            qAddPostRoutine([] {
+                t_shapedTexts.Clear();
+                t_shapedTextsCleared = false;
+            });
+        }
+    }
+    return t_shapedTexts;
+}
+
+// Texts that keep their shape from frame to frame: short ones on one line.
+bool Keepable(const std::string& utf8)
+{
+    if (utf8.size() > kLongestShapedText)
+        return false;
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+QString ToQString(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A label's picture is kept only up to this size.
+constexpr int kWidestLabel = 2048;
+constexpr int kTallestLabel = 255;
+// The store's pictures stay within this many pages (offsets are 32 bits).
+constexpr std::size_t kLabelStorePages = 2048;
+
+}  // namespace
+
+void CDeviceContext::KeepShapedTexts(bool keep)
+{
+    ThreadShapedTexts().keep = keep;
+    if (!keep)
+        ThreadShapedTexts().Clear();
+}
+
+std::size_t CDeviceContext::KeptShapedTexts()
+{
+    return ThreadShapedTexts().Count();
+}
+
+int CDeviceContext::ShapedAdvance(const std::string& utf8, const QStaticText** shaped) const
+{
+    if (shaped)
+        *shaped = nullptr;
+    if (!ThreadShapedTexts().keep || !Keepable(utf8))
+        return Metrics().horizontalAdvance(ToQString(utf8));
+    ShapedText& entry = ThreadShapedTexts().Find(font_.Id(), utf8, Metrics());
+    if (shaped && !entry.drawn) {
+        // A text written once (a clock's reading) is not worth a layout of its own.
+        entry.drawn = true;
+    } else if (shaped) {
+        if (!entry.layout) {
+            QStaticText layout(ToQString(utf8));
+            layout.setTextFormat(Qt::PlainText);
+            layout.prepare(QTransform(), font_.Font());
+            entry.layout = std::move(layout);
+        }
+        *shaped = &*entry.layout;
+    }
+    return entry.advance;
+}
+
 PixelSize CDeviceContext::GetTextExtent(const std::string& utf8) const
 {
     const QFontMetrics& fm = Metrics();
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    // horizontalAdvance counts trailing blanks, which callers use to space runs.
-    return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+    // The advance counts trailing blanks, which callers use to space runs.
+    return {ShapedAdvance(utf8, nullptr), fm.ascent() + fm.descent()};
 }
 
-DcTextCache::Entry& DcTextCache::Find(const std::string& utf8, const QFont& font, const QFontMetrics& metrics,
-                                      COLORREF text, COLORREF background)
+// ---------------------------------------------------------------- label store
+
+void DcLabelStore::NewFrame()
 {
-    if (!hasFont_ || font_ != font || text_ != text || background_ != background || entries_.size() >= capacity_) {
-        entries_.clear();
-        pictureBytes_ = 0;
-        font_ = font;
-        text_ = text;
-        background_ = background;
-        hasFont_ = true;
-    }
-    auto found = entries_.find(utf8);
-    if (found != entries_.end())
-        return found->second;
-    const QString qtext = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    Entry entry;
-    entry.layout.setText(qtext);
-    entry.layout.setTextFormat(Qt::PlainText);
-    entry.layout.setPerformanceHint(QStaticText::AggressiveCaching);
-    entry.layout.prepare(QTransform(), font);
-    entry.advance = metrics.horizontalAdvance(qtext);
-    return entries_.emplace(utf8, std::move(entry)).first->second;
+    ++frame_;
+    lastFramesBytes_[1] = lastFramesBytes_[0];
+    lastFramesBytes_[0] = usedBytes_;
+    usedBytes_ = 0;
+    // Labels not drawn in the last two frames go once they take more room than those
+    // drawn (two frames, since a globe frame draws its labels in two passes).
+    const std::size_t used = std::max(lastFramesBytes_[0], lastFramesBytes_[1]);
+    if ((pages_.size() << kPageShift) > 2 * used + (std::size_t(4) << 20))
+        Compact();
 }
 
-int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcTextCache& cache)
+std::size_t DcLabelStore::PictureCount() const
+{
+    std::size_t count = 0;
+    for (const Label& label : labels_)
+        if (label.live && label.block != kNoPicture)
+            ++count;
+    return count;
+}
+
+std::size_t DcLabelStore::Bytes() const
+{
+    std::size_t bytes = (pages_.size() << kPageShift) + scratch_.capacity() +
+                        pages_.capacity() * sizeof(pages_[0]) + labels_.capacity() * sizeof(Label) + freeSlots_.capacity() * sizeof(std::uint32_t) +
+                        palette_.capacity() * sizeof(QRgb);
+    for (const Label& label : labels_)
+        if (label.text.capacity() > 15)
+            bytes += label.text.capacity() + 1;
+    return bytes;
+}
+
+void DcLabelStore::Bind(const DcFont& font, COLORREF text, COLORREF background)
+{
+    if (bound_ && text == text_ && background == background_ && font.Id() == font_.Id())
+        return;
+    Clear();
+    bound_ = true;
+    font_ = font;
+    text_ = text;
+    background_ = background;
+    palette_.assign(1, ToQRgb(background));
+}
+
+void DcLabelStore::Clear()
+{
+    // Slot generations keep counting, so no handle given out before is taken for one
+    // given out after.
+    labels_.clear();
+    freeSlots_.clear();
+    labelCount_ = 0;
+    pages_.clear();
+    pageUsed_ = 0;
+    usedBytes_ = 0;
+    lastFramesBytes_[0] = lastFramesBytes_[1] = 0;
+    palette_.clear();
+    paletteIndex_.clear();
+}
+
+DcLabelStore::Label* DcLabelStore::Find(const DcLabelHandle& handle, const std::string& utf8)
+{
+    if (handle.slot >= labels_.size())
+        return nullptr;
+    Label& label = labels_[handle.slot];
+    if (!label.live || label.generation != handle.generation || label.text != utf8)
+        return nullptr;
+    return &label;
+}
+
+DcLabelStore::Label& DcLabelStore::Add(const std::string& utf8, DcLabelHandle& handle)
+{
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(labels_.size());
+        labels_.emplace_back();
+    }
+    Label& label = labels_[slot];
+    label = Label{};
+    label.text = utf8;
+    label.generation = generation_++;
+    label.live = true;
+    ++labelCount_;
+    handle.slot = slot;
+    handle.generation = label.generation;
+    return label;
+}
+
+std::uint32_t DcLabelStore::Allocate(std::size_t bytes)
+{
+    bytes = (bytes + 1) & ~std::size_t(1);  // blocks stay aligned for their 16-bit columns
+    if (pages_.empty() || pageUsed_ + bytes > (std::size_t(1) << kPageShift)) {
+        if (pages_.size() >= kLabelStorePages || bytes > (std::size_t(1) << kPageShift))
+            return kNoPicture;
+        pages_.push_back(std::make_unique<std::uint8_t[]>(std::size_t(1) << kPageShift));
+        pageUsed_ = 0;
+    }
+    const auto at = static_cast<std::uint32_t>(((pages_.size() - 1) << kPageShift) + pageUsed_);
+    pageUsed_ += bytes;
+    return at;
+}
+
+void DcLabelStore::Compact()
+{
+    std::vector<std::unique_ptr<std::uint8_t[]>> pages = std::move(pages_);
+    pages_.clear();
+    pageUsed_ = 0;
+    for (std::uint32_t slot = 0; slot < labels_.size(); ++slot) {
+        Label& label = labels_[slot];
+        if (!label.live)
+            continue;
+        if (label.lastFrame + 2 < frame_) {
+            label.live = false;
+            label.text = std::string();
+            freeSlots_.push_back(slot);
+            --labelCount_;
+            continue;
+        }
+        if (label.block == kNoPicture)
+            continue;
+        const std::uint8_t* from = pages[label.block >> kPageShift].get() + (label.block & ((1u << kPageShift) - 1));
+        label.block = Allocate(label.blockBytes);  // never fails: the kept labels fitted before
+        std::memcpy(Block(label.block), from, label.blockBytes);
+    }
+}
+
+// The label's box drawn as the plain text path draws it, kept when it can be kept
+// exactly: every pixel of the box in the palette, no glyph reaching out of the box.
+void CDeviceContext::MakeLabel(DcLabelStore& store, DcLabelStore::Label& label)
+{
+    const QFontMetrics& fm = Metrics();
+    const QString text = ToQString(label.text);
+    label.advance = fm.horizontalAdvance(text);
+    const int width = label.advance;
+    const int height = fm.ascent() + fm.descent();
+    if (width <= 0 || height <= 0 || width > kWidestLabel || height > kTallestLabel || !Keepable(label.text) ||
+        textColour_ == bkColour_)
+        return;
+    const int margin = height;
+    {
+        // Glyphs that reach out of the box would draw over what lies round it.
+        QImage ink(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        QPainter painter(&ink);
+        painter.setRenderHints(painter_.renderHints());
+        painter.setFont(font_.Font());
+        painter.setPen(ToQColor(textColour_));
+        painter.drawText(QPoint(margin, margin + fm.ascent()), text);
+        painter.end();
+        const int inkWidth = ink.width(), inkHeight = ink.height();
+        for (int y = 0; y < inkHeight; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+            const bool boxRow = y >= margin && y < margin + height;
+            for (int x = 0; x < inkWidth; ++x) {
+                if (boxRow && x == margin)
+                    x = margin + width;  // the box's own columns
+                if (x < inkWidth && qAlpha(line[x]) != 0)
+                    return;
+            }
+        }
+    }
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(ToQColor(bkColour_));
+    QPainter painter(&picture);
+    painter.setRenderHints(painter_.renderHints());
+    painter.setFont(font_.Font());
+    painter.setPen(ToQColor(textColour_));
+    painter.drawText(QPoint(0, fm.ascent()), text);
+    painter.end();
+
+    // Each row as its first and last inked columns and the palette indexes between.
+    std::vector<std::uint8_t>& block = store.scratch_;
+    block.assign(4 * std::size_t(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int first = width, last = -1;
+        for (int x = 0; x < width; ++x) {
+            if ((line[x] | 0xFF000000u) != store.palette_[0]) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        const std::uint16_t columns[2] = {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(std::max(last, 0))};
+        std::memcpy(block.data() + 4 * std::size_t(y), columns, sizeof columns);
+        for (int x = first; x <= last; ++x) {
+            const QRgb colour = line[x] | 0xFF000000u;
+            std::size_t index = 0;
+            if (colour != store.palette_[0]) {
+                auto known = store.paletteIndex_.find(colour);
+                if (known != store.paletteIndex_.end()) {
+                    index = known->second;
+                } else {
+                    index = store.palette_.size();
+                    if (index == 256)  // more colours than a byte can name: drawn as text
+                        return;
+                    store.palette_.push_back(colour);
+                    store.paletteIndex_.emplace(colour, static_cast<std::uint8_t>(index));
+                }
+            }
+            block.push_back(static_cast<std::uint8_t>(index));
+        }
+    }
+    const std::uint32_t at = store.Allocate(block.size());
+    if (at == DcLabelStore::kNoPicture)
+        return;
+    std::memcpy(store.Block(at), block.data(), block.size());
+    label.block = at;
+    label.blockBytes = static_cast<std::uint32_t>(block.size());
+    label.width = static_cast<std::uint16_t>(width);
+    label.height = static_cast<std::uint16_t>(height);
+}
+
+int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle)
 {
     if (textRecords_)
         textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
     if (utf8.empty())
         return 0;
-    DcTextCache::Entry& entry = cache.Find(utf8, font_.Font(), Metrics(), textColour_, bkColour_);
-    QRect box;
-    if (!Ready() || !TextBox(x, y, entry.advance, box))
-        return entry.advance;
-    if (bkMode_ == BkMode::Opaque) {
-        if (entry.picture.isNull() && cache.pictureBytes_ < cache.pictureLimit_) {
-            // The box drawn once as it is drawn here: the background, then the glyphs.
-            QImage picture(box.size(), QImage::Format_RGB32);
-            picture.fill(ToQColor(bkColour_));
-            QPainter painter(&picture);
-            painter.setRenderHints(painter_.renderHints());
-            painter.setFont(font_.Font());
-            painter.setPen(ToQColor(textColour_));
-            painter.drawStaticText(QPointF(0.0, 0.0), entry.layout);
-            painter.end();
-            cache.pictureBytes_ += static_cast<std::size_t>(picture.sizeInBytes());
-            entry.picture = std::move(picture);
-        }
-        if (!entry.picture.isNull()) {
-            CopyBlock(entry.picture, entry.picture.rect(), box.left(), box.top());
-            return entry.advance;
-        }
+    // Labels are made only in a context that draws, with the frame's rendering hints.
+    if (bkMode_ != BkMode::Opaque || !Ready())
+        return PlainTextOut(x, y, utf8);
+    store.Bind(font_, textColour_, bkColour_);
+    DcLabelStore::Label* label = store.Find(handle, utf8);
+    if (!label) {
+        label = &store.Add(utf8, handle);
+        MakeLabel(store, *label);
     }
-    PrepareText(box);
-    // The layout's line starts at the font's ascent above the baseline, as drawText's.
-    painter_.drawStaticText(QPointF(box.left(), box.top()), entry.layout);
-    return entry.advance;
+    if (label->lastFrame != store.frame_) {
+        label->lastFrame = store.frame_;
+        store.usedBytes_ += label->blockBytes;
+    }
+    if (label->block == DcLabelStore::kNoPicture)
+        return PlainTextOut(x, y, utf8);
+    QRect box;
+    if (TextBox(x, y, label->advance, box))
+        CopyLabel(store, *label, box.left(), box.top());
+    return label->advance;
+}
+
+void CDeviceContext::CopyLabel(const DcLabelStore& store, const DcLabelStore::Label& label, int x, int y)
+{
+    const QRgb* palette = store.palette_.data();
+    const QRgb background = palette[0];
+    const long long w = label.width;
+    const std::uint8_t* block = store.Block(label.block);
+    const std::uint8_t* source = block + 4 * std::size_t(label.height);  // the first row's inked indexes
+    for (int row = 0; row < label.height; ++row) {
+        std::uint16_t columns[2];
+        std::memcpy(columns, block + 4 * std::size_t(row), sizeof columns);
+        const long long inkFrom = x + static_cast<long long>(columns[0]);
+        const long long inkTo = x + static_cast<long long>(columns[1]);
+        const std::uint8_t* ink = source;  // index of column inkFrom
+        if (inkFrom <= inkTo)
+            source += inkTo - inkFrom + 1;
+        const long long py = static_cast<long long>(y) + row;
+        if (py < 0 || py >= Height())
+            continue;
+        QRgb* line = reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_);
+        auto copy = [&](long long a, long long b) {  // image columns a..b, cut to the box
+            a = std::max<long long>(a, x);
+            b = std::min<long long>(b, x + w - 1);
+            if (a > b)
+                return;
+            if (inkFrom > inkTo) {  // a row of background only
+                std::fill(line + a, line + b + 1, background);
+                return;
+            }
+            const long long inkA = std::max(a, inkFrom), inkB = std::min(b, inkTo);
+            if (a < inkA)
+                std::fill(line + a, line + std::min(b + 1, inkA), background);
+            for (long long c = inkA; c <= inkB; ++c)
+                line[c] = palette[ink[c - inkFrom]];
+            if (inkB < b)
+                std::fill(line + std::max(a, inkB + 1), line + b + 1, background);
+        };
+        if (fastClip_) {
+            if (py >= fastArea_.top() && py <= fastArea_.bottom())
+                copy(fastArea_.left(), fastArea_.right());
+            continue;
+        }
+        const auto r = static_cast<size_t>(py);
+        for (int i = rowStart_[r]; i < rowStart_[r + 1]; ++i)
+            copy(spans_[static_cast<size_t>(i)].first, spans_[static_cast<size_t>(i)].second);
+    }
 }
 
 void CDeviceContext::CopyBlock(const QImage& picture, const QRect& from, int x, int y)
@@ -1561,13 +1983,21 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8)
         textRecords_->push_back({x, y, utf8, textColour_, textAlign_});
     if (utf8.empty())
         return 0;
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const int advance = Metrics().horizontalAdvance(text);
+    return PlainTextOut(x, y, utf8);
+}
+
+int CDeviceContext::PlainTextOut(int x, int y, const std::string& utf8)
+{
+    const QStaticText* shaped = nullptr;
+    const int advance = ShapedAdvance(utf8, Ready() ? &shaped : nullptr);
     QRect box;
     if (!Ready() || !TextBox(x, y, advance, box))
         return advance;
     PrepareText(box);
-    painter_.drawText(QPoint(box.left(), box.top() + Metrics().ascent()), text);
+    if (shaped)  // the layout's line starts at the font's ascent above the baseline, as drawText's
+        painter_.drawStaticText(QPointF(box.left(), box.top()), *shaped);
+    else
+        painter_.drawText(QPoint(box.left(), box.top() + Metrics().ascent()), ToQString(utf8));
     return advance;
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/LabelHandle.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -27,6 +28,8 @@
 #include <QRegion>
 #include <QStaticText>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -86,47 +89,89 @@ public:
     static DcFont FromQFont(const QFont& font);
 
     const QFont& Font() const { return font_; }
+    // The same number for fonts that draw alike, for caches of laid-out texts.
+    std::uint32_t Id() const { return id_; }
 
     // The family the face becomes here, and whether it asks for a bold weight.
     static QString SubstituteFace(const std::string& face, bool* forceBold = nullptr);
 
 private:
-    explicit DcFont(QFont font) : font_(std::move(font)) {}
+    explicit DcFont(QFont font);
     static QFont Make(const std::string& face, int weight, bool italic);
     QFont font_;
+    std::uint32_t id_ = 0;
 };
 
-// Laid-out texts kept from frame to frame, for a layer that writes the same many short
-// texts in one font every frame (the satellites' names): a text is shaped once, not at
-// every frame, and a text on an opaque background is kept as a finished picture of its
-// box (up to pictureBytes in all), copied in place of drawing its glyphs. One cache
-// serves one font and one pair of colours; it forgets everything when they change or
-// when it holds more than its capacity of texts.
-class DcTextCache {
+// Finished label pictures kept from frame to frame, for a layer that writes the same
+// many short texts in one font and one pair of colours on an opaque background every
+// frame (the satellites' names). A label is shaped and drawn once; later frames copy
+// its box from the store, reached through the caller's handle, without looking the
+// text up. The pictures are kept compactly, one byte a pixel into the store's palette
+// (the colours that the text's edges blend to), and a label that does not fit that form
+// (more colours than the palette holds, glyphs reaching out of the box, a very long
+// text) is drawn as plain text instead, with the same pixels.
+//
+// The store holds every label drawn in the last frame however many there are. Labels
+// not drawn lately are dropped once they take more room than the ones in use; a change
+// of font or colours forgets them all.
+class DcLabelStore {
 public:
-    explicit DcTextCache(std::size_t capacity = 70000, std::size_t pictureBytes = 64u << 20)
-        : capacity_(capacity), pictureLimit_(pictureBytes)
-    {
-    }
+    DcLabelStore() = default;
+
+    // Marks the start of a frame, for the store's housekeeping.
+    void NewFrame();
+    std::size_t LabelCount() const { return labelCount_; }
+    // How many of them are kept as pictures (the others are drawn as text).
+    std::size_t PictureCount() const;
+    // Bytes of the pictures and the labels' records.
+    std::size_t Bytes() const;
 
 private:
     friend class CDeviceContext;
-    struct Entry {
-        QStaticText layout;
+    static constexpr std::uint32_t kNoPicture = UINT32_MAX;
+    struct Label {
+        std::string text;
+        std::uint32_t generation = 0;  // of the slot: a freed slot makes its handles stale
+        std::uint32_t lastFrame = 0;
+        // Where its picture lies: page and offset of a block of, for each row, the first
+        // and last inked columns (16 bits each), then each row's inked palette indexes.
+        std::uint32_t block = kNoPicture;
+        std::uint32_t blockBytes = 0;
         int advance = 0;
-        QImage picture;  // the opaque box, once drawn
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+        bool live = false;
     };
-    Entry& Find(const std::string& utf8, const QFont& font, const QFontMetrics& metrics, COLORREF text,
-                COLORREF background);
+    // Serves this font and these colours from now on, forgetting every label when
+    // they differ from the ones served so far.
+    void Bind(const DcFont& font, COLORREF text, COLORREF background);
+    Label* Find(const DcLabelHandle& handle, const std::string& utf8);
+    Label& Add(const std::string& utf8, DcLabelHandle& handle);
+    void Clear();
+    void Compact();
 
-    std::size_t capacity_;
-    std::size_t pictureLimit_;
-    std::size_t pictureBytes_ = 0;
-    QFont font_;
+    DcFont font_;
+    bool bound_ = false;
     COLORREF text_ = 0;
     COLORREF background_ = 0;
-    bool hasFont_ = false;
-    std::unordered_map<std::string, Entry> entries_;
+    std::uint32_t frame_ = 1;
+    std::uint32_t generation_ = 1;  // the next slot generation
+    std::vector<Label> labels_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t labelCount_ = 0;
+    static constexpr int kPageShift = 20;  // pages of 1 MB
+    std::uint32_t Allocate(std::size_t bytes);
+    std::uint8_t* Block(std::uint32_t at) const
+    {
+        return pages_[at >> kPageShift].get() + (at & ((1u << kPageShift) - 1));
+    }
+    std::vector<std::unique_ptr<std::uint8_t[]>> pages_;
+    std::size_t pageUsed_ = 0;  // bytes of the last page in use
+    std::vector<std::uint8_t> scratch_;
+    std::size_t usedBytes_ = 0;  // pixel bytes of the labels drawn in the current frame
+    std::size_t lastFramesBytes_[2] = {0, 0};  // and in the two before
+    std::vector<QRgb> palette_;  // entry 0: the background
+    std::unordered_map<QRgb, std::uint8_t> paletteIndex_;
 };
 
 enum class FillMode { Alternate, Winding };
@@ -238,7 +283,9 @@ public:
     PixelPoint MoveTo(int x, int y);  // returns the previous position
     void LineTo(int x, int y);
     PixelPoint CurrentPosition() const { return position_; }
-    void Polyline(const PixelPoint* points, int count);  // leaves out the last point
+    // Segments from point to point, as LineTo draws them (leaving out the last point);
+    // the position does not move.
+    void Polyline(const PixelPoint* points, int count);
 
     COLORREF SetPixel(int x, int y, COLORREF colour);
     COLORREF GetPixel(int x, int y) const;  // black outside the image
@@ -283,12 +330,19 @@ public:
     // the text's width, as GetTextExtent measures it, so runs laid side by side
     // need no second measurement.
     int TextOut(int x, int y, const std::string& utf8);
-    // The same, drawing a layout kept in cache (the same pixels, shaped only once).
-    int TextOut(int x, int y, const std::string& utf8, DcTextCache& cache);
+    // The same, drawn from a label store through the caller's handle (the same
+    // pixels); the handle is set when the label is made.
+    int TextOut(int x, int y, const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
     // Width (trailing blanks included) and cell height of the text.
     PixelSize GetTextExtent(const std::string& utf8) const;
     int TextAscent() const;
     int TextHeight() const;
+
+    // Texts are shaped once and kept across frames and contexts, on each thread (a
+    // bounded number of them). For tests: whether this thread keeps them (when not, every
+    // text is shaped afresh, the plain path), and how many it keeps.
+    static void KeepShapedTexts(bool keep);
+    static std::size_t KeptShapedTexts();
 
     // Every TextOut from now on is also appended to records (nullptr stops it).
     void RecordTexts(std::vector<DcTextRecord>* records) { textRecords_ = records; }
@@ -317,10 +371,18 @@ private:
     void CaptureRun(int y, int x0, int x1, QRgb colour);
     // x0..x1 inclusive on row y, cut to the image and to the clip, whatever its shape.
     void Span(long long y, long long x0, long long x1, QRgb colour);
-    void WideLine(long long x0, long long y0, long long x1, long long y1);
+    // startCap false leaves out the round cap at the start (filled by the segment before).
+    void WideLine(long long x0, long long y0, long long x1, long long y1, bool startCap = true);
     // A small ellipse with a one-pixel outline or none, set from the runs the painter
     // makes of one that size; false when it is not such an ellipse.
     bool StampEllipse(int left, int top, int right, int bottom);
+    // Draws a stored label's box at (x, y), cut to the image and the clip.
+    void CopyLabel(const DcLabelStore& store, const DcLabelStore::Label& label, int x, int y);
+    void MakeLabel(DcLabelStore& store, DcLabelStore::Label& label);
+    // The text's width and, when it is to be drawn, its shaped form, kept across
+    // frames; shaped is null when the text is not kept.
+    int ShapedAdvance(const std::string& utf8, const QStaticText** shaped) const;
+    int PlainTextOut(int x, int y, const std::string& utf8);
     // Copies the block from of a picture of the image's format to (x, y), cut to the
     // image and the clip; from lies within the picture.
     void CopyBlock(const QImage& picture, const QRect& from, int x, int y);

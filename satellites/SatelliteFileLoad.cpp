@@ -591,6 +591,7 @@ bool CSatelliteFileLoad::ParseElementsRecord()
     CSatelliteRecord& r = m_.records_[m_.count_];
     static_cast<SatelliteElementSet&>(r) = set;
     r.objectName = Field(OBJECT_NAME);
+    r.nameLabel.Reset();
     r.objectId = Field(OBJECT_ID);
     r.shown = false;
     r.customSettings = false;
@@ -830,8 +831,10 @@ bool CSatelliteFileLoad::ParseCatalogRecord()
     }
 
     r.notes = Field(NOTES);
-    if (columns_[OBJECT_NAME] >= 0)
+    if (columns_[OBJECT_NAME] >= 0) {
         r.objectName = Field(OBJECT_NAME);
+        r.nameLabel.Reset();
+    }
     if (columns_[OBJECT_ID] >= 0)
         r.objectId = Field(OBJECT_ID);
 

@@ -388,6 +388,6 @@ private:
         CSatelliteDisplaySettings settings;
     };
     std::vector<DrawnSatellite> drawnThisFrame_;
-    DcTextCache labelLayouts_;
+    DcLabelStore labelStore_;  // the names' pictures
     std::string decimalPoint_;
 };

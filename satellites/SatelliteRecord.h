@@ -9,6 +9,7 @@
 // is made only for a satellite whose circle is drawn.
 
 #include "platform/Geometry.h"
+#include "platform/LabelHandle.h"
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteElementSet.h"
 
@@ -96,6 +97,7 @@ struct CSatelliteRecord : SatelliteElementSet {
     PixelPoint globePoint;          // the satellite at its altitude on the globe
     float globeDepth = 0.0f;
     int trackSlot = SatelliteSlot::kNone;
+    mutable DcLabelHandle nameLabel;  // the name's picture in the manager's label store
 
     // Period, apogee and perigee radii from the mean motion and eccentricity.
     void ComputeDerivedElements();

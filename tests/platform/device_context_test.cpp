@@ -471,56 +471,6 @@ TEST(DeviceContext, BitBltCopiesABlockAndHandsOutTheImage)
 
 }  // namespace
 
-// A text drawn from the cache of laid-out texts gives the same pixels as drawn afresh:
-// opaque (copied as a finished box) and transparent, aligned, clipped, half off the
-// picture, after the colours change, and once the box pictures are used up.
-TEST(DeviceContext, CachedTextsDrawTheSamePixels)
-{
-    struct Case {
-        const char* text;
-        int x, y;
-        unsigned align;
-        BkMode mode;
-        COLORREF colour;
-        int clip;  // 0 none, 1 a rectangle, 2 an ellipse (a clip of many pieces)
-    };
-    const Case cases[] = {
-        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 255), 0},
-        {"ISS (ZARYA)", 20, 10, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 0), 0},
-        {"STARLINK-1007", 150, 40, TextAlign::Center | TextAlign::Baseline, BkMode::Opaque, RGB(255, 255, 255), 1},
-        {"STARLINK-1008", 152, 60, TextAlign::Center | TextAlign::Baseline, BkMode::Opaque, RGB(255, 255, 255), 2},
-        {"COSMOS 2251 DEB", 10, 2, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(255, 255, 255), 2},
-        {"GPS BIIR-2  (PRN 13)", -30, 60, TextAlign::Left | TextAlign::Top, BkMode::Opaque, RGB(200, 200, 240), 0},
-        {"NOAA 19", 180, 70, TextAlign::Right | TextAlign::Bottom, BkMode::Transparent, RGB(255, 0, 0), 1},
-    };
-    for (std::size_t pictures : {std::size_t(64) << 20, std::size_t(0)}) {
-        DcTextCache cache(70000, pictures);
-        for (int round = 0; round < 2; ++round) {  // the second round draws from the cache
-            for (const Case& c : cases) {
-                QImage images[2];
-                for (int cached = 0; cached < 2; ++cached) {
-                    CDeviceContext dc(200, 90);
-                    dc.FillSolidRect(dc.Bounds(), RGB(0, 0, 100));
-                    if (c.clip != 0) {
-                        const DcRegion clip =
-                            c.clip == 1 ? DcRegion::Rect(30, 20, 170, 75) : DcRegion::Ellipse(5, 0, 195, 85);
-                        dc.SelectClipRgn(&clip);
-                    }
-                    dc.SelectFont(DcFont::Point(8.0, "Bahnschrift SemiBold"));
-                    dc.SetTextAlign(c.align);
-                    dc.SetBkMode(c.mode);
-                    dc.SetBkColor(RGB(0, 0, 0));
-                    dc.SetTextColor(c.colour);
-                    const int advance = cached ? dc.TextOut(c.x, c.y, c.text, cache) : dc.TextOut(c.x, c.y, c.text);
-                    EXPECT_EQ(advance, dc.GetTextExtent(c.text).cx) << c.text;
-                    images[cached] = dc.TakeImage();
-                }
-                EXPECT_EQ(images[0], images[1]) << c.text << " round " << round << " pictures " << pictures;
-            }
-        }
-    }
-}
-
 // Small ellipses (markers and dots) are set from runs the painter made once for their
 // size: the same pixels as the painter's ellipse at any place, half off the picture and
 // under any clip, with and without outline and fill, in two colours or one.

@@ -222,6 +222,52 @@ TEST(WideLine, EndsFarOutsideAndAlongTheEdgeAreCut)
     EXPECT_EQ(dc.GetPixel(27, 5), RGB(0, 0, 0));
 }
 
+// A polyline (one call, each joint's cap filled once) sets the pixels of the same
+// points drawn segment by segment with LineTo: dense tracks of short steps, repeated
+// points, long jumps, runs out past the cut margin and back, under every clip and in
+// thin, dotted and wide pens; the position stays where it was.
+TEST(Polyline, SetsThePixelsOfItsSegmentsDrawnOneByOne)
+{
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> start(-20, 100);
+    std::uniform_int_distribution<int> step(-3, 3);
+    std::uniform_int_distribution<int> jump(-400, 400);
+    const DcPen pens[] = {DcPen::Solid(2, kRed), DcPen::Solid(3, kRed), DcPen::Solid(6, kRed), DcPen::Solid(1, kRed),
+                          DcPen::Dotted(1, kRed)};
+    for (int round = 0; round < 600; ++round) {
+        const DcPen& pen = pens[round % std::size(pens)];
+        const Clip clip = static_cast<Clip>(round % 3);
+        std::vector<PixelPoint> points{{start(random), start(random)}};
+        const int count = 2 + round % 90;
+        for (int i = 1; i < count; ++i) {
+            const PixelPoint& p = points.back();
+            if (i % 23 == 0)
+                points.push_back({p.x + jump(random), p.y + jump(random)});
+            else
+                points.push_back({p.x + step(random), p.y + step(random)});
+        }
+        QImage images[2];
+        for (int one = 0; one < 2; ++one) {
+            CDeviceContext dc(80, 80);
+            const DcRegion region = ClipRegion(clip);
+            dc.SelectClipRgn(&region);
+            dc.SelectPen(pen);
+            dc.MoveTo(7, 3);
+            if (one) {
+                dc.Polyline(points.data(), static_cast<int>(points.size()));
+                EXPECT_EQ(dc.CurrentPosition().x, 7);
+            } else {
+                for (std::size_t i = 1; i < points.size(); ++i) {
+                    dc.MoveTo(points[i - 1].x, points[i - 1].y);
+                    dc.LineTo(points[i].x, points[i].y);
+                }
+            }
+            images[one] = dc.TakeImage();
+        }
+        ASSERT_EQ(images[1], images[0]) << "round " << round << " width " << pen.width;
+    }
+}
+
 // The polygon fill must cover exactly what a polygon region covers, under either
 // rule, for polygons that cross themselves, run off the image and touch the clip.
 TEST(PolygonFill, CoversTheSamePixelsAsThePolygonRegion)
