@@ -245,8 +245,12 @@ void CEarthDisplay::BuildTerminatorEdge()
 void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect)
 {
     const NightSideRecord& n = nightSide;
+    // Only the part over the planet counts: cut to its box, a terminator far outside the
+    // window (deep zoom) costs the window's rows.
     const DcRegion terminator =
-        DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate);
+        plainDrawing_ ? DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate)
+                      : DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate,
+                                          planet.Bounds());
     DcRegion litRegion;
     DcRegion darkRegion;
     if (n.sunFlag) {
@@ -277,8 +281,18 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
                            dc.Height(), outlineGeneration_};
     if (!landLayerKey_ || !(*landLayerKey_ == key) || !dayLayer_ || !darkLayer_) {
         landLayerKey_.reset();
-        for (auto* layer : {&dayLayer_, &darkLayer_})
-            *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+        for (auto* layer : {&dayLayer_, &darkLayer_}) {
+            // A layer of the frame's size is drawn over again: the ocean covers all of the
+            // planet, and nothing outside it is copied. It starts from a new context's
+            // drawing state, as a new one would.
+            if (plainDrawing_ || !*layer || (*layer)->Width() != dc.Width() || (*layer)->Height() != dc.Height()) {
+                *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+            } else {
+                (*layer)->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
+                (*layer)->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
+                (*layer)->SetPolyFillMode(FillMode::Alternate);
+            }
+        }
         for (int pass = 0; pass < 2; ++pass) {
             CDeviceContext& target = pass == 0 ? *dayLayer_ : *darkLayer_;
             target.SelectClipRgn(&planet);
@@ -318,9 +332,13 @@ void CEarthDisplay::DrawFlatMap(CDeviceContext& dc)
 void CEarthDisplay::DrawGlobe(CDeviceContext& dc)
 {
     const PixelRect& square = render->screenRect;
+    const PixelRect& projection = g_renderViewState.projectionRect;
     DcRegion planet;
-    planet.Combine(DcRegion::Ellipse(square.left, square.top, square.right, square.bottom),
-                   DcRegion::Rect(g_renderViewState.projectionRect), RegionOp::And);
+    if (plainDrawing_)
+        planet.Combine(DcRegion::Ellipse(square.left, square.top, square.right, square.bottom),
+                       DcRegion::Rect(projection), RegionOp::And);
+    else
+        planet = DcRegion::Ellipse(square.left, square.top, square.right, square.bottom, projection);
     DrawLitAndDark(dc, planet, square);
 }
 
@@ -448,6 +466,10 @@ void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
 {
     if (!set.loaded)
         return;
+    if (!plainDrawing_ && set.units.size() == set.points.size()) {
+        ProjectSetToGlobeByRotation(set);
+        return;
+    }
     const double centreLat = render->earthFixedCentreLatitude;
     const double centreLon = render->earthFixedCentreLongitude;
     for (ShapePart& part : set.parts) {
@@ -473,6 +495,59 @@ void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
         for (int k = 0; k < part.pointCount; ++k) {
             const size_t i = static_cast<size_t>(part.firstPoint + k);
             set.screen[i] = GlobePoint(set.separations[i], set.bearings[i]);
+        }
+    }
+}
+
+// The same projection with the frame's rotation: the same rings visible, limb-closed and
+// on the same pixels. A ring closed along the limb takes the spherical formulas for all of
+// its points, which its limb runs are built from.
+void CEarthDisplay::ProjectSetToGlobeByRotation(CShapePolygonSet& set)
+{
+    const double centreLat = render->earthFixedCentreLatitude;
+    const double centreLon = render->earthFixedCentreLongitude;
+    const GlobeRotation rotation(centreLat, centreLon, render->globeCentreX, render->globeCentreY, earthRadiusKm,
+                                 render->globeScale);
+    static const double cosLimbClose = std::cos(kLimbCloseSeparation);
+    auto exact = [&](size_t i) {
+        AngularSeparationAndBearing(centreLat, centreLon, set.points[i].latitude * kDegToRad,
+                                    set.points[i].longitude * kDegToRad, &set.separations[i], &set.bearings[i]);
+        return set.separations[i];
+    };
+    for (ShapePart& part : set.parts) {
+        part.visibleOnGlobe = false;
+        part.limbClosed = false;
+        bool beyond = false;
+        const size_t first = static_cast<size_t>(part.firstPoint);
+        const size_t end = first + static_cast<size_t>(part.pointCount);
+        for (size_t i = first; i < end; ++i) {
+            const GlobeRotation::Local v = rotation.Rotate(set.units[i]);
+            GlobeRotation::Side near = GlobeRotation::WithinAngle(v, 0.0);
+            GlobeRotation::Side far = GlobeRotation::WithinAngle(v, cosLimbClose);
+            if (near == GlobeRotation::Side::Unsure || far == GlobeRotation::Side::Unsure) {
+                const double s = exact(i);
+                near = s <= kPi / 2.0 ? GlobeRotation::Side::Within : GlobeRotation::Side::Beyond;
+                far = s > kLimbCloseSeparation ? GlobeRotation::Side::Beyond : GlobeRotation::Side::Within;
+            }
+            if (near == GlobeRotation::Side::Within)
+                part.visibleOnGlobe = true;
+            if (far == GlobeRotation::Side::Beyond)
+                beyond = true;
+        }
+        part.limbClosed = part.large && beyond && part.visibleOnGlobe;
+        if (!part.visibleOnGlobe)
+            continue;
+        if (part.limbClosed) {
+            for (size_t i = first; i < end; ++i)
+                exact(i);
+            ProjectLargePartToGlobe(set, part);
+            continue;
+        }
+        for (size_t i = first; i < end; ++i) {
+            if (!rotation.ScreenPoint(rotation.Rotate(set.units[i]), &set.screen[i])) {
+                exact(i);
+                set.screen[i] = GlobePoint(set.separations[i], set.bearings[i]);
+            }
         }
     }
 }
