@@ -215,6 +215,7 @@ private:
     void DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect);
     PixelPoint GlobePoint(double separation, double bearing) const;
     void ProjectSetToGlobeByRotation(CShapePolygonSet& set);
+    bool RecolourDayLayer(const DcRegion& planet);
     bool plainDrawing_ = false;
     // Limb closing of one large ring.
     void FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part);

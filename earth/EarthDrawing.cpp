@@ -296,6 +296,8 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         for (int pass = 0; pass < 2; ++pass) {
             CDeviceContext& target = pass == 0 ? *dayLayer_ : *darkLayer_;
             target.SelectClipRgn(&planet);
+            if (pass == 1 && !plainDrawing_ && RecolourDayLayer(planet))
+                break;
             target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
             DrawPolygonSet(target, outlines[kLand], pass);
             DrawPolygonSet(target, outlines[kLakes], pass);
@@ -318,6 +320,42 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
     dc.SelectClipRgn(&planet);
     referenceLines.Draw(dc);
     dc.SelectClipRgn(nullptr);
+}
+
+// The night picture is the day picture in the night colours: both draw the same shapes
+// with the same pens, kind by kind, and only the colours differ. So while each kind has a
+// day colour of its own, the night layer is the day layer recoloured, pixel for pixel,
+// with the pen and brush the night drawing would have left. False (nothing decided) when
+// a colour cannot be told apart; the night layer is then drawn.
+bool CEarthDisplay::RecolourDayLayer(const DcRegion& planet)
+{
+    const COLORREF day[] = {lit.ocean, lit.land, lit.water, lit.polar, lit.outline};
+    const COLORREF night[] = {dark.ocean, dark.land, dark.water, dark.polar, dark.outline};
+    std::vector<std::pair<COLORREF, COLORREF>> table;
+    for (int k = 0; k < 5; ++k) {
+        for (const auto& pair : table)
+            if (pair.first == day[k])
+                return false;
+        table.emplace_back(day[k], night[k]);
+    }
+    if (!darkLayer_->CopyRecoloured(*dayLayer_, planet, table))
+        return false;
+    auto recolour = [&](COLORREF c) {
+        for (const auto& [from, to] : table)
+            if (from == c)
+                return to;
+        return c;
+    };
+    DcPen pen = dayLayer_->Pen();
+    if (pen.style != PenStyle::Null)
+        pen.colour = recolour(pen.colour);
+    DcBrush brush = dayLayer_->Brush();
+    if (brush.kind == DcBrush::Kind::Solid)
+        brush.colour = recolour(brush.colour);
+    darkLayer_->SelectPen(pen);
+    darkLayer_->SelectBrush(brush);
+    darkLayer_->SetPolyFillMode(dayLayer_->GetPolyFillMode());
+    return true;
 }
 
 void CEarthDisplay::DrawFlatMap(CDeviceContext& dc)

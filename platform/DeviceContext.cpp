@@ -1494,6 +1494,40 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8)
     return advance;
 }
 
+bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion& region,
+                                    const std::vector<std::pair<COLORREF, COLORREF>>& table)
+{
+    if (!Ready() || &source == this || source.Width() != Width() || source.Height() != Height() ||
+        source.image_.format() != QImage::Format_RGB32)
+        return false;
+    std::vector<std::pair<QRgb, QRgb>> pairs;
+    for (const auto& [from, to] : table)
+        pairs.emplace_back(ToQRgb(from), ToQRgb(to));
+    if (pairs.empty())
+        return false;
+    QRgb lastFrom = pairs.front().first;
+    QRgb lastTo = pairs.front().second;
+    const QRegion visible = region.region_.intersected(image_.rect());
+    for (const QRect& r : visible) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(bits_ + bytesPerLine_ * y);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb c = in[x];
+                if (c != lastFrom) {
+                    auto hit = std::find_if(pairs.begin(), pairs.end(), [c](const auto& p) { return p.first == c; });
+                    if (hit == pairs.end())
+                        return false;
+                    lastFrom = hit->first;
+                    lastTo = hit->second;
+                }
+                out[x] = lastTo;
+            }
+        }
+    }
+    return true;
+}
+
 void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX,
                             int sourceY)
 {

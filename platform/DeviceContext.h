@@ -272,6 +272,11 @@ public:
 
     // Copies a block of another context's picture, replacing what is here.
     void BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX, int sourceY);
+    // Copies the region's pixels from a context of the same size, each colour exchanged
+    // for its partner in the table (from, to). Stops and returns false at a colour the
+    // table lacks, leaving the copy unfinished. The clip plays no part.
+    bool CopyRecoloured(const CDeviceContext& source, const DcRegion& region,
+                        const std::vector<std::pair<COLORREF, COLORREF>>& table);
 
 private:
     // The box of a text of this width by the alignment; false when it lies wholly off
