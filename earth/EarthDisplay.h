@@ -216,6 +216,7 @@ private:
     PixelPoint GlobePoint(double separation, double bearing) const;
     void ProjectSetToGlobeByRotation(CShapePolygonSet& set);
     bool RecolourDayLayer(const DcRegion& planet);
+    std::vector<std::uint8_t> nearSide_;  // per point of the ring being projected
     bool plainDrawing_ = false;
     // Limb closing of one large ring.
     void FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part);

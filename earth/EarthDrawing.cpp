@@ -552,23 +552,27 @@ void CEarthDisplay::ProjectSetToGlobeByRotation(CShapePolygonSet& set)
                                     set.points[i].longitude * kDegToRad, &set.separations[i], &set.bearings[i]);
         return set.separations[i];
     };
+    std::vector<std::uint8_t>& near = nearSide_;
     for (ShapePart& part : set.parts) {
         part.visibleOnGlobe = false;
         part.limbClosed = false;
         bool beyond = false;
         const size_t first = static_cast<size_t>(part.firstPoint);
         const size_t end = first + static_cast<size_t>(part.pointCount);
+        near.assign(static_cast<size_t>(part.pointCount), 0);
         for (size_t i = first; i < end; ++i) {
             const GlobeRotation::Local v = rotation.Rotate(set.units[i]);
-            GlobeRotation::Side near = GlobeRotation::WithinAngle(v, 0.0);
+            GlobeRotation::Side side = GlobeRotation::WithinAngle(v, 0.0);
             GlobeRotation::Side far = GlobeRotation::WithinAngle(v, cosLimbClose);
-            if (near == GlobeRotation::Side::Unsure || far == GlobeRotation::Side::Unsure) {
+            if (side == GlobeRotation::Side::Unsure || far == GlobeRotation::Side::Unsure) {
                 const double s = exact(i);
-                near = s <= kPi / 2.0 ? GlobeRotation::Side::Within : GlobeRotation::Side::Beyond;
+                side = s <= kPi / 2.0 ? GlobeRotation::Side::Within : GlobeRotation::Side::Beyond;
                 far = s > kLimbCloseSeparation ? GlobeRotation::Side::Beyond : GlobeRotation::Side::Within;
             }
-            if (near == GlobeRotation::Side::Within)
+            if (side == GlobeRotation::Side::Within) {
                 part.visibleOnGlobe = true;
+                near[i - first] = 1;
+            }
             if (far == GlobeRotation::Side::Beyond)
                 beyond = true;
         }
@@ -576,8 +580,17 @@ void CEarthDisplay::ProjectSetToGlobeByRotation(CShapePolygonSet& set)
         if (!part.visibleOnGlobe)
             continue;
         if (part.limbClosed) {
-            for (size_t i = first; i < end; ++i)
-                exact(i);
+            // The limb runs read the separation and bearing of the near side's points and
+            // of their neighbours; of the other points only that they lie beyond the limb.
+            const size_t n = static_cast<size_t>(part.pointCount);
+            for (size_t k = 0; k < n; ++k) {
+                if (near[k] || near[(k + n - 1) % n] || near[(k + 1) % n]) {
+                    exact(first + k);
+                } else {
+                    set.separations[first + k] = kPi;
+                    set.bearings[first + k] = 0.0;
+                }
+            }
             ProjectLargePartToGlobe(set, part);
             continue;
         }
