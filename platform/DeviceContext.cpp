@@ -1512,7 +1512,8 @@ bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y));
             QRgb* out = reinterpret_cast<QRgb*>(bits_ + bytesPerLine_ * y);
-            for (int x = r.left(); x <= r.right(); ++x) {
+            // Run by run of one colour.
+            for (int x = r.left(); x <= r.right();) {
                 const QRgb c = in[x];
                 if (c != lastFrom) {
                     auto hit = std::find_if(pairs.begin(), pairs.end(), [c](const auto& p) { return p.first == c; });
@@ -1521,7 +1522,11 @@ bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion
                     lastFrom = hit->first;
                     lastTo = hit->second;
                 }
-                out[x] = lastTo;
+                int end = x + 1;
+                while (end <= r.right() && in[end] == c)
+                    ++end;
+                std::fill(out + x, out + end, lastTo);
+                x = end;
             }
         }
     }
