@@ -173,6 +173,10 @@ public:
     void ProjectLargePartToGlobe(CShapePolygonSet& set, ShapePart& part);
 
     CShapePolygonSet outlines[4];
+    // Draws by the plain paths (whole clip regions, the spherical formulas point by point,
+    // new layers every time they change): the pixels the faster paths are held to.
+    void SetPlainDrawing(bool plain) { plainDrawing_ = plain; }
+    bool PlainDrawing() const { return plainDrawing_; }
     NightSideRecord nightSide;
     CEarthReferenceLines referenceLines;
 
@@ -210,6 +214,10 @@ private:
     void DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);
     void DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect);
     PixelPoint GlobePoint(double separation, double bearing) const;
+    void ProjectSetToGlobeByRotation(CShapePolygonSet& set);
+    bool RecolourDayLayer(const DcRegion& planet);
+    std::vector<std::uint8_t> nearSide_;  // per point of the ring being projected
+    bool plainDrawing_ = false;
     // Limb closing of one large ring.
     void FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part);
     void BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set);

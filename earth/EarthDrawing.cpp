@@ -245,8 +245,12 @@ void CEarthDisplay::BuildTerminatorEdge()
 void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect)
 {
     const NightSideRecord& n = nightSide;
+    // Only the part over the planet counts: cut to its box, a terminator far outside the
+    // window (deep zoom) costs the window's rows.
     const DcRegion terminator =
-        DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate);
+        plainDrawing_ ? DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate)
+                      : DcRegion::Polygon(n.polygon.data(), static_cast<int>(n.polygon.size()), FillMode::Alternate,
+                                          planet.Bounds());
     DcRegion litRegion;
     DcRegion darkRegion;
     if (n.sunFlag) {
@@ -277,11 +281,23 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
                            dc.Height(), outlineGeneration_};
     if (!landLayerKey_ || !(*landLayerKey_ == key) || !dayLayer_ || !darkLayer_) {
         landLayerKey_.reset();
-        for (auto* layer : {&dayLayer_, &darkLayer_})
-            *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+        for (auto* layer : {&dayLayer_, &darkLayer_}) {
+            // A layer of the frame's size is drawn over again: the ocean covers all of the
+            // planet, and nothing outside it is copied. It starts from a new context's
+            // drawing state, as a new one would.
+            if (plainDrawing_ || !*layer || (*layer)->Width() != dc.Width() || (*layer)->Height() != dc.Height()) {
+                *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+            } else {
+                (*layer)->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
+                (*layer)->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
+                (*layer)->SetPolyFillMode(FillMode::Alternate);
+            }
+        }
         for (int pass = 0; pass < 2; ++pass) {
             CDeviceContext& target = pass == 0 ? *dayLayer_ : *darkLayer_;
             target.SelectClipRgn(&planet);
+            if (pass == 1 && !plainDrawing_ && RecolourDayLayer(planet))
+                break;
             target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
             DrawPolygonSet(target, outlines[kLand], pass);
             DrawPolygonSet(target, outlines[kLakes], pass);
@@ -306,6 +322,42 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
     dc.SelectClipRgn(nullptr);
 }
 
+// The night picture is the day picture in the night colours: both draw the same shapes
+// with the same pens, kind by kind, and only the colours differ. So while each kind has a
+// day colour of its own, the night layer is the day layer recoloured, pixel for pixel,
+// with the pen and brush the night drawing would have left. False (nothing decided) when
+// a colour cannot be told apart; the night layer is then drawn.
+bool CEarthDisplay::RecolourDayLayer(const DcRegion& planet)
+{
+    const COLORREF day[] = {lit.ocean, lit.land, lit.water, lit.polar, lit.outline};
+    const COLORREF night[] = {dark.ocean, dark.land, dark.water, dark.polar, dark.outline};
+    std::vector<std::pair<COLORREF, COLORREF>> table;
+    for (int k = 0; k < 5; ++k) {
+        for (const auto& pair : table)
+            if (pair.first == day[k])
+                return false;
+        table.emplace_back(day[k], night[k]);
+    }
+    if (!darkLayer_->CopyRecoloured(*dayLayer_, planet, table))
+        return false;
+    auto recolour = [&](COLORREF c) {
+        for (const auto& [from, to] : table)
+            if (from == c)
+                return to;
+        return c;
+    };
+    DcPen pen = dayLayer_->Pen();
+    if (pen.style != PenStyle::Null)
+        pen.colour = recolour(pen.colour);
+    DcBrush brush = dayLayer_->Brush();
+    if (brush.kind == DcBrush::Kind::Solid)
+        brush.colour = recolour(brush.colour);
+    darkLayer_->SelectPen(pen);
+    darkLayer_->SelectBrush(brush);
+    darkLayer_->SetPolyFillMode(dayLayer_->GetPolyFillMode());
+    return true;
+}
+
 void CEarthDisplay::DrawFlatMap(CDeviceContext& dc)
 {
     BuildTerminatorPolygon();
@@ -318,9 +370,13 @@ void CEarthDisplay::DrawFlatMap(CDeviceContext& dc)
 void CEarthDisplay::DrawGlobe(CDeviceContext& dc)
 {
     const PixelRect& square = render->screenRect;
+    const PixelRect& projection = g_renderViewState.projectionRect;
     DcRegion planet;
-    planet.Combine(DcRegion::Ellipse(square.left, square.top, square.right, square.bottom),
-                   DcRegion::Rect(g_renderViewState.projectionRect), RegionOp::And);
+    if (plainDrawing_)
+        planet.Combine(DcRegion::Ellipse(square.left, square.top, square.right, square.bottom),
+                       DcRegion::Rect(projection), RegionOp::And);
+    else
+        planet = DcRegion::Ellipse(square.left, square.top, square.right, square.bottom, projection);
     DrawLitAndDark(dc, planet, square);
 }
 
@@ -448,6 +504,10 @@ void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
 {
     if (!set.loaded)
         return;
+    if (!plainDrawing_ && set.units.size() == set.points.size()) {
+        ProjectSetToGlobeByRotation(set);
+        return;
+    }
     const double centreLat = render->earthFixedCentreLatitude;
     const double centreLon = render->earthFixedCentreLongitude;
     for (ShapePart& part : set.parts) {
@@ -473,6 +533,72 @@ void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
         for (int k = 0; k < part.pointCount; ++k) {
             const size_t i = static_cast<size_t>(part.firstPoint + k);
             set.screen[i] = GlobePoint(set.separations[i], set.bearings[i]);
+        }
+    }
+}
+
+// The same projection with the frame's rotation: the same rings visible, limb-closed and
+// on the same pixels. A ring closed along the limb takes the spherical formulas for all of
+// its points, which its limb runs are built from.
+void CEarthDisplay::ProjectSetToGlobeByRotation(CShapePolygonSet& set)
+{
+    const double centreLat = render->earthFixedCentreLatitude;
+    const double centreLon = render->earthFixedCentreLongitude;
+    const GlobeRotation rotation(centreLat, centreLon, render->globeCentreX, render->globeCentreY, earthRadiusKm,
+                                 render->globeScale);
+    static const double cosLimbClose = std::cos(kLimbCloseSeparation);
+    auto exact = [&](size_t i) {
+        AngularSeparationAndBearing(centreLat, centreLon, set.points[i].latitude * kDegToRad,
+                                    set.points[i].longitude * kDegToRad, &set.separations[i], &set.bearings[i]);
+        return set.separations[i];
+    };
+    std::vector<std::uint8_t>& near = nearSide_;
+    for (ShapePart& part : set.parts) {
+        part.visibleOnGlobe = false;
+        part.limbClosed = false;
+        bool beyond = false;
+        const size_t first = static_cast<size_t>(part.firstPoint);
+        const size_t end = first + static_cast<size_t>(part.pointCount);
+        near.assign(static_cast<size_t>(part.pointCount), 0);
+        for (size_t i = first; i < end; ++i) {
+            const GlobeRotation::Local v = rotation.Rotate(set.units[i]);
+            GlobeRotation::Side side = GlobeRotation::WithinAngle(v, 0.0);
+            GlobeRotation::Side far = GlobeRotation::WithinAngle(v, cosLimbClose);
+            if (side == GlobeRotation::Side::Unsure || far == GlobeRotation::Side::Unsure) {
+                const double s = exact(i);
+                side = s <= kPi / 2.0 ? GlobeRotation::Side::Within : GlobeRotation::Side::Beyond;
+                far = s > kLimbCloseSeparation ? GlobeRotation::Side::Beyond : GlobeRotation::Side::Within;
+            }
+            if (side == GlobeRotation::Side::Within) {
+                part.visibleOnGlobe = true;
+                near[i - first] = 1;
+            }
+            if (far == GlobeRotation::Side::Beyond)
+                beyond = true;
+        }
+        part.limbClosed = part.large && beyond && part.visibleOnGlobe;
+        if (!part.visibleOnGlobe)
+            continue;
+        if (part.limbClosed) {
+            // The limb runs read the separation and bearing of the near side's points and
+            // of their neighbours; of the other points only that they lie beyond the limb.
+            const size_t n = static_cast<size_t>(part.pointCount);
+            for (size_t k = 0; k < n; ++k) {
+                if (near[k] || near[(k + n - 1) % n] || near[(k + 1) % n]) {
+                    exact(first + k);
+                } else {
+                    set.separations[first + k] = kPi;
+                    set.bearings[first + k] = 0.0;
+                }
+            }
+            ProjectLargePartToGlobe(set, part);
+            continue;
+        }
+        for (size_t i = first; i < end; ++i) {
+            if (!rotation.ScreenPoint(rotation.Rotate(set.units[i]), &set.screen[i])) {
+                exact(i);
+                set.screen[i] = GlobePoint(set.separations[i], set.bearings[i]);
+            }
         }
     }
 }

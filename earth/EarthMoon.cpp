@@ -205,7 +205,10 @@ void CEarthDisplay::DrawMoonDisc(CDeviceContext& dc, bool front, const DcRegion&
     const PixelRect& square = render->screenRect;
     const int r = static_cast<int>((square.right - square.left) * kMoonDiscPerGlobeWidth + 0.5);
     const PixelPoint c = moonTrack.moonScreen;
-    const DcRegion disc = DcRegion::Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+    // Only the part inside the clip counts: cut to its box, a disc zoomed far past the
+    // window costs the window's rows.
+    const DcRegion disc = plainDrawing_ ? DcRegion::Ellipse(c.x - r, c.y - r, c.x + r, c.y + r)
+                                        : DcRegion::Ellipse(c.x - r, c.y - r, c.x + r, c.y + r, restoreClip.Bounds());
     DcRegion clip;
     clip.Combine(disc, restoreClip, RegionOp::And);
     dc.SelectClipRgn(&clip);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <stdexcept>
 
 namespace {
@@ -43,6 +44,7 @@ void CShapePolygonSet::Clear()
     points.clear();
     bearings.clear();
     separations.clear();
+    units.clear();
     screen.clear();
     large.clear();
     loaded = false;
@@ -286,6 +288,10 @@ void CShapeFileReader::LoadShapeRecords(CShapePolygonSet& set, const ScanCounts&
     set.bearings.assign(set.points.size(), 0.0);
     set.separations.assign(set.points.size(), 0.0);
     set.screen.assign(set.points.size(), PixelPoint{});
+    set.units.resize(set.points.size());
+    for (size_t i = 0; i < set.points.size(); ++i)
+        set.units[i] = UnitVector::Of(set.points[i].latitude * (std::numbers::pi / 180.0),
+                                      set.points[i].longitude * (std::numbers::pi / 180.0));
 }
 
 int CShapeFileReader::ReadShapePart(CShapePolygonSet& set, ShapePart& part, bool singlePart, int kind0, int kind1)

@@ -5,6 +5,7 @@
 // the points in degrees. The map and globe drawing keep their per-ring and per-point
 // projection results here too.
 
+#include "earth/GlobeRotation.h"
 #include "platform/Geometry.h"
 
 #include <cstdint>
@@ -67,6 +68,7 @@ public:
     std::vector<ShapePoint> points;
     std::vector<double> bearings;     // per point, from the globe centre
     std::vector<double> separations;
+    std::vector<UnitVector> units;    // per point, made once when the set is read
     std::vector<PixelPoint> screen;   // per point slot
     std::vector<LargePolygonEntry> large;
 

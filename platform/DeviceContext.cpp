@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 
@@ -306,6 +307,172 @@ DcRegion DcRegion::Polygon(const PixelPoint* points, int count, FillMode mode)
     for (int i = 0; i < count; ++i)
         list.emplace_back(points[i].x, points[i].y);
     return DcRegion(PolygonRegion(std::move(list), ToFillRule(mode)));
+}
+
+namespace {
+
+long long EdgeCeil(const PixelPoint& a, const PixelPoint& b, long long y);
+
+// The pixels of the polygon region of these points that lie within bound, as QRegion
+// would hold them (a pixel is inside when its top-left corner is: left edges and top
+// rows in, right edges and bottom rows out), made row by row over bound's rows only.
+QRegion PolygonRowsIn(const QPolygon& polygon, Qt::FillRule rule, const QRect& bound)
+{
+    const qsizetype n = polygon.size();
+    if (n < 3 || bound.isEmpty())
+        return QRegion();
+    struct Edge {
+        PixelPoint a, b;
+        long long top, bottom;  // rows top..bottom-1
+        int direction;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<size_t>(n));
+    long long firstRow = LLONG_MAX;
+    long long lastRow = LLONG_MIN;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPoint& p = polygon[i];
+        const QPoint& q = polygon[(i + 1) % n];
+        if (p.y() == q.y())
+            continue;
+        const long long top = std::min(p.y(), q.y());
+        const long long bottom = std::max(p.y(), q.y());
+        if (bottom <= bound.top() || top > bound.bottom())
+            continue;
+        edges.push_back({{p.x(), p.y()}, {q.x(), q.y()}, top, bottom, q.y() > p.y() ? 1 : -1});
+        firstRow = std::min(firstRow, top);
+        lastRow = std::max(lastRow, bottom - 1);
+    }
+    firstRow = std::max<long long>(firstRow, bound.top());
+    lastRow = std::min<long long>(lastRow, bound.bottom());
+    if (edges.empty() || firstRow > lastRow)
+        return QRegion();
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.top < q.top; });
+
+    const long long left = bound.left();
+    const long long right = static_cast<long long>(bound.right()) + 1;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<long long, int>> crossings;
+    std::vector<std::pair<long long, long long>> spans, previous;  // [from, to)
+    std::vector<QRect> rects;
+    size_t bandStart = 0;
+    long long previousRow = LLONG_MIN;
+    size_t next = 0;
+    auto add = [&](long long from, long long to) {
+        from = std::max(from, left);
+        to = std::min(to, right);
+        if (from >= to)
+            return;
+        if (!spans.empty() && from <= spans.back().second)
+            spans.back().second = std::max(spans.back().second, to);
+        else
+            spans.emplace_back(from, to);
+    };
+    for (long long y = firstRow; y <= lastRow; ++y) {
+        while (next < edges.size() && edges[next].top <= y)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [y](const Edge* e) { return e->bottom <= y; });
+        crossings.clear();
+        for (const Edge* e : active)
+            crossings.emplace_back(EdgeCeil(e->a, e->b, y), e->direction);
+        std::sort(crossings.begin(), crossings.end());
+        spans.clear();
+        if (rule == Qt::OddEvenFill) {
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+                add(crossings[k].first, crossings[k + 1].first);
+        } else {
+            int winding = 0;
+            for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+                winding += crossings[k].second;
+                if (winding != 0)
+                    add(crossings[k].first, crossings[k + 1].first);
+            }
+        }
+        if (spans.empty())
+            continue;
+        if (y == previousRow + 1 && spans == previous) {
+            // The same spans as the row above: the band grows a row.
+            for (size_t k = bandStart; k < rects.size(); ++k)
+                rects[k].setHeight(rects[k].height() + 1);
+        } else {
+            bandStart = rects.size();
+            for (const auto& s : spans)
+                rects.emplace_back(static_cast<int>(s.first), static_cast<int>(y), static_cast<int>(s.second - s.first), 1);
+            previous.swap(spans);
+        }
+        previousRow = y;
+    }
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+// The polygon QRegion makes of an ellipse.
+QPolygon QtEllipsePolygon(const QRect& box)
+{
+    QPainterPath path;
+    path.addEllipse(box.x(), box.y(), box.width(), box.height());
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    return polygons.isEmpty() ? QPolygon() : polygons.first().toPolygon();
+}
+
+// The points of a polygon region as PolygonRegion rounds them, after the cut to the
+// region limit.
+QPolygon RegionPolygon(std::vector<QPointF> points)
+{
+    const Box limit{-kRegionLimit, -kRegionLimit, kRegionLimit, kRegionLimit};
+    points = ClipPolygon(std::move(points), limit);
+    if (points.size() < 3)
+        return QPolygon();
+    return RoundPolygon(points);
+}
+
+}  // namespace
+
+DcRegion DcRegion::Ellipse(int left, int top, int right, int bottom, const PixelRect& bound)
+{
+    const int l = std::min(left, right);
+    const int r = std::max(left, right);
+    const int t = std::min(top, bottom);
+    const int b = std::max(top, bottom);
+    if (static_cast<long long>(r) - l < 1 || static_cast<long long>(b) - t < 1)
+        return DcRegion();
+    const QRect box = Rect(bound).region_.boundingRect();
+    if (box.isEmpty())
+        return DcRegion();
+    // An ellipse no taller than the rectangle costs no more whole.
+    if (static_cast<long long>(b) - t <= box.height()) {
+        DcRegion whole = Ellipse(l, t, r, b);
+        whole.region_ = whole.region_.intersected(box);
+        return whole;
+    }
+    const long long lim = kShapeReach;
+    if (l >= -lim && t >= -lim && r <= lim && b <= lim)
+        return DcRegion(PolygonRowsIn(QtEllipsePolygon(QRect(l, t, r - l, b - t)), Qt::OddEvenFill, box));
+    return DcRegion(PolygonRowsIn(RegionPolygon(EllipsePoints(l, t, r, b)), Qt::OddEvenFill, box));
+}
+
+DcRegion DcRegion::Polygon(const PixelPoint* points, int count, FillMode mode, const PixelRect& bound)
+{
+    if (!points || count < 3)
+        return DcRegion();
+    const QRect box = Rect(bound).region_.boundingRect();
+    if (box.isEmpty())
+        return DcRegion();
+    std::vector<QPointF> list;
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list.emplace_back(points[i].x, points[i].y);
+    return DcRegion(PolygonRowsIn(RegionPolygon(std::move(list)), ToFillRule(mode), box));
+}
+
+PixelRect DcRegion::Bounds() const
+{
+    const QRect r = region_.boundingRect();
+    if (r.isEmpty())
+        return {};
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 bool DcRegion::Combine(const DcRegion& a, const DcRegion& b, RegionOp op)
@@ -1999,6 +2166,45 @@ int CDeviceContext::PlainTextOut(int x, int y, const std::string& utf8)
     else
         painter_.drawText(QPoint(box.left(), box.top() + Metrics().ascent()), ToQString(utf8));
     return advance;
+}
+
+bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion& region,
+                                    const std::vector<std::pair<COLORREF, COLORREF>>& table)
+{
+    if (!Ready() || &source == this || source.Width() != Width() || source.Height() != Height() ||
+        source.image_.format() != QImage::Format_RGB32)
+        return false;
+    std::vector<std::pair<QRgb, QRgb>> pairs;
+    for (const auto& [from, to] : table)
+        pairs.emplace_back(ToQRgb(from), ToQRgb(to));
+    if (pairs.empty())
+        return false;
+    QRgb lastFrom = pairs.front().first;
+    QRgb lastTo = pairs.front().second;
+    const QRegion visible = region.region_.intersected(image_.rect());
+    for (const QRect& r : visible) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(bits_ + bytesPerLine_ * y);
+            // Run by run of one colour.
+            for (int x = r.left(); x <= r.right();) {
+                const QRgb c = in[x];
+                if (c != lastFrom) {
+                    auto hit = std::find_if(pairs.begin(), pairs.end(), [c](const auto& p) { return p.first == c; });
+                    if (hit == pairs.end())
+                        return false;
+                    lastFrom = hit->first;
+                    lastTo = hit->second;
+                }
+                int end = x + 1;
+                while (end <= r.right() && in[end] == c)
+                    ++end;
+                std::fill(out + x, out + end, lastTo);
+                x = end;
+            }
+        }
+    }
+    return true;
 }
 
 void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX,

@@ -196,12 +196,19 @@ public:
     static DcRegion Rect(const PixelRect& r) { return Rect(r.left, r.top, r.right, r.bottom); }
     static DcRegion Ellipse(int left, int top, int right, int bottom);
     static DcRegion Polygon(const PixelPoint* points, int count, FillMode mode);
+    // The same regions cut to a rectangle: exactly Ellipse(...) or Polygon(...) AND
+    // Rect(bound), made only for the rows and columns of bound. A planet zoomed in or a
+    // terminator far outside the window costs the window's rows, not its own.
+    static DcRegion Ellipse(int left, int top, int right, int bottom, const PixelRect& bound);
+    static DcRegion Polygon(const PixelPoint* points, int count, FillMode mode, const PixelRect& bound);
 
     // this = a op b; returns false when the result is empty.
     bool Combine(const DcRegion& a, const DcRegion& b, RegionOp op);
     bool Contains(int x, int y) const { return region_.contains(QPoint(x, y)); }
     bool IsEmpty() const { return region_.isEmpty(); }
     const QRegion& Region() const { return region_; }
+    // The smallest rectangle holding the region (empty when it is).
+    PixelRect Bounds() const;
 
 private:
     explicit DcRegion(QRegion r) : region_(std::move(r)) {}
@@ -349,6 +356,11 @@ public:
 
     // Copies a block of another context's picture, replacing what is here.
     void BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX, int sourceY);
+    // Copies the region's pixels from a context of the same size, each colour exchanged
+    // for its partner in the table (from, to). Stops and returns false at a colour the
+    // table lacks, leaving the copy unfinished. The clip plays no part.
+    bool CopyRecoloured(const CDeviceContext& source, const DcRegion& region,
+                        const std::vector<std::pair<COLORREF, COLORREF>>& table);
 
 private:
     // The box of a text of this width by the alignment; false when it lies wholly off

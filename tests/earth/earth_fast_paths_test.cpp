@@ -1,0 +1,173 @@
+// The Earth views' fast paths (clip regions cut to the window, the globe projected by one
+// rotation, the layers kept and the night layer recoloured from the day layer) draw the
+// very frames of the plain paths, byte for byte: zoomed in with the terminator across the
+// window and while the view turns, on the map and on the globe.
+
+#include "astro/TimeScales.h"
+#include "platform/DeviceContext.h"
+#include "solar/BodiesModel.h"
+#include "support/DocFixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+class EarthFastPaths : public DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        double jd = 0.0;
+        CalendarToJulianDay(6, 21, 2026, 8.4, 0.0, jd);
+        g_clockState.currentTime.julianDay = jd;
+        g_clockState.siderealAngle = GreenwichMeanSiderealTime(jd);
+        g_sunPosition.declination = 23.436 * kDeg;
+        Sun(54.0);
+        g_viewState.clientRect = PixelRect{0, 0, 1000, 620};
+        doc->bodies->InitEarthDisplay();
+    }
+
+    // The Sun in the zenith over this longitude.
+    void Sun(double longitudeDeg)
+    {
+        g_sunPosition.rightAscension = longitudeDeg * kDeg + g_clockState.siderealAngle;
+    }
+
+    QImage Draw(bool plain)
+    {
+        doc->bodies->earthDisplay.SetPlainDrawing(plain);
+        const PixelRect client = g_renderViewState.clientRect.Load();
+        CDeviceContext dc(client.Width(), client.Height());
+        doc->frameLayers.drawEarthDisplay(dc);
+        doc->bodies->earthDisplay.SetPlainDrawing(false);
+        return dc.TakeImage();
+    }
+
+    // The frame of the view as it stands, drawn by both paths (each projecting the
+    // outlines anew); the count of pixels that differ.
+    int Differences(const std::string& name)
+    {
+        g_earthViewState.panChanged = true;
+        g_earthViewState.rotationChanged = true;
+        g_renderClockState = g_clockState;
+        doc->SnapshotForRender();
+        const QImage plain = Draw(true);
+        const QImage fast = Draw(false);
+        if (plain.size() != fast.size())
+            return -1;
+        // Not a blank frame: the planet is there, by day or by night.
+        const auto& display = doc->bodies->earthDisplay;
+        int surface = 0;
+        for (int y = 0; y < plain.height(); y += 4)
+            for (int x = 0; x < plain.width(); x += 4) {
+                const COLORREF c = FromQRgb(plain.pixel(x, y));
+                surface += c == display.lit.ocean || c == display.dark.ocean || c == display.lit.land ||
+                           c == display.dark.land;
+            }
+        EXPECT_GT(surface, 500) << name;
+        int differ = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                differ += plain.pixel(x, y) != fast.pixel(x, y);
+        if (differ)
+            fast.save(QString::fromStdString("artifacts/earth_fast_" + name + ".png"));
+        return differ;
+    }
+
+    PlanetViewParams& Live() { return doc->bodies->liveEarthView; }
+};
+
+// Zoomed in down to the deepest map zoom and far past the painter's reach on the globe,
+// with dusk running through the middle of the window, the Moon's disc and the grid on.
+TEST_F(EarthFastPaths, ZoomedInFramesMatchThePlainPaths)
+{
+    Sun(121.3);  // the terminator through 40 N 10 E
+    doc->SetMoonDisplay(true);
+    const struct {
+        int mode;
+        double scale;
+        int level;
+    } cases[] = {
+        {6, 10.0, 0}, {6, 1.0, 2}, {6, 0.5, 0}, {5, 0.0005, 2}, {5, 0.00005, 0}, {5, CEarthDisplay::kMinMapScale, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string name = (c.mode == 5 ? "map_" : "globe_") + std::to_string(c.scale);
+        SCOPED_TRACE(name);
+        c.mode == 5 ? doc->ShowEarthSurface() : doc->ShowEarthGlobe();
+        doc->SetEarthReferenceLevel(c.level);
+        Live().earthFixedCentreLatitude = 40.0 * kDeg;
+        Live().earthFixedCentreLongitude = 10.0 * kDeg;
+        Live().skyFixedCentreLatitude = PlanetViewParams::kNotSet;
+        Live().mapCentralLongitude = 10.0 * kDeg;
+        if (c.mode == 5) {
+            Live().mapScale = c.scale;
+            Live().mapOffsetY = 40.0 * kDeg;  // 40 N in the middle
+        } else {
+            Live().globeScale = c.scale;
+        }
+        EXPECT_EQ(Differences(name), 0);
+    }
+}
+
+// Turning: the globe round its axis and over the poles, with the Sun on the near side, on
+// the far side and close to the limb; the map round its whole width.
+TEST_F(EarthFastPaths, TurningFramesMatchThePlainPaths)
+{
+    doc->ShowEarthGlobe();
+    const struct {
+        double lat, lon, sunLon;
+        int level;
+    } globe[] = {
+        {40.0, 10.0, 54.0, 0},   {40.0, 55.0, 54.0, 2},   {15.0, 100.0, 121.3, 0}, {-20.0, 145.0, 54.0, 0},
+        {90.0, -170.0, 54.0, 0}, {-89.0, -125.0, 0.0, 2}, {-45.0, -80.0, -130.0, 0}, {40.0, 10.0, 121.3, 0},
+    };
+    for (const auto& g : globe) {
+        const std::string name = "globe_turn_" + std::to_string(static_cast<int>(g.lat)) + "_" +
+                                 std::to_string(static_cast<int>(g.lon));
+        SCOPED_TRACE(name);
+        Sun(g.sunLon);
+        doc->SetEarthReferenceLevel(g.level);
+        Live().earthFixedCentreLatitude = g.lat * kDeg;
+        Live().earthFixedCentreLongitude = g.lon * kDeg;
+        Live().skyFixedCentreLatitude = PlanetViewParams::kNotSet;
+        EXPECT_EQ(Differences(name), 0);
+    }
+
+    doc->ShowEarthSurface();
+    Sun(54.0);
+    for (int step = 0; step < 6; ++step) {
+        const double lon = -180.0 + step * 67.0;
+        SCOPED_TRACE(lon);
+        doc->SetEarthReferenceLevel(step % 3);
+        Live().mapCentralLongitude = lon * kDeg;
+        EXPECT_EQ(Differences("map_turn_" + std::to_string(step)), 0);
+    }
+}
+
+// A scene drawn again unchanged reuses the layers and gives the same frame.
+TEST_F(EarthFastPaths, KeptLayersDrawTheSameFrameAgain)
+{
+    for (int mode : {5, 6}) {
+        SCOPED_TRACE(mode);
+        mode == 5 ? doc->ShowEarthSurface() : doc->ShowEarthGlobe();
+        g_renderClockState = g_clockState;
+        doc->SnapshotForRender();
+        Draw(false);  // the frame that places the Sun for the next
+        doc->SnapshotForRender();
+        const QImage first = Draw(false);
+        for (bool turned : {false, true}) {
+            g_earthViewState.rotationChanged = turned;
+            doc->SnapshotForRender();
+            EXPECT_TRUE(first == Draw(false)) << (turned ? "projected again" : "kept");
+        }
+    }
+}
+
+}  // namespace
