@@ -990,7 +990,7 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
         }
         if (from > to)
             continue;
-        if (fastClip_) {  // the rows lie within the clip's rectangle already
+        if (fastClip_ && !capture_) {  // the rows lie within the clip's rectangle already
             const long long a = std::max<long long>(from, fastArea_.left());
             const long long b = std::min<long long>(to, fastArea_.right());
             QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
