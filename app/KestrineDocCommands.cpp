@@ -281,7 +281,8 @@ CSatelliteManager* CKestrineDoc::Satellites() const
 
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {
-    // Before the start-up the start-up chooses when the dialogs are given (see StartUp).
+    // Given before the start-up, the dialogs reach the Earth display when the start-up
+    // chooses (see StartUp).
     satelliteParent_ = parent;
     if (startedUp_)
         earthDisplay->EnableSatelliteDialogs(parent);

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 
 #include <cstdint>
 #include <filesystem>
@@ -224,8 +225,10 @@ private:
     std::future<DecodedPictures> pendingPictures_;
     std::thread loader_;
     std::function<void()> picturesDecoded_;
-    bool picturesInstalled_ = false;  // render thread
-    bool picturesFailed_ = false;     // render thread
+    // Written by the render thread, read by the user-interface thread when it starts
+    // a decode.
+    std::atomic<bool> picturesInstalled_{false};
+    std::atomic<bool> picturesFailed_{false};
 
     CStarCatalog& catalog_;
     CStarRecord sunRecord_;
