@@ -19,8 +19,9 @@
 # Needs xvfb-run, xwd, xdotool and python3 (scripts/setup --bench installs them). The
 # machine's load is printed too: other work on it slows the program's frames but does not
 # add to its CPU time. The first frame is found by watching the window's top-left corner,
-# where every view writes its text overlay, leave black; its time is good to about a tenth
-# of a second (one look at the screen).
+# where every view writes its text overlay, leave black. Each time is when the screen was
+# looked at (about ten looks a second): a frame that came with the dialog is seen in the
+# look made as the dialog is found, so it may be given a few hundredths after the dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/VarnholtQuenlith}")
@@ -82,11 +83,17 @@ rss_mb() { awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$pid/status"; }
 t_frame="" t_dialog=""
 deadline=$(echo "$t_launch + 30" | bc)
 while [ -z "$t_frame" ] || [ -z "$t_dialog" ]; do
+    t=$(now)
     if [ -z "$t_frame" ] && [ "$(xwd -root -silent 2>/dev/null | "$python" "$lit" 0 70 320 140 || echo 0)" -gt 50 ]; then
-        t_frame=$(now)
+        t_frame=$t
     fi
     if [ -z "$t_dialog" ] && xdotool search --onlyvisible --name "Check for Newer Satellite Data Online" >/dev/null 2>&1; then
         t_dialog=$(now)
+        # A frame that came with the dialog is seen before the dialog is answered.
+        t=$(now)
+        if [ -z "$t_frame" ] && [ "$(xwd -root -silent 2>/dev/null | "$python" "$lit" 0 70 320 140 || echo 0)" -gt 50 ]; then
+            t_frame=$t
+        fi
         # No window manager runs, so the dialog is given the keyboard directly.
         sleep 0.1
         for w in $(xdotool search --onlyvisible --name "Check for Newer Satellite Data Online" 2>/dev/null); do
