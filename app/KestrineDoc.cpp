@@ -14,6 +14,11 @@
 #include "solar/BodiesModel.h"
 #include "sky/StarCatalog.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
 #include <chrono>
 #include <cmath>
 
@@ -105,6 +110,7 @@ CKestrineDoc::CKestrineDoc()
 
 CKestrineDoc::~CKestrineDoc()
 {
+    lifeToken_.reset();
     Shutdown();
     g_viewWnd = nullptr;
 }
@@ -165,18 +171,81 @@ int CKestrineDoc::StartUp(CKestrineView* view)
         g_viewState.clientRect = PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     }
 
+    // With a window and its render thread, the window shows its first frame before the
+    // satellites' start-up check and loading dialog come up over it; the satellites are
+    // then started as they are at a reload, and the frames drawn after them show them.
+    const bool satellitesAfterFirstFrame = view && startRenderThread && satelliteParent_;
+    if (satelliteParent_ && !satellitesAfterFirstFrame)
+        earthDisplay->EnableSatelliteDialogs(*satelliteParent_);
+
     // The Earth display and the satellite data, then the defaults of the current display
-    // mode.
-    bodies->InitEarthDisplay();
+    // mode. Started after the first frame, the satellites come before the Earth outlines
+    // as they do here, unless the first frame is an Earth view's.
+    const bool earthFirst = displayMode == 5 || displayMode == 6;
+    if (satellitesAfterFirstFrame) {
+        bodies->SetUpEarthDisplay();
+        if (earthFirst)
+            bodies->LoadEarthOutlines();
+    } else {
+        bodies->InitEarthDisplay();
+    }
     ApplyModeDefaults();
 
     if (startRenderThread) {
         startRenderThread();
         renderThreadRunning_ = true;
     }
-
     startUpDisplayMode_ = displayMode;
+    satellitesAfterFirstFrame_ = satellitesAfterFirstFrame;
+    earthOutlinesLoaded_ = !satellitesAfterFirstFrame || earthFirst;
     return displayMode;
+}
+
+void CKestrineDoc::CompleteStartUp(CKestrineView* view)
+{
+    if (!satellitesAfterFirstFrame_)
+        return;
+    satellitesAfterFirstFrame_ = false;
+    WaitForFirstFrame(view);
+    // No frame is drawn while the satellites start: the render thread waits for its
+    // next frame rather than for the drawing lock, so a close during the dialogs still
+    // ends it.
+    framesHeld_ = true;
+    { std::scoped_lock lock(g_shared.drawingLock); }  // the first frame has ended
+    earthDisplay->EnableSatelliteDialogs(*satelliteParent_);
+    if (!shutdownDone_)
+        bodies->StartSatellites();
+    if (!earthOutlinesLoaded_) {
+        bodies->LoadEarthOutlines();
+        earthOutlinesLoaded_ = true;
+        // An Earth view chosen meanwhile lays its outlines out anew.
+        g_viewState.layoutChanged = true;
+        g_earthViewState.panChanged = true;
+    }
+    framesHeld_ = false;
+    InvalidateView();
+}
+
+void CKestrineDoc::WaitForFirstFrame(CKestrineView* view)
+{
+    // A shown window waits until it has painted the frame; a window that is not shown
+    // (or a frame that cannot be drawn, the window being minimised) waits at most a
+    // moment.
+    constexpr int kLongestWaitMs = 2000;
+    constexpr int kPollMs = 5;
+    const QPointer<CKestrineView> window(view);
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        const bool shown = window && window->isVisible();
+        const bool done = shown ? window->FramePainted() : framesPresented.load() > 0;
+        if (done || exitRequested || !window || waited.elapsed() > kLongestWaitMs)
+            loop.quit();
+    });
+    poll.start(kPollMs);
+    loop.exec();
 }
 
 void CKestrineDoc::Shutdown()
@@ -252,7 +321,7 @@ void CKestrineDoc::SyncLockedView()
 int CKestrineDoc::RequestFrame()
 {
     AdvanceClock();
-    if (g_shared.redrawNeeded) {
+    if (g_shared.redrawNeeded && !framesHeld_) {
         renderIdle = false;
         g_shared.redrawNeeded = false;
         SnapshotForRender();
@@ -266,9 +335,11 @@ int CKestrineDoc::RequestFrame()
 
 void CKestrineDoc::OnTimerTick()
 {
-    // While the time stands still nothing on screen moves by itself: whatever changes
-    // the picture (a command, the mouse, a dialog, a resize) asks for its own frame.
-    if (ClockMoves(g_clockState) || !firstFrameDone)
+    // The tick asks for no frame of its own: the clock step asks for one when the time
+    // has moved enough to show (at 1x every fifth of a second, which keeps the clock
+    // text's seconds; faster, at every refresh of the screen), and whatever else changes
+    // the picture (a command, the mouse, a dialog, a resize) asks for its own.
+    if (!firstFrameDone)
         g_shared.redrawNeeded = true;
     if (renderIdle)
         RequestFrame();

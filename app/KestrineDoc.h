@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // Shutdown saves the per-user files and ends the render thread; later calls do
     // nothing.
     int StartUp(CKestrineView* view);
+    // The end of the start-up, once the view shows the first display mode: with a
+    // window and a render thread, StartUp leaves the satellites' start-up check and
+    // loading dialog (and the Earth outlines, unless an Earth view comes first) to this,
+    // which waits until the window shows its first frame.
+    void CompleteStartUp(CKestrineView* view);
     void Shutdown();
 
     // The clock and the frame hand-off.
@@ -119,6 +125,8 @@ public:
     void ShowEarthGlobe();
     void ApplyModeDefaults();
     void ApplySolarDefaults();
+    // Starts decoding the Milky Way pictures in the background, once.
+    void LoadMilkyWayPictures();
 
     // Overlays and panels; each level is 0 none, 1 lines, 2 lines and labels.
     void SetReferenceLevel(int level);
@@ -259,6 +267,8 @@ public:
     // The boxes of the texts the last overlay wrote.
     std::vector<PixelRect> overlayTextBoxes;
     std::atomic<bool> exitRequested{false};
+    // Frames handed to the window so far.
+    std::atomic<int> framesPresented{0};
     int frameCounter = -1;
     double drawTimeSum = 0.0;
     double framePeriodSum = 0.0;
@@ -277,6 +287,18 @@ private:
     void SetLiveDefaults();
     void ShowDisplayMode(int mode);
 
+    // Expires with the document: work that ends on another thread checks it before it
+    // calls back into the document on the user-interface thread.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    void WaitForFirstFrame(CKestrineView* view);
+
+    // The window the satellite dialogs open over, once given.
+    std::optional<QWidget*> satelliteParent_;
+    // Set while the satellites start after the first frame: frame requests are kept
+    // waiting.
+    bool framesHeld_ = false;
+    bool satellitesAfterFirstFrame_ = false;
+    bool earthOutlinesLoaded_ = false;
     bool startedUp_ = false;
     bool renderThreadRunning_ = false;
     bool shutdownDone_ = false;

@@ -8,6 +8,8 @@
 #include "earth/EarthDisplay.h"
 #include "solar/BodiesModel.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
 #include <numbers>
 
@@ -24,6 +26,26 @@ void CKestrineDoc::InvalidateView()
         g_viewWnd->update();
         g_viewWnd->ScheduleFrame();
     }
+}
+
+void CKestrineDoc::LoadMilkyWayPictures()
+{
+    // Tens of megabytes of pixels that no other view needs: decoded in the background
+    // when the view is first chosen. The frames drawn meanwhile show the view without
+    // them; the decode's end asks for the frame that shows them.
+    milkyWay.StartLoadingPictures([alive = std::weak_ptr<int>(lifeToken_), this] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [alive, this] {
+                if (alive.expired())
+                    return;
+                InvalidateView();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CKestrineDoc::ShowDisplayMode(int mode)
@@ -57,6 +79,7 @@ void CKestrineDoc::ApplyModeDefaults()
         break;
     case 4:
         milkyWay.FitToWindow();
+        LoadMilkyWayPictures();
         break;
     case 5:
     case 6:
@@ -258,7 +281,11 @@ CSatelliteManager* CKestrineDoc::Satellites() const
 
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {
-    earthDisplay->EnableSatelliteDialogs(parent);
+    // Given before the start-up, the dialogs reach the Earth display when the start-up
+    // chooses (see StartUp).
+    satelliteParent_ = parent;
+    if (startedUp_)
+        earthDisplay->EnableSatelliteDialogs(parent);
 }
 
 void CKestrineDoc::EditDefaultSatelliteOptions()

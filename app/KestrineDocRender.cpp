@@ -89,6 +89,7 @@ void DrawLayerIfSet(const DrawLayer& layer, CDeviceContext& dc)
 int CKestrineDoc::RenderLoop()
 {
     const FramePresenter window = [this](QImage frame) {
+        ++framesPresented;
         if (framePresenter)
             framePresenter(std::move(frame));
         else if (g_viewWnd)
@@ -175,10 +176,9 @@ void CKestrineDoc::DrawSkyFrame(const FramePresenter& window)
     DrawLayerIfSet(frameLayers.drawInfoButtons, dc);
     DrawLayerIfSet(frameLayers.drawInfoPanels, dc);
     frame.CopyTo(window);
-    // The sky turns with the clock: while the time moves, ask for the next frame
-    // straight away (the user-interface thread paces it to the screen).
-    if (ClockMoves(g_renderClockState))
-        g_shared.redrawNeeded = true;
+    // The sky turns with the clock, but the next frame waits for the clock step that
+    // moves it (AdvanceClock): at low speeds the sky moves less than a pixel between
+    // two refreshes of the screen, and drawing it again would only burn the processor.
 }
 
 void CKestrineDoc::DrawOrreryFrame(const FramePresenter& window)

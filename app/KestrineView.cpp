@@ -45,6 +45,8 @@ CKestrineView::~CKestrineView()
     }
     if (document_)
         document_->Shutdown();
+    if (g_viewWnd == this)
+        g_viewWnd = nullptr;
 }
 
 void CKestrineView::OnInitialUpdate()
@@ -56,6 +58,7 @@ void CKestrineView::OnInitialUpdate()
         const QScreen* display = screen();
         document_->pacer.SetRefreshRate(display ? display->refreshRate() : 0.0);
         SetDisplayModeByNumber(document_->StartUp(this));
+        document_->CompleteStartUp(this);
     }
 }
 
@@ -199,6 +202,7 @@ void CKestrineView::paintEvent(QPaintEvent* event)
         return;
     }
     painter.drawImage(0, 0, frame);
+    framePainted_ = true;
     // A frame drawn for a smaller window leaves the rest black until the next one.
     const QRegion uncovered = QRegion(event->rect()) - QRegion(0, 0, frame.width(), frame.height());
     for (const QRect& r : uncovered)

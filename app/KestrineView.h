@@ -46,6 +46,8 @@ public:
     // The view repaints with it as soon as the user-interface thread is free.
     void PresentFrame(const QImage& frame);
     QImage LastFrame() const;
+    // The window has painted a frame of the render thread.
+    bool FramePainted() const { return framePainted_; }
 
     // Attaches the view's command handlers and update rules to the menus and toolbar.
     void RegisterCommands(CommandBars& bars);
@@ -91,4 +93,5 @@ private:
     bool requestHeld_ = false;
     mutable std::mutex frameLock_;
     QImage lastFrame_;
+    bool framePainted_ = false;
 };

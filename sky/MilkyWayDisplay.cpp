@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -35,6 +36,16 @@ int CentreY(const PixelRect& r) { return (r.top + r.bottom) / 2; }
 
 // The smallest fit scale kept when a window is too small to hold any picture.
 constexpr double kMinFitScale = 1e-4;
+
+// The size a picture file announces, without decoding it; empty when it cannot be read.
+QSize PictureSize(const std::filesystem::path& path)
+{
+    QImageReader reader(QString::fromStdString(path.string()));
+    if (!reader.canRead())
+        return {};
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize();
+}
 
 QImage LoadPicture(const std::filesystem::path& path)
 {
@@ -87,38 +98,118 @@ CMilkyWayDisplay::CMilkyWayDisplay(const std::filesystem::path& programFolder, C
     dragCursor_ = -1;
 }
 
-CMilkyWayDisplay::~CMilkyWayDisplay() = default;
+CMilkyWayDisplay::~CMilkyWayDisplay()
+{
+    if (loader_.joinable())
+        loader_.join();
+}
 
 bool CMilkyWayDisplay::LoadImages(const std::filesystem::path& programFolder)
 {
     const std::filesystem::path data = programFolder / "Quenlith Data";
-    QImage top = LoadPicture(data / kTopPictureName);
-    if (top.isNull() || top.width() <= 0 || top.height() <= 0)
+    const QSize top = PictureSize(data / kTopPictureName);
+    if (top.isEmpty())
         return false;
-    QImage side = LoadPicture(data / kSidePictureName);
-    if (side.isNull() || side.width() <= 0 || side.height() <= 0)
+    const QSize side = PictureSize(data / kSidePictureName);
+    if (side.isEmpty())
         return false;
     double ratio = double(top.width()) / double(side.width());
     if (!(ratio <= kMaxWidthRatio && ratio >= 1.0 / kMaxWidthRatio))
         return false;
 
+    {
+        // Pictures of an earlier load go; a decode still running for them is waited for.
+        std::scoped_lock lock(loadLock_);
+        if (loader_.joinable())
+            loader_.join();
+        pendingPictures_ = {};
+    }
+    dataFolder_ = data;
     topWidth_ = top.width();
     topHeight_ = top.height();
     sideWidth_ = side.width();
     sideHeight_ = side.height();
-    // The turned pair for the side-by-side layout is made here, once, rather than on
-    // the render thread at a layout switch, where it would hold up the frame.
-    QTransform quarter;
-    quarter.rotate(90.0);
-    orientations_[1] = Orientation{};
-    orientations_[1].top = top.transformed(quarter);
-    orientations_[1].side = side.transformed(quarter);
-    orientations_[0] = Orientation{};
-    orientations_[0].top = std::move(top);
-    orientations_[0].side = std::move(side);
+    pictures_ = Orientation{};
+    picturesInstalled_ = false;
+    picturesFailed_ = false;
     rotated_ = false;
     ++pictureGeneration_;
     return true;
+}
+
+void CMilkyWayDisplay::StartLoadingPictures(std::function<void()> whenFinished)
+{
+    std::scoped_lock lock(loadLock_);
+    if (topWidth_ <= 0 || pendingPictures_.valid() || loader_.joinable() || picturesInstalled_ || picturesFailed_)
+        return;
+    std::promise<DecodedPictures> decoded;
+    pendingPictures_ = decoded.get_future();
+    // The pictures are ready before the frame that whenFinished asks for looks for them.
+    loader_ = std::thread([decoded = std::move(decoded), data = dataFolder_, top = QSize(topWidth_, topHeight_),
+                           side = QSize(sideWidth_, sideHeight_), whenFinished = std::move(whenFinished)]() mutable {
+        decoded.set_value(DecodePictures(data, top, side));
+        if (whenFinished)
+            whenFinished();
+    });
+}
+
+void CMilkyWayDisplay::WaitForPictures()
+{
+    std::scoped_lock lock(loadLock_);
+    if (pendingPictures_.valid())
+        pendingPictures_.wait();
+}
+
+CMilkyWayDisplay::DecodedPictures CMilkyWayDisplay::DecodePictures(const std::filesystem::path& dataFolder,
+                                                                   QSize topSize, QSize sideSize)
+{
+    DecodedPictures pictures;
+    // The files may have changed since their sizes were read: pictures of other sizes
+    // would not fit the view's state.
+    pictures.top = LoadPicture(dataFolder / kTopPictureName);
+    if (pictures.top.size() != topSize)
+        return {};
+    pictures.side = LoadPicture(dataFolder / kSidePictureName);
+    if (pictures.side.size() != sideSize)
+        return {};
+    return pictures;
+}
+
+void CMilkyWayDisplay::InstallPictures(DecodedPictures pictures)
+{
+    if (pictures.top.isNull() || pictures.side.isNull()) {
+        // A picture that could not be decoded leaves the view unavailable, as one that
+        // could not be opened does.
+        picturesFailed_ = true;
+        g_shared.milkyWayAvailable = false;
+        return;
+    }
+    pictures_ = Orientation{};
+    pictures_.top = std::move(pictures.top);
+    pictures_.side = std::move(pictures.side);
+    rotated_ = false;
+    picturesInstalled_ = true;
+    ++pictureGeneration_;
+}
+
+bool CMilkyWayDisplay::PicturesReady()
+{
+    if (picturesInstalled_)
+        return true;
+    if (picturesFailed_ || topWidth_ <= 0)
+        return false;
+    std::unique_lock lock(loadLock_);
+    if (pendingPictures_.valid()) {
+        if (pendingPictures_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        DecodedPictures pictures = pendingPictures_.get();
+        lock.unlock();
+        InstallPictures(std::move(pictures));
+    } else {
+        lock.unlock();
+        InstallPictures(DecodePictures(dataFolder_, QSize(topWidth_, topHeight_), QSize(sideWidth_, sideHeight_)));
+    }
+    return picturesInstalled_;
 }
 
 void CMilkyWayDisplay::SetStarMode(int mode)

@@ -14,11 +14,15 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CDeviceContext;
@@ -60,8 +64,20 @@ public:
     CMilkyWayDisplay(const CMilkyWayDisplay&) = delete;
     CMilkyWayDisplay& operator=(const CMilkyWayDisplay&) = delete;
 
-    // True only when both pictures loaded and make sense together.
+    // True only when both pictures can be read and make sense together. Only the
+    // pictures' sizes are read here: the pixels, tens of megabytes once decoded, are
+    // decoded when the view first needs them (see StartLoadingPictures).
     bool LoadImages(const std::filesystem::path& programFolder);
+
+    // Starts decoding the pictures in the background, once; the view's first frames draw
+    // the panes without them until they are ready, and whenFinished (called on the
+    // decoding thread) asks for the frame that shows them. Without this call the first
+    // frame that draws the pictures decodes them itself.
+    void StartLoadingPictures(std::function<void()> whenFinished = {});
+    // Waits for a background decode to end (tests, benchmarks).
+    void WaitForPictures();
+    // The pictures' pixels are held (render thread).
+    bool PicturesDecoded() const { return picturesInstalled_; }
 
     void SetStarMode(int mode);
     int GetStarMode() const;
@@ -179,21 +195,47 @@ private:
     void DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid, ScaledPiece& piece,
                      int x, int y, int width, int height, const PixelRect& pane);
 
-    // The pictures in one orientation with their scaled copies. Both orientations are
-    // made when the pictures load, so a layout switch only chooses the other one.
+    // The two pictures decoded, in sRGB, as loaded (not turned); null when either
+    // could not be read or does not match the sizes its file announced.
+    struct DecodedPictures {
+        QImage top, side;
+    };
+    static DecodedPictures DecodePictures(const std::filesystem::path& dataFolder, QSize topSize,
+                                          QSize sideSize);
+    // Makes the decoded pictures the ones drawn, or the view unavailable when they did
+    // not decode (render thread).
+    void InstallPictures(DecodedPictures pictures);
+    // Before a frame draws the pictures: takes a finished background decode, or decodes
+    // here when none was started. False while a background decode still runs.
+    bool PicturesReady();
+
+    // The pictures in the orientation of the current layout, with their scaled copies.
+    // Only one orientation is held: a layout switch turns the pictures in place.
     struct Orientation {
         QImage top, side;
         Pyramid topPyramid, sidePyramid;
         ScaledPiece topPiece, sidePiece;
     };
-    Orientation& Pictures() { return orientations_[rotated_ ? 1 : 0]; }
+    Orientation& Pictures() { return pictures_; }
+
+    std::filesystem::path dataFolder_;
+    // The background decode started by StartLoadingPictures; guarded by loadLock_, which
+    // the user-interface thread takes to start it and the render thread to collect it.
+    std::mutex loadLock_;
+    std::future<DecodedPictures> pendingPictures_;
+    std::thread loader_;
+    std::function<void()> picturesDecoded_;
+    // Written by the render thread, read by the user-interface thread when it starts
+    // a decode.
+    std::atomic<bool> picturesInstalled_{false};
+    std::atomic<bool> picturesFailed_{false};
 
     CStarCatalog& catalog_;
     CStarRecord sunRecord_;
 
     double sideScaleFactor_ = kSideScaleFactor;
-    // As loaded (stacked layout), and turned a quarter clockwise (side by side).
-    std::array<Orientation, 2> orientations_;
+    // As loaded (stacked layout), or turned a quarter clockwise (side by side).
+    Orientation pictures_;
     bool rotated_ = false;
     int topWidth_ = 0;
     int topHeight_ = 0;

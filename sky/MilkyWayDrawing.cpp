@@ -78,7 +78,10 @@ void TurnedTextOut(CDeviceContext& dc, const DcFont& font, int x, int y, const s
 void CMilkyWayDisplay::Draw(CDeviceContext& dc)
 {
     const MilkyWayViewState& mw = g_renderMilkyWayViewState;
-    TurnPicturesForLayout();
+    // Until the pictures are decoded the panes stay black; the rest of the view is
+    // drawn as usual.
+    if (PicturesReady())
+        TurnPicturesForLayout();
     dc.FillSolidRect(g_renderViewState.clientRect, kClientBackground);
     if (mw.stacked)
         DrawImagesStacked(dc);
@@ -102,11 +105,26 @@ void CMilkyWayDisplay::Draw(CDeviceContext& dc)
     DrawScaleBars(dc);
 }
 
-// Side by side shows the pictures turned a quarter clockwise, stacked as loaded; both
-// pairs are ready, with their scaled copies kept, so a switch costs a plain frame.
+// Side by side shows the pictures turned a quarter clockwise, stacked as loaded. Only
+// the pictures of the current layout are held: a layout switch turns them in place
+// (turning back is exact, so the pictures are the loaded ones again) and their scaled
+// copies are made anew.
 void CMilkyWayDisplay::TurnPicturesForLayout()
 {
-    rotated_ = !g_renderMilkyWayViewState.stacked;
+    const bool turned = !g_renderMilkyWayViewState.stacked;
+    if (turned == rotated_ || pictures_.top.isNull() || pictures_.side.isNull())
+        return;
+    QTransform quarter;
+    quarter.rotate(turned ? 90.0 : 270.0);
+    // The scaled copies share the pictures' pixels: they go first, so that each
+    // picture's old orientation is freed as soon as its turned one is made.
+    pictures_.topPyramid = Pyramid{};
+    pictures_.sidePyramid = Pyramid{};
+    pictures_.topPiece = ScaledPiece{};
+    pictures_.sidePiece = ScaledPiece{};
+    pictures_.top = pictures_.top.transformed(quarter);
+    pictures_.side = pictures_.side.transformed(quarter);
+    rotated_ = turned;
 }
 
 void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid,

@@ -11,14 +11,30 @@
 
 void CBodiesModel::InitEarthDisplay()
 {
+    SetUpEarthDisplay();
+    LoadEarthOutlines();
+}
+
+void CBodiesModel::SetUpEarthDisplay()
+{
     // The globe is sized by the Earth record's radius, the usual one without it.
     const double radiusKm = HasEarth() && Earth().GetBodyData()->radius > 0.0 ? Earth().GetBodyData()->radius
                                                                               : CEarthDisplay::kEarthRadiusKm;
     earthDisplay.Setup(&liveEarthView, &renderEarthView, radiusKm);
+    UseEarthForSatellites();
+}
+
+void CBodiesModel::StartSatellites()
+{
+    earthDisplay.StartSatellites();
+    UseEarthForSatellites();
+}
+
+void CBodiesModel::UseEarthForSatellites()
+{
     // The satellites' track points take the Sun's place from the Earth's orbit.
     if (HasEarth() && earthDisplay.SatelliteManager())
         earthDisplay.SatelliteManager()->SetEarthPlanet(&Earth());
-    LoadEarthOutlines();
 }
 
 void CBodiesModel::LoadEarthOutlines()

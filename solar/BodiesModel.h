@@ -167,6 +167,11 @@ public:
     // snapshot. Their commands, navigation and satellites are the Earth display's own:
     // the document calls it directly.
     void InitEarthDisplay();
+    // InitEarthDisplay without the outlines, which LoadEarthOutlines then reads.
+    void SetUpEarthDisplay();
+    // Starts the satellites again with the Earth display's dialogs: the start-up check
+    // and the loading dialog (after InitEarthDisplay ran before the dialogs were given).
+    void StartSatellites();
     void LoadEarthOutlines();
     void LayoutEarthDisplay();
     // The frame of the Earth views (render thread): the Earth and the Moon for the render
@@ -213,6 +218,7 @@ public:
 
 private:
     BodyButtonTargets ButtonTargets();
+    void UseEarthForSatellites();
     void ReadFiles(const std::filesystem::path& planetsFile, const std::filesystem::path& userPlanetsFile);
 
     bool userFileReadOk_ = true;

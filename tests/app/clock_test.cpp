@@ -237,12 +237,31 @@ TEST_F(ClockTest, FrameRequestWakesTheRenderThreadOnlyWhenSomethingChanged)
     EXPECT_TRUE(doc->renderIdle);
     EXPECT_FALSE(g_triggerDrawingEvent.WaitFor(std::chrono::milliseconds(0)));
 
-    // A timer tick asks for a redraw and, the render thread being idle, makes the frame.
+    // A timer tick makes a frame, the render thread being idle, once the clock has moved
+    // far enough to show: a step of more than 200 simulated milliseconds.
+    tick += 60;  // 180 ms at 3x
+    doc->OnTimerTick();
+    EXPECT_TRUE(doc->renderIdle);
+    EXPECT_FALSE(g_triggerDrawingEvent.WaitFor(std::chrono::milliseconds(0)));
+    tick += 10;  // 210 ms
     doc->OnTimerTick();
     EXPECT_FALSE(doc->renderIdle);
     EXPECT_FALSE(g_shared.redrawNeeded);
     EXPECT_TRUE(g_triggerDrawingEvent.WaitFor(std::chrono::milliseconds(0)));
     EXPECT_EQ(g_renderClockState.speedFactor, 3.0);
+
+    // Paused, a tick makes none however long it waited; a change shown makes one.
+    doc->TogglePause();
+    tick += 5000;
+    doc->RequestFrame();  // the render thread's request after that frame
+    EXPECT_TRUE(doc->renderIdle);
+    doc->OnTimerTick();
+    EXPECT_TRUE(doc->renderIdle);
+    EXPECT_FALSE(g_triggerDrawingEvent.WaitFor(std::chrono::milliseconds(0)));
+    doc->InvalidateView();
+    doc->OnTimerTick();
+    EXPECT_FALSE(doc->renderIdle);
+    EXPECT_TRUE(g_triggerDrawingEvent.WaitFor(std::chrono::milliseconds(0)));
 }
 
 TEST_F(ClockTest, SnapshotCopiesTheRecordsOfTheModeAndClearsChangeFlags)

@@ -152,4 +152,32 @@ TEST_F(PacedLoop, RunsAtTheRefreshRateAndStopsDrawingWhilePaused)
     EXPECT_EQ(frames.load(), stopped);
 }
 
+// At low speeds the picture moves less than a pixel between two refreshes of the screen:
+// a frame comes with each clock step of more than a fifth of a simulated second, which
+// still shows every second of the clock text. Faster, frames follow the screen again.
+TEST_F(PacedLoop, AtRealTimeFramesComeWithTheClockStepsNotWithEveryRefresh)
+{
+    doc->tickSource = [] { return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()); };
+    ASSERT_TRUE(RunUntil(3));
+    ASSERT_EQ(g_clockState.speedFactor, 1.0);
+
+    QElapsedTimer timer;
+    timer.start();
+    int before = frames;
+    double beforeDay = g_clockState.currentTime.julianDay;
+    Run(2000ms);
+    const int realTime = frames - before;
+    const double seconds = timer.elapsed() / 1000.0;
+    // Each frame is a step of more than 200 ms of simulated time.
+    EXPECT_LE(realTime, static_cast<int>(seconds * 5) + 1);
+    EXPECT_GE(realTime, static_cast<int>(seconds));
+    EXPECT_GT(g_clockState.currentTime.julianDay, beforeDay);
+
+    g_clockState.speedFactor = 1000.0;
+    timer.restart();
+    before = frames;
+    Run(2000ms);
+    EXPECT_GT(frames - before, realTime);
+}
+
 }  // namespace

@@ -161,7 +161,6 @@ TEST_F(RenderTest, ShutdownEndsTheThreadWithinASecondWhileFramesRun)
         }
     });
     ASSERT_TRUE(recorder.WaitFor(5));
-    EXPECT_TRUE(g_shared.redrawNeeded);  // sky frames ask for the next one
 
     const auto start = std::chrono::steady_clock::now();
     doc->Shutdown();
@@ -335,8 +334,8 @@ TEST_F(RenderTest, LayersAreDrawnInTheirOrder)
         std::vector<std::string> expected;
         bool redraw;
     } cases[] = {
-        {1, false, {"sky", "constellations", "bodies", "star panel", "buttons", "panels"}, true},
-        {2, false, {"sky", "constellations", "bodies", "star panel", "buttons", "panels"}, true},
+        {1, false, {"sky", "constellations", "bodies", "star panel", "buttons", "panels"}, false},
+        {2, false, {"sky", "constellations", "bodies", "star panel", "buttons", "panels"}, false},
         {3, false, {"orrery", "buttons", "panels"}, false},
         {4, true, {"milky way", "overlay"}, false},
         {4, false, {"overlay"}, false},
@@ -354,18 +353,19 @@ TEST_F(RenderTest, LayersAreDrawnInTheirOrder)
     }
 }
 
-TEST_F(RenderTest, SkyFramesAskForTheNextOnlyWhileTheTimeMoves)
+// No frame asks for the next one itself, not even a sky frame while the time moves: the
+// clock step asks when the time has moved far enough to show (AdvanceClock).
+TEST_F(RenderTest, NoFrameAsksForTheNextItself)
 {
     const struct {
         bool running, paused, held;
-        bool redraw;
     } cases[] = {
-        {true, false, false, true},
-        {true, true, false, false},
-        {false, false, false, false},
-        {true, false, true, false},
+        {true, false, false},
+        {true, true, false},
+        {false, false, false},
+        {true, false, true},
     };
-    for (int mode : {1, 2}) {
+    for (int mode : {1, 2, 3, 5, 6}) {
         for (const auto& c : cases) {
             SetRenderState(mode, {0, 0, 120, 90});
             g_renderClockState.running = c.running;
@@ -373,7 +373,7 @@ TEST_F(RenderTest, SkyFramesAskForTheNextOnlyWhileTheTimeMoves)
             g_renderClockState.held = c.held;
             g_shared.redrawNeeded = false;
             doc->DrawFrame(recorder.Presenter());
-            EXPECT_EQ(g_shared.redrawNeeded.load(), c.redraw)
+            EXPECT_FALSE(g_shared.redrawNeeded.load())
                 << mode << " running " << c.running << " paused " << c.paused << " held " << c.held;
         }
     }

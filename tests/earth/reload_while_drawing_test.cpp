@@ -10,6 +10,7 @@
 #include "support/DocFixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -42,12 +43,15 @@ protected:
         view = new CKestrineView(doc.get());
         view->resize(320, 240);
         AttachRenderThread(*doc);
-        view->OnInitialUpdate();  // loads the satellites, then starts the render thread
+        view->OnInitialUpdate();  // the first frame, then the satellites
         manager = doc->bodies->earthDisplay.SatelliteManager();
         ASSERT_NE(manager, nullptr);
         ASSERT_EQ(manager->GetSatelliteCount(), 2);
         ASSERT_TRUE(DrawMore(1));
-        g_clockState.speedFactor = 100000.0;  // every mode draws continuously
+        // Every mode draws continuously: the clock moves with the wall clock, fast.
+        doc->tickSource = [] { return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()); };
+        g_shared.lastClockTick = doc->tickSource();
+        g_clockState.speedFactor = 100000.0;
     }
 
     void TearDown() override

@@ -2,12 +2,14 @@
 
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
+#include "platform/MessageSink.h"
 #include "sky/MilkyWayFixture.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -161,6 +163,57 @@ TEST_F(MilkyWayDraw, LayoutChangesTurnThePicturesAndBack)
     Render(false, 3.0, 2440, 3290, 400);
     const QImage again = Render(true, 3.0, 2440, 3290, 400);
     EXPECT_EQ(first, again);
+}
+
+// A side-by-side frame is the same whether the pictures were turned for the first frame
+// or turned at a switch from the stacked layout: the turned pictures' scaled copies are
+// made afresh, none of the stacked ones is reused.
+TEST_F(MilkyWayDraw, SideBySideFrameIsTheSameAfterASwitch)
+{
+    const QImage direct = Render(false, 0.5, 2440, 3290, 400);
+    const QImage zoomed = Render(false, 3.0, 2440, 3290, 400);
+    display = std::make_unique<CMilkyWayDisplay>(folder->Program(), *catalog);
+    Render(true, 0.5, 2440, 3290, 400);
+    Render(true, 3.0, 2440, 3290, 400);
+    EXPECT_EQ(Render(false, 0.5, 2440, 3290, 400), direct);
+    EXPECT_EQ(Render(false, 3.0, 2440, 3290, 400), zoomed);
+}
+
+// The pictures' pixels are decoded when a frame first draws them, not when the view is
+// made; decoded in the background they give the very frame a decode in the frame gives,
+// and until they are ready the frame draws everything but them.
+TEST_F(MilkyWayDraw, PicturesAreDecodedWhenFirstNeededInTheFrameOrInTheBackground)
+{
+    EXPECT_FALSE(display->PicturesDecoded());
+    const QImage inFrame = Render(true, 1.0, 2460, 3310, 409);
+    EXPECT_TRUE(display->PicturesDecoded());
+
+    display = std::make_unique<CMilkyWayDisplay>(folder->Program(), *catalog);
+    std::atomic<int> finished{0};
+    display->StartLoadingPictures([&finished] { ++finished; });
+    display->StartLoadingPictures([&finished] { ++finished; });  // already started: nothing more
+    display->WaitForPictures();
+    EXPECT_EQ(Render(true, 1.0, 2460, 3310, 409), inFrame);
+    EXPECT_TRUE(display->PicturesDecoded());
+    display.reset();  // the decoding thread has ended
+    EXPECT_EQ(finished.load(), 1);
+}
+
+// A picture replaced by one of another size between the view's start and its first
+// frame does not fit the view's state: the view becomes unavailable, silently.
+TEST_F(MilkyWayDraw, PictureChangedBeforeItsDecodeMakesTheViewUnavailable)
+{
+    MilkyWayFolder other;
+    other.Write("MilkyWayTopView.jpg", MilkyWayFolder::Picture(400, 300));
+    other.Write("MilkyWaySideView.jpg", MilkyWayFolder::Picture(400, 100));
+    display = std::make_unique<CMilkyWayDisplay>(other.Program(), *catalog);
+    ASSERT_TRUE(g_shared.milkyWayAvailable);
+    other.Write("MilkyWaySideView.jpg", MilkyWayFolder::Picture(400, 120));
+    MessageSink::Capture messages;
+    Render(true, 1.0, 200, 150, 50);
+    EXPECT_FALSE(g_shared.milkyWayAvailable);
+    EXPECT_FALSE(display->PicturesDecoded());
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(MilkyWayDraw, TitleLineNamesTheStarMode)
