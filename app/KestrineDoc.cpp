@@ -144,10 +144,7 @@ void CKestrineDoc::SetLiveDefaults()
     firstFrameDone = false;
 }
 
-std::uint32_t CKestrineDoc::Now() const
-{
-    return tickSource ? tickSource() : TickCount32();
-}
+std::uint32_t CKestrineDoc::Now() const { return tickSource ? tickSource() : TickCount32(); }
 
 int CKestrineDoc::StartUp(CKestrineView* view)
 {
@@ -211,7 +208,9 @@ void CKestrineDoc::CompleteStartUp(CKestrineView* view)
     // next frame rather than for the drawing lock, so a close during the dialogs still
     // ends it.
     framesHeld_ = true;
-    { std::scoped_lock lock(g_shared.drawingLock); }  // the first frame has ended
+    {
+        std::scoped_lock lock(g_shared.drawingLock);
+    }  // the first frame has ended
     earthDisplay->EnableSatelliteDialogs(*satelliteParent_);
     if (!shutdownDone_)
         bodies->StartSatellites();
@@ -394,8 +393,7 @@ void CKestrineDoc::SnapshotForRender()
         g_earthViewState.rotationChanged = false;
         g_earthViewState.referenceLevelChanged = false;
         break;
-    default:
-        break;
+    default: break;
     }
     positions.FindCurrentPositionIndex();
     g_viewState.layoutChanged = false;
@@ -416,8 +414,8 @@ void CKestrineDoc::SetToRealTime(QWidget* view)
     const double hours = time.hours().count() + time.minutes().count() / 60.0 + time.seconds().count() / 3600.0;
     double julianDay = clock.currentTime.julianDay;
     CalendarToJulianDay(static_cast<int>(static_cast<unsigned>(date.month())),
-                        static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(date.year()), hours,
-                        0.0, julianDay);
+                        static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(date.year()), hours, 0.0,
+                        julianDay);
     clock.currentTime.julianDay = julianDay;
     clock.siderealAngle = GreenwichMeanSiderealTime(julianDay);
 
@@ -432,15 +430,9 @@ void CKestrineDoc::SetToRealTime(QWidget* view)
     g_shared.redrawNeeded = true;
 }
 
-void CKestrineDoc::RunForward()
-{
-    Run(true);
-}
+void CKestrineDoc::RunForward() { Run(true); }
 
-void CKestrineDoc::RunReverse()
-{
-    Run(false);
-}
+void CKestrineDoc::RunReverse() { Run(false); }
 
 void CKestrineDoc::Run(bool forward)
 {
@@ -460,10 +452,7 @@ void CKestrineDoc::StopClock()
     g_clockState.paused = false;
 }
 
-void CKestrineDoc::TogglePause()
-{
-    g_clockState.paused = !g_clockState.paused;
-}
+void CKestrineDoc::TogglePause() { g_clockState.paused = !g_clockState.paused; }
 
 void CKestrineDoc::SpeedUp()
 {
@@ -519,11 +508,8 @@ void CKestrineDoc::SetViewLock(bool on)
             view.savedLocationValid = false;
         }
         break;
-    case 6:
-        g_earthViewState.globeLocked = on;
-        break;
-    default:
-        break;
+    case 6: g_earthViewState.globeLocked = on; break;
+    default: break;
     }
 }
 
@@ -550,4 +536,3 @@ void CKestrineDoc::EndDialogHold(const ClockHold& hold)
     // The time the dialog was open is not simulated: measure the next step from now.
     g_shared.lastClockTick = Now();
 }
-

@@ -74,19 +74,14 @@ void CKestrineDoc::ShowEarthGlobe() { ShowDisplayMode(6); }
 void CKestrineDoc::ApplyModeDefaults()
 {
     switch (g_viewState.displayMode) {
-    case 3:
-        ApplySolarDefaults();
-        break;
+    case 3: ApplySolarDefaults(); break;
     case 4:
         milkyWay.FitToWindow();
         LoadMilkyWayPictures();
         break;
     case 5:
-    case 6:
-        earthDisplay->ResetView();
-        break;
-    default:
-        break;
+    case 6: earthDisplay->ResetView(); break;
+    default: break;
     }
 }
 
@@ -102,9 +97,11 @@ void CKestrineDoc::ApplySolarDefaults()
 void CKestrineDoc::SetReferenceLevel(int level)
 {
     switch (g_viewState.displayMode) {
-    case 1: case 2: g_skyViewState.equatorialLevel = level; break;
+    case 1:
+    case 2: g_skyViewState.equatorialLevel = level; break;
     case 3: g_solarViewParams.directionLevel = level; break;
-    case 5: case 6: SetEarthReferenceLevel(level); return;
+    case 5:
+    case 6: SetEarthReferenceLevel(level); return;
     default: return;
     }
     InvalidateView();
@@ -196,7 +193,8 @@ void CKestrineDoc::ZoomIn()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= kSolarZoomStep; break;
     case 4: milkyWay.Zoom(+1); break;
-    case 5: case 6: earthDisplay->Zoom(+1, 0); break;
+    case 5:
+    case 6: earthDisplay->Zoom(+1, 0); break;
     default: return;  // the sky views do not zoom
     }
     InvalidateView();
@@ -207,7 +205,8 @@ void CKestrineDoc::ZoomOut()
     switch (g_viewState.displayMode) {
     case 3: g_solarViewParams.scale *= 0.8; break;
     case 4: milkyWay.Zoom(-1); break;
-    case 5: case 6: earthDisplay->Zoom(-1, 0); break;
+    case 5:
+    case 6: earthDisplay->Zoom(-1, 0); break;
     default: return;
     }
     InvalidateView();
@@ -220,17 +219,10 @@ void CKestrineDoc::ZoomFull(int step)
         g_solarViewParams.scale = 0.0;
         ApplySolarDefaults();
         break;
-    case 4:
-        milkyWay.Zoom(0);
-        break;
-    case 5:
-        earthDisplay->Zoom(0, 0);
-        break;
-    case 6:
-        earthDisplay->Zoom(0, step);
-        break;
-    default:
-        return;
+    case 4: milkyWay.Zoom(0); break;
+    case 5: earthDisplay->Zoom(0, 0); break;
+    case 6: earthDisplay->Zoom(0, step); break;
+    default: return;
     }
     InvalidateView();
 }
@@ -274,10 +266,7 @@ void CKestrineDoc::ComputeViewLayout()
     g_viewState.projectionCentre = layout.centre;
 }
 
-CSatelliteManager* CKestrineDoc::Satellites() const
-{
-    return earthDisplay->SatelliteManager();
-}
+CSatelliteManager* CKestrineDoc::Satellites() const { return earthDisplay->SatelliteManager(); }
 
 void CKestrineDoc::EnableSatelliteDialogs(QWidget* parent)
 {

@@ -93,10 +93,7 @@ enum class Ink {
     Plain = 15,      // the compass words and the text colour left for later layers
 };
 
-COLORREF Colour(Ink ink)
-{
-    return g_uiColors[static_cast<int>(ink)];
-}
+COLORREF Colour(Ink ink) { return g_uiColors[static_cast<int>(ink)]; }
 
 struct Run {
     Ink ink;
@@ -169,8 +166,7 @@ const char* EclipseStateName(const EclipseLine& eclipse, double a)
 }
 
 // "  Shifted: " and the two offsets, or " Centered in View" when either is 0.
-void AddShiftedLine(Panel& panel, double offsetX, double offsetY, const std::string& north,
-                    const std::string& east)
+void AddShiftedLine(Panel& panel, double offsetX, double offsetY, const std::string& north, const std::string& east)
 {
     if (offsetX == 0.0 || offsetY == 0.0)
         panel.Add({{Ink::Heading, "  Shifted: "}, {Ink::Value, " Centered in View"}});

@@ -134,21 +134,12 @@ void CKestrineDoc::DrawFrame(const FramePresenter& window)
 {
     switch (g_renderViewState.displayMode.Load()) {
     case 1:
-    case 2:
-        DrawSkyFrame(window);
-        break;
-    case 3:
-        DrawOrreryFrame(window);
-        break;
-    case 4:
-        DrawMilkyWayFrame(window);
-        break;
+    case 2: DrawSkyFrame(window); break;
+    case 3: DrawOrreryFrame(window); break;
+    case 4: DrawMilkyWayFrame(window); break;
     case 5:
-    case 6:
-        DrawEarthFrame(window);
-        break;
-    default:
-        break;
+    case 6: DrawEarthFrame(window); break;
+    default: break;
     }
 }
 

@@ -126,18 +126,13 @@ bool CKestrineView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        changes = true;
-        break;
+    case QEvent::KeyRelease: changes = true; break;
     case QEvent::MouseMove:
         // A move without a button only points; a drag changes the view.
         changes = static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
         break;
-    case QEvent::Hide:
-        changes = qobject_cast<QDialog*>(watched) != nullptr;
-        break;
-    default:
-        break;
+    case QEvent::Hide: changes = qobject_cast<QDialog*>(watched) != nullptr; break;
+    default: break;
     }
     if (changes && document_ && document_->IsFirstFrameDone()) {
         g_shared.redrawNeeded = true;

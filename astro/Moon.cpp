@@ -11,15 +11,9 @@ constexpr double kMeanDistance = 385000560.0;  // metres
 constexpr double kEarthRadius = astro::kEarthRadiusMetres;
 
 // Removes whole turns; the result keeps the sign and lies in (-2 pi, 2 pi).
-double RemoveTurns(double angle)
-{
-    return std::fmod(angle, astro::kTwoPi);
-}
+double RemoveTurns(double angle) { return std::fmod(angle, astro::kTwoPi); }
 
-double Radians(double degrees)
-{
-    return RemoveTurns(degrees * astro::kDegToRad);
-}
+double Radians(double degrees) { return RemoveTurns(degrees * astro::kDegToRad); }
 
 // The factor E of terms that depend on the Sun's mean anomaly: E for a multiplier of
 // +-1, E squared for +-2.

@@ -61,10 +61,7 @@ void SunFromEarth(const HelioPosRecord& earth, SunPosition& sun)
     EquatorialToEcliptic(sun.rightAscension, sun.declination, &sun.eclipticLongitude, &sun.eclipticLatitude);
 }
 
-double KeplerResidual(double E, double M, double e)
-{
-    return E - e * std::sin(E) - M;
-}
+double KeplerResidual(double E, double M, double e) { return E - e * std::sin(E) - M; }
 
 }  // namespace
 

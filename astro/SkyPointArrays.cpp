@@ -23,9 +23,8 @@ inline double Atan2(double y, double x)
     constexpr double kP0 = -8.750608600031904122785e-1, kP1 = -1.615753718733365076637e1,
                      kP2 = -7.500855792314704667340e1, kP3 = -1.228866684490136173410e2,
                      kP4 = -6.485021904942025371773e1;
-    constexpr double kQ0 = 2.485846490142306297962e1, kQ1 = 1.650270098316988542046e2,
-                     kQ2 = 4.328810604912902668951e2, kQ3 = 4.853903996359136964868e2,
-                     kQ4 = 1.945506571482613964425e2;
+    constexpr double kQ0 = 2.485846490142306297962e1, kQ1 = 1.650270098316988542046e2, kQ2 = 4.328810604912902668951e2,
+                     kQ3 = 4.853903996359136964868e2, kQ4 = 1.945506571482613964425e2;
     constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 - its double
 
     const double ax = std::fabs(x);
@@ -156,10 +155,7 @@ constexpr int kBlock = 256;
 
 namespace astro {
 
-double VectorAtan2(double y, double x)
-{
-    return Atan2(y, x);
-}
+double VectorAtan2(double y, double x) { return Atan2(y, x); }
 
 }  // namespace astro
 
@@ -186,9 +182,8 @@ struct DomeBlock {
 
 }  // namespace
 
-void ProjectUnitVectorsToDome(const SkyVectorView& vectors, PixelRect rect, int count, const double* x,
-                              const double* y, const double* z, const SkyPointLimits& limits,
-                              const SkyPointResults& out)
+void ProjectUnitVectorsToDome(const SkyVectorView& vectors, PixelRect rect, int count, const double* x, const double* y,
+                              const double* z, const SkyPointLimits& limits, const SkyPointResults& out)
 {
     const DomeScreen screen = DomeScreenOf(rect);
     DomeBlock block;
@@ -200,8 +195,7 @@ void ProjectUnitVectorsToDome(const SkyVectorView& vectors, PixelRect rect, int 
 }
 
 void ProjectDatePlacesToDome(const SkyProjection& view, int count, const double* rightAscension,
-                             const double* declination, const SkyPointLimits& limits,
-                             const SkyPointResults& out)
+                             const double* declination, const SkyPointLimits& limits, const SkyPointResults& out)
 {
     const DomeRows rows = LocalRows(view.observer.latitude, view.zenithRightAscension);
     const DomeScreen screen = DomeScreenOf(view.projectionRect);
@@ -260,8 +254,8 @@ void PlaceDatePointsOnChart(const SkyProjection& view, int count, const double* 
     }
 }
 
-void UnitVectorsToPlaces(const FrameRotation& rotation, int count, const double* x, const double* y,
-                         const double* z, double* rightAscension, double* declination, double* poleFactor)
+void UnitVectorsToPlaces(const FrameRotation& rotation, int count, const double* x, const double* y, const double* z,
+                         double* rightAscension, double* declination, double* poleFactor)
 {
     double a[kBlock], b[kBlock], c[kBlock];
     for (int begin = 0; begin < count; begin += kBlock) {

@@ -27,7 +27,7 @@ double VectorAtan2(double y, double x);
 
 // Where the results of a batch go; every array holds count values.
 struct SkyPointResults {
-    double* first = nullptr;    // view coordinates, as SkyCoordsForViewMode
+    double* first = nullptr;  // view coordinates, as SkyCoordsForViewMode
     double* second = nullptr;
     double* screenX = nullptr;  // as SkyViewToScreen
     double* screenY = nullptr;
@@ -45,15 +45,13 @@ struct SkyPointLimits {
 
 // J2000 unit vectors in the dome of `view` (display mode 2), turned by the rotation of
 // PrepareSkyVectorView(view).
-void ProjectUnitVectorsToDome(const SkyVectorView& vectors, PixelRect rect, int count, const double* x,
-                              const double* y, const double* z, const SkyPointLimits& limits,
-                              const SkyPointResults& out);
+void ProjectUnitVectorsToDome(const SkyVectorView& vectors, PixelRect rect, int count, const double* x, const double* y,
+                              const double* z, const SkyPointLimits& limits, const SkyPointResults& out);
 
 // Places of the date (right ascension, declination) in the dome: the same with only the
 // turn from the date's equator to the horizon.
 void ProjectDatePlacesToDome(const SkyProjection& view, int count, const double* rightAscension,
-                             const double* declination, const SkyPointLimits& limits,
-                             const SkyPointResults& out);
+                             const double* declination, const SkyPointLimits& limits, const SkyPointResults& out);
 
 // Places of the date on the Full Sky chart of `view` (display mode 1). The places may come
 // from a frame of the date that differs from the view's by up to `frameError` radians;
@@ -65,5 +63,5 @@ void PlaceDatePointsOnChart(const SkyProjection& view, int count, const double* 
 
 // Unit vectors to places: right ascension in [-pi, pi], declination, and 1 / cos(declination)
 // (capped at 1e12) for PlaceDatePointsOnChart.
-void UnitVectorsToPlaces(const FrameRotation& rotation, int count, const double* x, const double* y,
-                         const double* z, double* rightAscension, double* declination, double* poleFactor);
+void UnitVectorsToPlaces(const FrameRotation& rotation, int count, const double* x, const double* y, const double* z,
+                         double* rightAscension, double* declination, double* poleFactor);

@@ -79,8 +79,8 @@ void FrameRotation::ApplyInverse(double& x, double& y, double& z) const
 
 namespace {
 
-void TurnDirection(const FrameRotation& r, bool inverse, double rightAscension, double declination,
-                   double* raOut, double* decOut)
+void TurnDirection(const FrameRotation& r, bool inverse, double rightAscension, double declination, double* raOut,
+                   double* decOut)
 {
     const double cosDec = std::cos(declination);
     double x = cosDec * std::cos(rightAscension);
@@ -106,8 +106,7 @@ void FrameRotation::Apply(double rightAscension, double declination, double* raO
     TurnDirection(*this, false, rightAscension, declination, raOut, decOut);
 }
 
-void FrameRotation::ApplyInverse(double rightAscension, double declination, double* raOut,
-                                 double* decOut) const
+void FrameRotation::ApplyInverse(double rightAscension, double declination, double* raOut, double* decOut) const
 {
     if (identity) {
         *raOut = rightAscension;
@@ -141,8 +140,8 @@ bool FrameRotation::CloseTo(const FrameRotation& other, double tolerance) const
 double MeanObliquityOfDate(double julianDay)
 {
     const double t = CenturiesFromJ2000(julianDay);
-    return (84381.406 + t * (-46.836769 + t * (-0.0001831 + t * (0.00200340 + t * (-0.000000576 +
-                                                                                  t * -0.0000000434))))) *
+    return (84381.406 +
+            t * (-46.836769 + t * (-0.0001831 + t * (0.00200340 + t * (-0.000000576 + t * -0.0000000434))))) *
            kArcsecond;
 }
 
@@ -156,8 +155,7 @@ FrameRotation PrecessionFromJ2000(double julianDay)
         (-2.650545 + t * (2306.077181 + t * (1.0927348 + t * (0.01826837 + t * (-0.000028596 + t * -0.0000002904))))) *
         kArcsecond;
     const double theta =
-        t * (2004.191903 + t * (-0.4294934 + t * (-0.04182264 + t * (-0.000007089 + t * -0.0000001274)))) *
-        kArcsecond;
+        t * (2004.191903 + t * (-0.4294934 + t * (-0.04182264 + t * (-0.000007089 + t * -0.0000001274)))) * kArcsecond;
     return RotationAboutZ(-z) * RotationAboutY(theta) * RotationAboutZ(-zeta);
 }
 
@@ -174,8 +172,7 @@ FrameRotation FrameOfDate(double julianDay)
                          0.09 * std::cos(2.0 * omega)) *
                         kArcsecond;
     const double epsilon = MeanObliquityOfDate(julianDay);
-    const FrameRotation nutation =
-        RotationAboutX(-(epsilon + dEps)) * RotationAboutZ(-dPsi) * RotationAboutX(epsilon);
+    const FrameRotation nutation = RotationAboutX(-(epsilon + dEps)) * RotationAboutZ(-dPsi) * RotationAboutX(epsilon);
     const double equationOfEquinoxes = dPsi * std::cos(epsilon);
     return RotationAboutZ(equationOfEquinoxes) * nutation * PrecessionFromJ2000(julianDay);
 }
@@ -242,8 +239,8 @@ double SafeAsin(double value)
     return std::asin(value);
 }
 
-void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth,
-                            double* elevation, const ObserverFrame& observer)
+void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth, double* elevation,
+                            const ObserverFrame& observer)
 {
     observer.toDate.Apply(rightAscension, declination, &rightAscension, &declination);
     const double phi = observer.latitude;
@@ -257,12 +254,11 @@ void EquatorialToHorizontal(double rightAscension, double declination, double* a
     if (a < 0.0)
         a += kTwoPi;
     *azimuth = a;
-    *elevation = SafeAsin(std::sin(phi) * std::sin(declination) +
-                          std::cos(phi) * std::cos(declination) * cosH);
+    *elevation = SafeAsin(std::sin(phi) * std::sin(declination) + std::cos(phi) * std::cos(declination) * cosH);
 }
 
-void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension,
-                            double* declination, const ObserverFrame& observer)
+void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension, double* declination,
+                            const ObserverFrame& observer)
 {
     const double phi = observer.latitude;
     double a = azimuth + kPi;  // from the south
@@ -273,44 +269,36 @@ void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscen
     if (std::fabs(elevation) > kElevationLimit)
         elevation = std::copysign(kElevationLimit, elevation);
 
-    const double hourAngle =
-        std::atan2(std::sin(a), std::cos(a) * std::sin(phi) + std::tan(elevation) * std::cos(phi));
+    const double hourAngle = std::atan2(std::sin(a), std::cos(a) * std::sin(phi) + std::tan(elevation) * std::cos(phi));
     *rightAscension = observer.siderealAngle + observer.longitude - hourAngle;
-    *declination = SafeAsin(std::sin(phi) * std::sin(elevation) -
-                            std::cos(phi) * std::cos(elevation) * std::cos(a));
+    *declination = SafeAsin(std::sin(phi) * std::sin(elevation) - std::cos(phi) * std::cos(elevation) * std::cos(a));
     observer.toDate.ApplyInverse(*rightAscension, *declination, rightAscension, declination);
 }
 
-void EclipticToEquatorial(double longitude, double latitude, double* rightAscension,
-                          double* declination)
+void EclipticToEquatorial(double longitude, double latitude, double* rightAscension, double* declination)
 {
     const double sinE = std::sin(kObliquityJ2000);
     const double cosE = std::cos(kObliquityJ2000);
-    *rightAscension =
-        std::atan2(std::sin(longitude) * cosE - std::tan(latitude) * sinE, std::cos(longitude));
-    *declination = SafeAsin(std::sin(latitude) * cosE +
-                            std::cos(latitude) * sinE * std::sin(longitude));
+    *rightAscension = std::atan2(std::sin(longitude) * cosE - std::tan(latitude) * sinE, std::cos(longitude));
+    *declination = SafeAsin(std::sin(latitude) * cosE + std::cos(latitude) * sinE * std::sin(longitude));
 }
 
-void EquatorialToEcliptic(double rightAscension, double declination, double* longitude,
-                          double* latitude)
+void EquatorialToEcliptic(double rightAscension, double declination, double* longitude, double* latitude)
 {
     const double sinE = std::sin(kObliquityJ2000);
     const double cosE = std::cos(kObliquityJ2000);
-    *longitude = std::atan2(std::sin(rightAscension) * cosE + std::tan(declination) * sinE,
-                            std::cos(rightAscension));
-    *latitude = SafeAsin(std::sin(declination) * cosE -
-                         std::cos(declination) * sinE * std::sin(rightAscension));
+    *longitude = std::atan2(std::sin(rightAscension) * cosE + std::tan(declination) * sinE, std::cos(rightAscension));
+    *latitude = SafeAsin(std::sin(declination) * cosE - std::cos(declination) * sinE * std::sin(rightAscension));
 }
 
 namespace {
 
 // Galactic frame in B1950 equatorial terms.
-constexpr double kGalacticPoleDeclination = 0.47822;  // 27.4 degrees
-constexpr double kGalacticNodeLongitude = 2.146755;   // 123 degrees
-constexpr double kGalacticPoleRa = 0.2138028;         // 12.25 degrees, from 180 + 12.25
-constexpr double kGalacticRaOffset = 3.35557;         // 192.26 degrees
-constexpr double kGalacticLongitudeOffset = 5.288348; // 303 degrees
+constexpr double kGalacticPoleDeclination = 0.47822;   // 27.4 degrees
+constexpr double kGalacticNodeLongitude = 2.146755;    // 123 degrees
+constexpr double kGalacticPoleRa = 0.2138028;          // 12.25 degrees, from 180 + 12.25
+constexpr double kGalacticRaOffset = 3.35557;          // 192.26 degrees
+constexpr double kGalacticLongitudeOffset = 5.288348;  // 303 degrees
 
 struct PrecessionAngles {
     double zeta;
@@ -341,8 +329,7 @@ void GalacticToEquatorial(double l, double b, double* rightAscension, double* de
     const double sinPole = std::sin(kGalacticPoleDeclination);
     const double cosPole = std::cos(kGalacticPoleDeclination);
     const double x = l - kGalacticNodeLongitude;
-    const double ra1950 =
-        std::atan2(std::sin(x), std::cos(x) * sinPole - std::tan(b) * cosPole) + kGalacticPoleRa;
+    const double ra1950 = std::atan2(std::sin(x), std::cos(x) * sinPole - std::tan(b) * cosPole) + kGalacticPoleRa;
     const double dec1950 = SafeAsin(std::sin(b) * sinPole + std::cos(b) * cosPole * std::cos(x));
     Precess(ra1950, dec1950, kB1950ToJ2000, rightAscension, declination);
 }
@@ -356,8 +343,7 @@ void EquatorialToGalactic(double rightAscension, double declination, double* l, 
     const double sinPole = std::sin(kGalacticPoleDeclination);
     const double cosPole = std::cos(kGalacticPoleDeclination);
     const double x0 = kGalacticRaOffset - ra1950;
-    const double x =
-        std::atan2(std::sin(x0), std::cos(x0) * sinPole - std::tan(dec1950) * cosPole);
+    const double x = std::atan2(std::sin(x0), std::cos(x0) * sinPole - std::tan(dec1950) * cosPole);
     *l = kGalacticLongitudeOffset - x;
     *b = SafeAsin(std::sin(dec1950) * sinPole + std::cos(dec1950) * cosPole * std::cos(x0));
 }
@@ -383,18 +369,17 @@ void ApplyPrecessionNutation(double& rightAscension, double& declination, double
     const double omega = (125.04452 - 1934.136261 * t) * kDegToRad;
     const double sunL = (280.4665 + 36000.7698 * t) * kDegToRad;
     const double moonL = (218.3165 + 481267.8813 * t) * kDegToRad;
-    const double dPsi = (-17.2 * std::sin(omega) - 1.32 * std::sin(2.0 * sunL) -
-                         0.23 * std::sin(2.0 * moonL) + 0.21 * std::sin(2.0 * omega)) *
+    const double dPsi = (-17.2 * std::sin(omega) - 1.32 * std::sin(2.0 * sunL) - 0.23 * std::sin(2.0 * moonL) +
+                         0.21 * std::sin(2.0 * omega)) *
                         kArcsecondsToRad;
-    const double dEps = (9.2 * std::cos(omega) + 0.57 * std::cos(2.0 * sunL) +
-                         0.1 * std::cos(2.0 * moonL) - 0.09 * std::cos(2.0 * omega)) *
+    const double dEps = (9.2 * std::cos(omega) + 0.57 * std::cos(2.0 * sunL) + 0.1 * std::cos(2.0 * moonL) -
+                         0.09 * std::cos(2.0 * omega)) *
                         kArcsecondsToRad;
 
     const double sinRa = std::sin(rightAscension);
     const double cosRa = std::cos(rightAscension);
     const double tanDec = std::tan(declination);
-    const double dRa1 = (std::cos(epsilon) + std::sin(epsilon) * sinRa * tanDec) * dPsi -
-                        (cosRa * tanDec) * dEps;
+    const double dRa1 = (std::cos(epsilon) + std::sin(epsilon) * sinRa * tanDec) * dPsi - (cosRa * tanDec) * dEps;
     const double dDec1 = (std::sin(epsilon) * cosRa) * dPsi + sinRa * dEps;
     rightAscension -= dRa1;
     declination -= dDec1;
@@ -442,9 +427,7 @@ double AngularSeparation(double lat1, double lon1, double lat2, double lon2)
 
 double GreatCircleDistanceDeg(double lat1, double lon1, double lat2, double lon2)
 {
-    return AngularSeparation(lat1 * kDegToRad, lon1 * kDegToRad, lat2 * kDegToRad,
-                             lon2 * kDegToRad) *
-           180.0 / kPi;
+    return AngularSeparation(lat1 * kDegToRad, lon1 * kDegToRad, lat2 * kDegToRad, lon2 * kDegToRad) * 180.0 / kPi;
 }
 
 double AngularSeparationAtan2(double dec1, double ra1, double dec2, double ra2)
@@ -458,24 +441,20 @@ double AngularSeparationAtan2(double dec1, double ra1, double dec2, double ra2)
     return std::atan2(std::sqrt(x * x + y * y), z);
 }
 
-void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double lon2,
-                                 double* separation, double* bearing)
+void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double lon2, double* separation,
+                                 double* bearing)
 {
     *separation = AngularSeparation(lat1, lon1, lat2, lon2);
     const double dLon = lon1 - lon2;
     double b = std::atan2(std::sin(dLon) * std::cos(lat2),
-                          std::cos(lat1) * std::sin(lat2) -
-                              std::sin(lat1) * std::cos(lat2) * std::cos(dLon)) +
+                          std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(dLon)) +
                kHalfPi;
     if (b > kPi)
         b -= kTwoPi;
     *bearing = b;
 }
 
-LatitudeTerms LatitudeTerms::Of(double latitude)
-{
-    return {latitude, std::sin(latitude), std::cos(latitude)};
-}
+LatitudeTerms LatitudeTerms::Of(double latitude) { return {latitude, std::sin(latitude), std::cos(latitude)}; }
 
 // The same sums as AngularSeparation and AngularSeparationAndBearing, term for term, with
 // the latitudes' sines and cosines given.
@@ -488,8 +467,9 @@ void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const L
     h = std::clamp(h, 0.0, 1.0);
     *separation = 2.0 * std::asin(std::sqrt(h));
     const double dLon = lon1 - lon2;
-    double b = std::atan2(std::sin(dLon) * lat2.cosine, lat1.cosine * lat2.sine - lat1.sine * lat2.cosine * std::cos(dLon)) +
-               kHalfPi;
+    double b =
+        std::atan2(std::sin(dLon) * lat2.cosine, lat1.cosine * lat2.sine - lat1.sine * lat2.cosine * std::cos(dLon)) +
+        kHalfPi;
     if (b > kPi)
         b -= kTwoPi;
     *bearing = b;
@@ -497,20 +477,13 @@ void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const L
 
 AnglePair GreatCircleDestination(double lat1, double lon1, double distance, double bearing)
 {
-    const double lat2 = SafeAsin(std::sin(lat1) * std::cos(distance) +
-                                 std::cos(lat1) * std::sin(distance) * std::cos(bearing));
-    const double lon2 =
-        lon1 + std::atan2(std::sin(bearing) * std::sin(distance) * std::cos(lat1),
-                          std::cos(distance) - std::sin(lat1) * std::sin(lat2));
+    const double lat2 =
+        SafeAsin(std::sin(lat1) * std::cos(distance) + std::cos(lat1) * std::sin(distance) * std::cos(bearing));
+    const double lon2 = lon1 + std::atan2(std::sin(bearing) * std::sin(distance) * std::cos(lat1),
+                                          std::cos(distance) - std::sin(lat1) * std::sin(lat2));
     return {WrapAngle(lon2), lat2};
 }
 
-AnglePair AngleDifferenceWrapped(AnglePair pair, double c)
-{
-    return {WrapAngle(pair.first - c), pair.second};
-}
+AnglePair AngleDifferenceWrapped(AnglePair pair, double c) { return {WrapAngle(pair.first - c), pair.second}; }
 
-AnglePair AngleSumWrapped(AnglePair pair, double c)
-{
-    return {WrapAngle(pair.first + c), pair.second};
-}
+AnglePair AngleSumWrapped(AnglePair pair, double c) { return {WrapAngle(pair.first + c), pair.second}; }

@@ -85,18 +85,16 @@ double SafeAsin(double value);
 // Azimuth from north through east in [0, 2 pi] (exactly 2 pi for a body on the meridian
 // north of the zenith) and elevation of a J2000 direction, turned to the date by the
 // observer's frame.
-void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth,
-                            double* elevation, const ObserverFrame& observer);
+void EquatorialToHorizontal(double rightAscension, double declination, double* azimuth, double* elevation,
+                            const ObserverFrame& observer);
 
 // The J2000 direction of a horizontal one. The right ascension comes back unreduced when
 // the observer's frame is the identity, in [-pi, pi] otherwise.
-void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension,
-                            double* declination, const ObserverFrame& observer);
+void HorizontalToEquatorial(double azimuth, double elevation, double* rightAscension, double* declination,
+                            const ObserverFrame& observer);
 
-void EclipticToEquatorial(double longitude, double latitude, double* rightAscension,
-                          double* declination);
-void EquatorialToEcliptic(double rightAscension, double declination, double* longitude,
-                          double* latitude);
+void EclipticToEquatorial(double longitude, double latitude, double* rightAscension, double* declination);
+void EquatorialToEcliptic(double rightAscension, double declination, double* longitude, double* latitude);
 
 // Galactic l, b to J2000 right ascension and declination (through B1950).
 void GalacticToEquatorial(double l, double b, double* rightAscension, double* declination);
@@ -127,8 +125,8 @@ double AngularSeparationAtan2(double dec1, double ra1, double dec2, double ra2);
 
 // Separation and the bearing from point 1 to point 2, counted counter-clockwise from east
 // (east 0, north pi/2), in (-pi, pi].
-void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double lon2,
-                                 double* separation, double* bearing);
+void AngularSeparationAndBearing(double lat1, double lon1, double lat2, double lon2, double* separation,
+                                 double* bearing);
 
 // A latitude with its sine and cosine, for many separations from one place or to one
 // point: the form below gives AngularSeparationAndBearing's results to the bit.

@@ -19,7 +19,8 @@ namespace {
 constexpr double kFirstRow = 2415020.5;  // 1900; rows every 30 days up to 2064
 constexpr double kRowStep = 30.0;
 
-void BM_BodyPositionsOneFrame(benchmark::State& state) {
+void BM_BodyPositionsOneFrame(benchmark::State& state)
+{
     std::vector<std::unique_ptr<CPlanet>> bodies;
     for (const auto& p : testsupport::kPlanets)
         bodies.push_back(testsupport::MakePlanet(p, kFirstRow, kFirstRow + 1999 * kRowStep, kRowStep));
@@ -43,7 +44,8 @@ void BM_BodyPositionsOneFrame(benchmark::State& state) {
         g_renderClockState.currentTime.julianDay = jd;
         g_renderClockState.siderealAngle = GreenwichMeanSiderealTime(jd);
         earth.UpdatePosition(earth);
-        for (std::size_t k = 1; k < bodies.size(); ++k) bodies[k]->UpdatePosition(earth);
+        for (std::size_t k = 1; k < bodies.size(); ++k)
+            bodies[k]->UpdatePosition(earth);
         const HelioVector h = earth.GetHelioPosition();
         ComputeMoonPositionTopocentric(jd, h.x, h.y, h.z, RenderObserverFrame(g_renderViewState, g_renderClockState),
                                        g_moonPosition, g_viewPosition);
@@ -57,7 +59,8 @@ void BM_BodyPositionsOneFrame(benchmark::State& state) {
 
 // Kepler's equation at the dialog's largest eccentricity, over a grid of mean anomalies
 // (the worst case: Newton's steps wander near periapsis and the bracket takes over).
-void BM_SolveKeplerNearParabolic(benchmark::State& state) {
+void BM_SolveKeplerNearParabolic(benchmark::State& state)
+{
     const double e = 0.999998;
     int k = 0;
     for (auto _ : state) {

@@ -63,7 +63,7 @@ SatelliteFrameBench& Bench()
 void ShowSatellites(CSatelliteManager& manager, int count)
 {
     const CSatelliteDisplaySettings named(1, 0, 0, 1, 0, 10, MakeArgb(255, 255, 25, 25), MakeArgb(255, 250, 250, 250),
-                                         0, 1, 0, 0);
+                                          0, 1, 0, 0);
     CSatelliteDisplaySettings tracked = named;
     tracked.showOrbitTrack = 1;
     tracked.showGroundTrack = 1;

@@ -71,20 +71,11 @@ void DocFrame(benchmark::State& state, Sky sky)
     benchmark::DoNotOptimize(pixels);
 }
 
-void BM_DocFrameFullSkyEvening(benchmark::State& state)
-{
-    DocFrame(state, Sky::FullSkyEvening);
-}
+void BM_DocFrameFullSkyEvening(benchmark::State& state) { DocFrame(state, Sky::FullSkyEvening); }
 
-void BM_DocFrameDomeLockedEvening(benchmark::State& state)
-{
-    DocFrame(state, Sky::DomeLockedEvening);
-}
+void BM_DocFrameDomeLockedEvening(benchmark::State& state) { DocFrame(state, Sky::DomeLockedEvening); }
 
-void BM_DocFrameDomeUnlockedNight(benchmark::State& state)
-{
-    DocFrame(state, Sky::DomeUnlockedNight);
-}
+void BM_DocFrameDomeUnlockedNight(benchmark::State& state) { DocFrame(state, Sky::DomeUnlockedNight); }
 
 // The stars alone in the sky of the frames above (Arg 0 Full Sky, 1 dome locked, 2 dome
 // unlocked): their projection and dots, without the constellation figures and names,
@@ -149,6 +140,15 @@ void BM_WidePenSegment(benchmark::State& state)
 BENCHMARK(BM_DocFrameFullSkyEvening)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocFrameDomeLockedEvening)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocFrameDomeUnlockedNight)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StarLayerOnly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TwilightLayerOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StarLayerOnly)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TwilightLayerOnly)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WidePenSegment)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);

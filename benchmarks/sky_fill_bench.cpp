@@ -62,30 +62,12 @@ void SkyLayer(benchmark::State& state, View view, bool running)
     }
 }
 
-void BM_SkyFillFullSky(benchmark::State& state)
-{
-    SkyLayer(state, View::FullSky, false);
-}
-void BM_SkyFillDomeLocked(benchmark::State& state)
-{
-    SkyLayer(state, View::DomeLocked, false);
-}
-void BM_SkyFillDomeUnlocked(benchmark::State& state)
-{
-    SkyLayer(state, View::DomeUnlocked, false);
-}
-void BM_SkyFillFullSkyRunning(benchmark::State& state)
-{
-    SkyLayer(state, View::FullSky, true);
-}
-void BM_SkyFillDomeLockedRunning(benchmark::State& state)
-{
-    SkyLayer(state, View::DomeLocked, true);
-}
-void BM_SkyFillDomeUnlockedRunning(benchmark::State& state)
-{
-    SkyLayer(state, View::DomeUnlocked, true);
-}
+void BM_SkyFillFullSky(benchmark::State& state) { SkyLayer(state, View::FullSky, false); }
+void BM_SkyFillDomeLocked(benchmark::State& state) { SkyLayer(state, View::DomeLocked, false); }
+void BM_SkyFillDomeUnlocked(benchmark::State& state) { SkyLayer(state, View::DomeUnlocked, false); }
+void BM_SkyFillFullSkyRunning(benchmark::State& state) { SkyLayer(state, View::FullSky, true); }
+void BM_SkyFillDomeLockedRunning(benchmark::State& state) { SkyLayer(state, View::DomeLocked, true); }
+void BM_SkyFillDomeUnlockedRunning(benchmark::State& state) { SkyLayer(state, View::DomeUnlocked, true); }
 
 // An empty picture of the frame's size, the floor under every layer above.
 void BM_SkyFillEmptyPicture(benchmark::State& state)

@@ -63,25 +63,13 @@ void SkyFrameBench(benchmark::State& state, SkyView view)
     }
 }
 
-void BM_SkyFrameFullSky(benchmark::State& state)
-{
-    SkyFrameBench(state, SkyView::FullSky);
-}
+void BM_SkyFrameFullSky(benchmark::State& state) { SkyFrameBench(state, SkyView::FullSky); }
 
-void BM_SkyFrameDomeLocked(benchmark::State& state)
-{
-    SkyFrameBench(state, SkyView::DomeLocked);
-}
+void BM_SkyFrameDomeLocked(benchmark::State& state) { SkyFrameBench(state, SkyView::DomeLocked); }
 
-void BM_SkyFrameDomeUnlocked(benchmark::State& state)
-{
-    SkyFrameBench(state, SkyView::DomeUnlocked);
-}
+void BM_SkyFrameDomeUnlocked(benchmark::State& state) { SkyFrameBench(state, SkyView::DomeUnlocked); }
 
-SkyView ViewOfArg(const benchmark::State& state)
-{
-    return static_cast<SkyView>(state.range(0));
-}
+SkyView ViewOfArg(const benchmark::State& state) { return static_cast<SkyView>(state.range(0)); }
 
 // The star layer with the figures and names (Arg: 0 Full Sky, 1 dome locked, 2 dome
 // unlocked).
@@ -145,7 +133,19 @@ void BM_TwilightBandProjection(benchmark::State& state)
 BENCHMARK(BM_SkyFrameFullSky)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SkyFrameDomeLocked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SkyFrameDomeUnlocked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StarLayerWithFigures)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StarLayerWithFigures)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StarDotsOnly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StarProjection)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TwilightBandProjection)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StarProjection)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TwilightBandProjection)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -38,8 +38,8 @@ class QWidget;
 struct MoonTrackRing {
     static constexpr int kCapacity = 550;
     static constexpr int kFullCount = 395;
-    static constexpr double kMonth = 27.322;             // days
-    static constexpr double kStep = kMonth / 359.0;      // days between points
+    static constexpr double kMonth = 27.322;         // days
+    static constexpr double kStep = kMonth / 359.0;  // days between points
     int count = 0;
     double start = 0.0;  // Julian Day of the oldest point
     double end = 0.0;    // and of the newest
@@ -60,8 +60,8 @@ struct NightSideRecord {
     AnglePair points[kPointCount];  // {longitude, latitude}
     double bearings[kPointCount] = {};
     double separations[kPointCount] = {};
-    bool sunFlag = false;     // map: the Sun stands south; globe: it is on the near side
-    bool sunEastFlag = false; // globe: the sub-solar point lies east of the centre
+    bool sunFlag = false;      // map: the Sun stands south; globe: it is on the near side
+    bool sunEastFlag = false;  // globe: the sub-solar point lies east of the centre
     int firstVisible = -1;
     int lastVisible = -1;
     int beforeFirstVisible = 0;
@@ -85,7 +85,7 @@ public:
     static constexpr double kEarthRadiusKm = astro::kEarthRadiusKm;
     static constexpr double kMinMapScale = 0.00002;  // radians per pixel
     static constexpr double kMaxMapScale = 0.02;
-    static constexpr double kMinGlobeScale = 0.15;   // km per pixel
+    static constexpr double kMinGlobeScale = 0.15;  // km per pixel
     static constexpr double kMaxGlobeScale = 950.0;
     static constexpr int kMaxLimbRuns = 1000;
 

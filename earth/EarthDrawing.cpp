@@ -197,13 +197,16 @@ void CEarthDisplay::BuildTerminatorPolygon()
             if (std::fabs(d) > kMapEdgeCrossing && std::fabs(dPrev) > kMapEdgeCrossing && d * dPrev < 0.0) {
                 // The curve leaves one side edge and comes in at the other: close the
                 // polygon round the bottom of the map.
-                const double f = d < 0.0 ? (kPi - dPrev) / (d + 2.0 * kPi - dPrev) : (dPrev + kPi) / (dPrev + 2.0 * kPi - d);
+                const double f =
+                    d < 0.0 ? (kPi - dPrev) / (d + 2.0 * kPi - dPrev) : (dPrev + kPi) / (dPrev + 2.0 * kPi - d);
                 const double lat = prev->second + (p.second - prev->second) * f;
                 const int y = ProjectToFlatMap(lat, d < 0.0 ? c - kPi : c + kPi, centre, map).y;
                 if (d < 0.0)
-                    n.polygon.insert(n.polygon.end(), {{map.right, y}, {map.right, map.bottom}, {map.left, map.bottom}, {map.left, y}});
+                    n.polygon.insert(n.polygon.end(),
+                                     {{map.right, y}, {map.right, map.bottom}, {map.left, map.bottom}, {map.left, y}});
                 else
-                    n.polygon.insert(n.polygon.end(), {{map.left, y}, {map.left, map.bottom}, {map.right, map.bottom}, {map.right, y}});
+                    n.polygon.insert(n.polygon.end(),
+                                     {{map.left, y}, {map.left, map.bottom}, {map.right, map.bottom}, {map.right, y}});
             }
             n.polygon.push_back(ProjectToFlatMap(p.second, p.first, centre, map));
             prev = &p;
@@ -277,8 +280,8 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
     // The whole planet by day and by night, each on its layer, redrawn only when the
     // outlines, the planet's shape or the colours changed; the ocean fills the planet, so
     // nothing under a layer shows through it.
-    const LandLayerKey key{planet.Region(), oceanRect, lit, dark, g_renderViewState.displayMode, dc.Width(),
-                           dc.Height(), outlineGeneration_};
+    const LandLayerKey key{planet.Region(), oceanRect,         lit, dark, g_renderViewState.displayMode, dc.Width(),
+                           dc.Height(),     outlineGeneration_};
     if (!landLayerKey_ || !(*landLayerKey_ == key) || !dayLayer_ || !darkLayer_) {
         landLayerKey_.reset();
         for (auto* layer : {&dayLayer_, &darkLayer_}) {

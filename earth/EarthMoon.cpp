@@ -165,8 +165,8 @@ void CEarthDisplay::DrawMoonOrbit(CDeviceContext& dc, bool front)
     for (int n = 0; n + 1 < m.count; ++n) {
         const int a = Wrap(m.head + n);
         const int b = Wrap(a + 1);
-        const bool inPass = front ? (m.depths[a] >= 0.0f || m.depths[b] >= 0.0f)
-                                  : (m.depths[a] < 0.0f || m.depths[b] < 0.0f);
+        const bool inPass =
+            front ? (m.depths[a] >= 0.0f || m.depths[b] >= 0.0f) : (m.depths[a] < 0.0f || m.depths[b] < 0.0f);
         if (!inPass) {
             gap = true;
             continue;
@@ -189,9 +189,8 @@ void CEarthDisplay::BuildMoonPhasePolygon()
     const double cy = (square.top + square.bottom) / 2.0;
     moonPhasePolygon.clear();
     for (const PixelPoint& p : nightSide.polygon) {
-        moonPhasePolygon.push_back(
-            {static_cast<int>(moonTrack.moonScreen.x + (p.x - cx) * kMoonToEarthRadius + 0.5),
-             static_cast<int>(moonTrack.moonScreen.y + (p.y - cy) * kMoonToEarthRadius + 0.5)});
+        moonPhasePolygon.push_back({static_cast<int>(moonTrack.moonScreen.x + (p.x - cx) * kMoonToEarthRadius + 0.5),
+                                    static_cast<int>(moonTrack.moonScreen.y + (p.y - cy) * kMoonToEarthRadius + 0.5)});
     }
 }
 

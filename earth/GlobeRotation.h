@@ -40,7 +40,9 @@ public:
 
     GlobeRotation(double centreLatitude, double centreLongitude, double centreX, double centreY, double radiusKm,
                   double kmPerPixel)
-        : centreX_(centreX), centreY_(centreY), radius_(radiusKm / kmPerPixel)
+        : centreX_(centreX),
+          centreY_(centreY),
+          radius_(radiusKm / kmPerPixel)
     {
         const double sinLat = std::sin(centreLatitude), cosLat = std::cos(centreLatitude);
         const double sinLon = std::sin(centreLongitude), cosLon = std::cos(centreLongitude);
@@ -51,10 +53,7 @@ public:
                   std::isfinite(centreY) && std::fabs(centreX) < 1.0e5 && std::fabs(centreY) < 1.0e5;
     }
 
-    Local Rotate(const UnitVector& u) const
-    {
-        return {Dot(east_, u), Dot(north_, u), Dot(toward_, u)};
-    }
+    Local Rotate(const UnitVector& u) const { return {Dot(east_, u), Dot(north_, u), Dot(toward_, u)}; }
 
     // Whether the separation is at most the angle of this cosine (separation <= angle).
     static Side WithinAngle(const Local& v, double cosAngle)

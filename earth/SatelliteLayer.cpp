@@ -357,15 +357,15 @@ void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelli
     for (int i = 0; i + 1 < slot.count; ++i) {
         const CSatelliteTrackPoint& a = points[slot.RingIndex(i)];
         const CSatelliteTrackPoint& b = points[slot.RingIndex(i + 1)];
-        const bool draw = front ? (a.orbitDepth >= 0.0f || b.orbitDepth >= 0.0f)
-                                : (a.orbitDepth < 0.0f || b.orbitDepth < 0.0f);
+        const bool draw =
+            front ? (a.orbitDepth >= 0.0f || b.orbitDepth >= 0.0f) : (a.orbitDepth < 0.0f || b.orbitDepth < 0.0f);
         if (!draw)
             continue;
         // The far side of the orbit darker, down to a third of the colour.
         const double shade = range > 0.0 ? 0.33 + 0.67 * (b.orbitDepth - dMin) / range : 1.0;
-        dc.SelectPen(DcPen::Solid(1, RGB(static_cast<int>(ArgbRed(s.trackColor) * shade),
-                                         static_cast<int>(ArgbGreen(s.trackColor) * shade),
-                                         static_cast<int>(ArgbBlue(s.trackColor) * shade))));
+        dc.SelectPen(DcPen::Solid(
+            1, RGB(static_cast<int>(ArgbRed(s.trackColor) * shade), static_cast<int>(ArgbGreen(s.trackColor) * shade),
+                   static_cast<int>(ArgbBlue(s.trackColor) * shade))));
         dc.MoveTo(a.orbitPoint.x, a.orbitPoint.y);
         dc.LineTo(b.orbitPoint.x, b.orbitPoint.y);
     }

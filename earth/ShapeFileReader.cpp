@@ -170,17 +170,14 @@ void CShapeFileReader::ReadShapeHeader()
 
     ReadShapeBytes(nullptr, 24, true);  // file code and five unused words
     fileLength_ = 2LL * ReadInt(true);
-    ReadInt(false);                     // version
+    ReadInt(false);  // version
     shapeType_ = ReadInt(false);
-    ReadShapeBytes(nullptr, 64, false); // the file's box
+    ReadShapeBytes(nullptr, 64, false);  // the file's box
     if (consumed_ == fileLength_)
         endReached_ = true;
 }
 
-long long CShapeFileReader::Remaining() const
-{
-    return std::min(fileLength_, fileSize_) - consumed_;
-}
+long long CShapeFileReader::Remaining() const { return std::min(fileLength_, fileSize_) - consumed_; }
 
 bool CShapeFileReader::BeginRecord(long long* contentBytes, int* numParts, int* numPoints, double box[4])
 {

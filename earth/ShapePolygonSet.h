@@ -31,7 +31,7 @@ struct ShapePart {
     double midLatitude = 0.0;       // degrees
     int kind = kShapeLand;
     bool crossesAntimeridian = false;
-    bool large = false;             // the ring's box diagonal exceeds 90 degrees
+    bool large = false;  // the ring's box diagonal exceeds 90 degrees
     int largeIndex = -1;
 
     // Written by the projection of each frame.
@@ -54,9 +54,9 @@ struct LargePolygonEntry {
     int subPolygonCount = 0;
     int totalPoints = 0;
     int subPolygonPoints[kMaxSubPolygons] = {};
-    std::vector<double> bearings;     // the rebuilt polygon, from the globe centre
+    std::vector<double> bearings;  // the rebuilt polygon, from the globe centre
     std::vector<double> separations;
-    std::vector<PixelPoint> screen;   // and on screen
+    std::vector<PixelPoint> screen;  // and on screen
 };
 
 class CShapePolygonSet {
@@ -66,10 +66,10 @@ public:
     // Points of every ring one after the other; a ring that crosses the antimeridian has
     // three spare slots after its points, where the map closes it along its bottom edge.
     std::vector<ShapePoint> points;
-    std::vector<double> bearings;     // per point, from the globe centre
+    std::vector<double> bearings;  // per point, from the globe centre
     std::vector<double> separations;
-    std::vector<UnitVector> units;    // per point, made once when the set is read
-    std::vector<PixelPoint> screen;   // per point slot
+    std::vector<UnitVector> units;   // per point, made once when the set is read
+    std::vector<PixelPoint> screen;  // per point slot
     std::vector<LargePolygonEntry> large;
 
     // Every ring read completely; a set whose file failed draws nothing.

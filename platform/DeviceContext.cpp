@@ -31,10 +31,7 @@ struct Box {
     double left, top, right, bottom;
 };
 
-int ClampToInt(long long v, long long lo, long long hi)
-{
-    return static_cast<int>(std::clamp(v, lo, hi));
-}
+int ClampToInt(long long v, long long lo, long long hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
 
 // Liang-Barsky: cuts the segment to the box; false when nothing of it lies inside.
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const Box& box)
@@ -139,15 +136,9 @@ std::vector<QPointF> EllipsePoints(double left, double top, double right, double
     return points;
 }
 
-Qt::FillRule ToFillRule(FillMode mode)
-{
-    return mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
-}
+Qt::FillRule ToFillRule(FillMode mode) { return mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill; }
 
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 struct FaceSubstitute {
     const char* face;
@@ -184,9 +175,7 @@ std::uint32_t FontIdOf(const QFont& font)
 
 }  // namespace
 
-DcFont::DcFont(QFont font) : font_(std::move(font)), id_(FontIdOf(font_))
-{
-}
+DcFont::DcFont(QFont font) : font_(std::move(font)), id_(FontIdOf(font_)) {}
 
 DcFont::DcFont() : font_(Make("MS Shell Dlg", kNormal, false))
 {
@@ -397,7 +386,8 @@ QRegion PolygonRowsIn(const QPolygon& polygon, Qt::FillRule rule, const QRect& b
         } else {
             bandStart = rects.size();
             for (const auto& s : spans)
-                rects.emplace_back(static_cast<int>(s.first), static_cast<int>(y), static_cast<int>(s.second - s.first), 1);
+                rects.emplace_back(static_cast<int>(s.first), static_cast<int>(y), static_cast<int>(s.second - s.first),
+                                   1);
             previous.swap(spans);
         }
         previousRow = y;
@@ -531,10 +521,7 @@ void CDeviceContext::Begin()
     fastArea_ = image_.rect();
 }
 
-bool CDeviceContext::Ready()
-{
-    return painter_.isActive();
-}
+bool CDeviceContext::Ready() { return painter_.isActive(); }
 
 QImage CDeviceContext::TakeImage()
 {
@@ -607,35 +594,17 @@ DcFont CDeviceContext::SelectFont(const DcFont& font)
     return old;
 }
 
-COLORREF CDeviceContext::SetTextColor(COLORREF colour)
-{
-    return std::exchange(textColour_, colour);
-}
+COLORREF CDeviceContext::SetTextColor(COLORREF colour) { return std::exchange(textColour_, colour); }
 
-COLORREF CDeviceContext::SetBkColor(COLORREF colour)
-{
-    return std::exchange(bkColour_, colour);
-}
+COLORREF CDeviceContext::SetBkColor(COLORREF colour) { return std::exchange(bkColour_, colour); }
 
-BkMode CDeviceContext::SetBkMode(BkMode mode)
-{
-    return std::exchange(bkMode_, mode);
-}
+BkMode CDeviceContext::SetBkMode(BkMode mode) { return std::exchange(bkMode_, mode); }
 
-unsigned CDeviceContext::SetTextAlign(unsigned align)
-{
-    return std::exchange(textAlign_, align);
-}
+unsigned CDeviceContext::SetTextAlign(unsigned align) { return std::exchange(textAlign_, align); }
 
-FillMode CDeviceContext::SetPolyFillMode(FillMode mode)
-{
-    return std::exchange(fillMode_, mode);
-}
+FillMode CDeviceContext::SetPolyFillMode(FillMode mode) { return std::exchange(fillMode_, mode); }
 
-QColor CDeviceContext::PenColour() const
-{
-    return ToQColor(pen_.dcPen ? dcPenColour_ : pen_.colour);
-}
+QColor CDeviceContext::PenColour() const { return ToQColor(pen_.dcPen ? dcPenColour_ : pen_.colour); }
 
 void CDeviceContext::ApplyPen()
 {
@@ -856,9 +825,7 @@ void CDeviceContext::Segment(long long x0, long long y0, long long x1, long long
     const long long w = Width();
     const long long h = Height();
     const long long lo = -kMargin;
-    auto inside = [&](long long x, long long y) {
-        return x >= lo && y >= lo && x <= w + kMargin && y <= h + kMargin;
-    };
+    auto inside = [&](long long x, long long y) { return x >= lo && y >= lo && x <= w + kMargin && y <= h + kMargin; };
     if (inside(x0, y0) && inside(x1, y1)) {
         WideLine(x0, y0, x1, y1);
         return;
@@ -1002,10 +969,7 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
     }
 }
 
-PixelPoint CDeviceContext::MoveTo(int x, int y)
-{
-    return std::exchange(position_, PixelPoint{x, y});
-}
+PixelPoint CDeviceContext::MoveTo(int x, int y) { return std::exchange(position_, PixelPoint{x, y}); }
 
 void CDeviceContext::LineTo(int x, int y)
 {
@@ -1625,10 +1589,7 @@ void CDeviceContext::SetClip(const QRegion* region)
     }
 }
 
-void CDeviceContext::SelectClipRgn(const DcRegion* region)
-{
-    SetClip(region ? &region->region_ : nullptr);
-}
+void CDeviceContext::SelectClipRgn(const DcRegion* region) { SetClip(region ? &region->region_ : nullptr); }
 
 void CDeviceContext::ExtSelectClipRgn(const DcRegion& region, RegionOp op)
 {
@@ -1644,10 +1605,7 @@ void CDeviceContext::ExtSelectClipRgn(const DcRegion& region, RegionOp op)
     SetClip(&result);
 }
 
-int CDeviceContext::TextAscent() const
-{
-    return Metrics().ascent();
-}
+int CDeviceContext::TextAscent() const { return Metrics().ascent(); }
 
 int CDeviceContext::TextHeight() const
 {
@@ -1689,7 +1647,8 @@ public:
             entry = std::move(old->second);
             older_.erase(old);
         } else {
-            entry.advance = metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+            entry.advance =
+                metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         }
         if (recent_.size() >= kShapedTexts) {
             older_ = std::move(recent_);
@@ -1761,10 +1720,7 @@ void CDeviceContext::KeepShapedTexts(bool keep)
         ThreadShapedTexts().Clear();
 }
 
-std::size_t CDeviceContext::KeptShapedTexts()
-{
-    return ThreadShapedTexts().Count();
-}
+std::size_t CDeviceContext::KeptShapedTexts() { return ThreadShapedTexts().Count(); }
 
 int CDeviceContext::ShapedAdvance(const std::string& utf8, const QStaticText** shaped) const
 {
@@ -1821,8 +1777,8 @@ std::size_t DcLabelStore::PictureCount() const
 
 std::size_t DcLabelStore::Bytes() const
 {
-    std::size_t bytes = (pages_.size() << kPageShift) + scratch_.capacity() +
-                        pages_.capacity() * sizeof(pages_[0]) + labels_.capacity() * sizeof(Label) + freeSlots_.capacity() * sizeof(std::uint32_t) +
+    std::size_t bytes = (pages_.size() << kPageShift) + scratch_.capacity() + pages_.capacity() * sizeof(pages_[0]) +
+                        labels_.capacity() * sizeof(Label) + freeSlots_.capacity() * sizeof(std::uint32_t) +
                         palette_.capacity() * sizeof(QRgb);
     for (const Label& label : labels_)
         if (label.text.capacity() > 15)
@@ -1982,7 +1938,8 @@ void CDeviceContext::MakeLabel(DcLabelStore& store, DcLabelStore::Label& label)
                 last = x;
             }
         }
-        const std::uint16_t columns[2] = {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(std::max(last, 0))};
+        const std::uint16_t columns[2] = {static_cast<std::uint16_t>(first),
+                                          static_cast<std::uint16_t>(std::max(last, 0))};
         std::memcpy(block.data() + 4 * std::size_t(y), columns, sizeof columns);
         for (int x = first; x <= last; ++x) {
             const QRgb colour = line[x] | 0xFF000000u;
@@ -2207,8 +2164,7 @@ bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion
     return true;
 }
 
-void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX,
-                            int sourceY)
+void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceContext& source, int sourceX, int sourceY)
 {
     if (!Ready() || width <= 0 || height <= 0 || source.image_.isNull())
         return;
@@ -2219,8 +2175,14 @@ void CDeviceContext::BitBlt(int x, int y, int width, int height, const CDeviceCo
     long long sb = std::min<long long>(static_cast<long long>(sourceY) + height, source.Height());
     long long dl = static_cast<long long>(x) + (sl - sourceX);
     long long dt = static_cast<long long>(y) + (st - sourceY);
-    if (dl < 0) { sl -= dl; dl = 0; }
-    if (dt < 0) { st -= dt; dt = 0; }
+    if (dl < 0) {
+        sl -= dl;
+        dl = 0;
+    }
+    if (dt < 0) {
+        st -= dt;
+        dt = 0;
+    }
     sr = std::min<long long>(sr, sl + (Width() - dl));
     sb = std::min<long long>(sb, st + (Height() - dt));
     if (sr <= sl || sb <= st)

@@ -47,9 +47,9 @@ enum class PenStyle { Solid, Dot, Null };
 // A pen is a plain value: select it, draw, select the previous one back.
 struct DcPen {
     PenStyle style = PenStyle::Solid;
-    int width = 0;          // 0 and 1 are both one pixel wide
+    int width = 0;  // 0 and 1 are both one pixel wide
     COLORREF colour = 0;
-    bool dcPen = false;     // the context's own pen, whose colour SetDCPenColor changes
+    bool dcPen = false;  // the context's own pen, whose colour SetDCPenColor changes
 
     static DcPen Solid(int width, COLORREF colour) { return {PenStyle::Solid, width, colour, false}; }
     // Dotted pens are one pixel wide (3 on, 3 off); wider ones draw solid.
@@ -168,9 +168,9 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> pages_;
     std::size_t pageUsed_ = 0;  // bytes of the last page in use
     std::vector<std::uint8_t> scratch_;
-    std::size_t usedBytes_ = 0;  // pixel bytes of the labels drawn in the current frame
+    std::size_t usedBytes_ = 0;                // pixel bytes of the labels drawn in the current frame
     std::size_t lastFramesBytes_[2] = {0, 0};  // and in the two before
-    std::vector<QRgb> palette_;  // entry 0: the background
+    std::vector<QRgb> palette_;                // entry 0: the background
     std::unordered_map<QRgb, std::uint8_t> paletteIndex_;
 };
 

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-unsigned CWorkerPool::HardwareThreads()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned CWorkerPool::HardwareThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 CWorkerPool::CWorkerPool(unsigned threads)
 {

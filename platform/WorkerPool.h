@@ -56,11 +56,11 @@ private:
     std::vector<std::thread> workers_;
     std::mutex runLock_;  // one job at a time
 
-    std::mutex lock_;     // guards the fields below
+    std::mutex lock_;  // guards the fields below
     std::condition_variable wake_;
     std::condition_variable finished_;
     Job* job_ = nullptr;
     unsigned long long generation_ = 0;
-    unsigned busy_ = 0;   // workers still inside the current job
+    unsigned busy_ = 0;  // workers still inside the current job
     bool stop_ = false;
 };

@@ -22,37 +22,62 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 constexpr const char* kColumnNames[CSatelliteManager::kColumnCount] = {
-    "OBJECT_NAME", "OBJECT_ID", "EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
-    "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "NORAD_CAT_ID",
-    "ELEMENT_SET_NO", "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT", "OBJECT_TYPE",
-    "OPS_STATUS_CODE", "OWNER", "LAUNCH_DATE", "LAUNCH_SITE", "DECAY_DATE", "PERIOD", "APOGEE", "PERIGEE", "RCS",
-    "DATA_STATUS_CODE", "ORBIT_CENTER", "ORBIT_TYPE", "FUNCTION", "GROUP", "NOTES",
+    "OBJECT_NAME",
+    "OBJECT_ID",
+    "EPOCH",
+    "MEAN_MOTION",
+    "ECCENTRICITY",
+    "INCLINATION",
+    "RA_OF_ASC_NODE",
+    "ARG_OF_PERICENTER",
+    "MEAN_ANOMALY",
+    "EPHEMERIS_TYPE",
+    "CLASSIFICATION_TYPE",
+    "NORAD_CAT_ID",
+    "ELEMENT_SET_NO",
+    "REV_AT_EPOCH",
+    "BSTAR",
+    "MEAN_MOTION_DOT",
+    "MEAN_MOTION_DDOT",
+    "OBJECT_TYPE",
+    "OPS_STATUS_CODE",
+    "OWNER",
+    "LAUNCH_DATE",
+    "LAUNCH_SITE",
+    "DECAY_DATE",
+    "PERIOD",
+    "APOGEE",
+    "PERIGEE",
+    "RCS",
+    "DATA_STATUS_CODE",
+    "ORBIT_CENTER",
+    "ORBIT_TYPE",
+    "FUNCTION",
+    "GROUP",
+    "NOTES",
 };
 
 using L = CSatelliteFileLoad;
 constexpr int kElementsRequired[] = {
-    L::OBJECT_NAME, L::OBJECT_ID, L::EPOCH, L::MEAN_MOTION, L::ECCENTRICITY, L::INCLINATION,
-    L::RA_OF_ASC_NODE, L::ARG_OF_PERICENTER, L::MEAN_ANOMALY, L::EPHEMERIS_TYPE, L::CLASSIFICATION_TYPE,
-    L::NORAD_CAT_ID, L::ELEMENT_SET_NO, L::REV_AT_EPOCH, L::BSTAR, L::MEAN_MOTION_DOT, L::MEAN_MOTION_DDOT,
+    L::OBJECT_NAME,     L::OBJECT_ID,           L::EPOCH,
+    L::MEAN_MOTION,     L::ECCENTRICITY,        L::INCLINATION,
+    L::RA_OF_ASC_NODE,  L::ARG_OF_PERICENTER,   L::MEAN_ANOMALY,
+    L::EPHEMERIS_TYPE,  L::CLASSIFICATION_TYPE, L::NORAD_CAT_ID,
+    L::ELEMENT_SET_NO,  L::REV_AT_EPOCH,        L::BSTAR,
+    L::MEAN_MOTION_DOT, L::MEAN_MOTION_DDOT,
 };
 constexpr int kCatalogRequired[] = {
-    L::NORAD_CAT_ID, L::OBJECT_TYPE, L::OPS_STATUS_CODE, L::OWNER, L::LAUNCH_DATE, L::LAUNCH_SITE, L::PERIOD,
-    L::INCLINATION, L::APOGEE, L::PERIGEE, L::RCS, L::DATA_STATUS_CODE, L::ORBIT_CENTER, L::ORBIT_TYPE,
-    L::FUNCTION, L::GROUP, L::NOTES,
+    L::NORAD_CAT_ID, L::OBJECT_TYPE, L::OPS_STATUS_CODE, L::OWNER,   L::LAUNCH_DATE, L::LAUNCH_SITE,
+    L::PERIOD,       L::INCLINATION, L::APOGEE,          L::PERIGEE, L::RCS,         L::DATA_STATUS_CODE,
+    L::ORBIT_CENTER, L::ORBIT_TYPE,  L::FUNCTION,        L::GROUP,   L::NOTES,
 };
 
 constexpr const char* kDigits = "0123456789";
 constexpr const char* kNumberChars = "-+0123456789.Ee";
 
-bool OnlyOf(const std::string& text, const char* set)
-{
-    return text.find_first_not_of(set) == std::string::npos;
-}
+bool OnlyOf(const std::string& text, const char* set) { return text.find_first_not_of(set) == std::string::npos; }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string Trim(std::string_view text)
 {
@@ -97,10 +122,7 @@ bool PlainDecimal(std::string_view text)
            text.find_first_of(kDigits) != std::string_view::npos && text.find('.') == text.rfind('.');
 }
 
-bool LeapYear(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool LeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int DaysInMonth(int year, int month)
 {
@@ -316,9 +338,8 @@ bool CSatelliteFileLoad::ReadElements(std::istream& in, bool tleForm, int& capac
         // satellites out; the user learns which.
         if (m_.count_ >= room) {
             firstLineLeftOut_ = lineNumber_;
-            Report("Not every satellite of the Satellite Elements file could be loaded: " +
-                   std::to_string(m_.count_) + " were loaded, those from line " + LineNumberText() +
-                   " on were left out.\r\n");
+            Report("Not every satellite of the Satellite Elements file could be loaded: " + std::to_string(m_.count_) +
+                   " were loaded, those from line " + LineNumberText() + " on were left out.\r\n");
             break;
         }
         const bool ok = tleForm ? ParseTleRecordLine() : ParseElementsCsvLine();
@@ -439,11 +460,14 @@ std::string CSatelliteFileLoad::LineNumberText(int column) const
     // In a two-line set these fields come from line 1; the record is checked after line 2.
     if (tleForm_) {
         switch (column) {
-        case NORAD_CAT_ID: case OBJECT_ID: case EPOCH: case MEAN_MOTION_DOT: case MEAN_MOTION_DDOT: case BSTAR:
-        case ELEMENT_SET_NO:
-            return std::to_string(tleLine1Number_);
-        default:
-            break;
+        case NORAD_CAT_ID:
+        case OBJECT_ID:
+        case EPOCH:
+        case MEAN_MOTION_DOT:
+        case MEAN_MOTION_DDOT:
+        case BSTAR:
+        case ELEMENT_SET_NO: return std::to_string(tleLine1Number_);
+        default: break;
         }
     }
     return std::to_string(lineNumber_);
@@ -451,8 +475,8 @@ std::string CSatelliteFileLoad::LineNumberText(int column) const
 
 bool CSatelliteFileLoad::BadInteger(int column, const std::string& text) const
 {
-    Report(std::string("Non-integer in ") + ColumnName(column) + " field on line" + LineNumberText(column) +
-           "\r     " + text);
+    Report(std::string("Non-integer in ") + ColumnName(column) + " field on line" + LineNumberText(column) + "\r     " +
+           text);
     return false;
 }
 
@@ -513,10 +537,7 @@ bool CSatelliteFileLoad::ParseCsvHeader(HeaderType type)
 // ---------------------------------------------------------------------------------------
 // Element records.
 
-bool CSatelliteFileLoad::ParseElementsCsvLine()
-{
-    return ParseCsvLine(HeaderType::Elements);
-}
+bool CSatelliteFileLoad::ParseElementsCsvLine() { return ParseCsvLine(HeaderType::Elements); }
 
 bool CSatelliteFileLoad::ParseCsvLine(HeaderType type)
 {
@@ -583,9 +604,8 @@ bool CSatelliteFileLoad::ParseElementsRecord()
         !number(INCLINATION, true, set.inclination) || !number(RA_OF_ASC_NODE, true, set.ascendingNode) ||
         !number(ARG_OF_PERICENTER, true, set.argOfPericentre) || !number(MEAN_ANOMALY, true, set.meanAnomaly) ||
         !number(MEAN_MOTION_DOT, true, set.meanMotionRate) ||
-        !number(MEAN_MOTION_DDOT, true, set.meanMotionSecondRate) ||
-        !integer(ELEMENT_SET_NO, set.elementSetNumber) || !integer(REV_AT_EPOCH, set.revolutionAtEpoch) ||
-        !number(BSTAR, false, set.dragTerm))
+        !number(MEAN_MOTION_DDOT, true, set.meanMotionSecondRate) || !integer(ELEMENT_SET_NO, set.elementSetNumber) ||
+        !integer(REV_AT_EPOCH, set.revolutionAtEpoch) || !number(BSTAR, false, set.dragTerm))
         return false;
 
     CSatelliteRecord& r = m_.records_[m_.count_];
@@ -640,9 +660,7 @@ bool CSatelliteFileLoad::CountTleSatelliteLine(int& counted)
             return true;
         }
         [[fallthrough]];
-    case 1:
-        tleState_ = raw_.compare(0, 2, "1 ") == 0 ? 2 : 0;
-        return true;
+    case 1: tleState_ = raw_.compare(0, 2, "1 ") == 0 ? 2 : 0; return true;
     default:
         if (raw_.compare(0, 2, "2 ") == 0)
             ++counted;
@@ -668,24 +686,23 @@ bool CSatelliteFileLoad::ParseTleRecordLine()
         [[fallthrough]];
     case 1:
         if (!ParseTleLine1()) {
-            Report("Bad two-line element set (line 1 expected) in Satellite Elements file on line " +
-                   LineNumberText() + "\r     " + line_);
+            Report("Bad two-line element set (line 1 expected) in Satellite Elements file on line " + LineNumberText() +
+                   "\r     " + line_);
             return false;
         }
         tleState_ = 2;
         return true;
     case 2:
         if (!ParseTleLine2()) {
-            Report("Bad two-line element set (line 2 expected) in Satellite Elements file on line " +
-                   LineNumberText() + "\r     " + line_);
+            Report("Bad two-line element set (line 2 expected) in Satellite Elements file on line " + LineNumberText() +
+                   "\r     " + line_);
             return false;
         }
         tleState_ = 0;
         ParseElementsRecord();  // a bad set has shown its message and is skipped
         tleNamed_ = false;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -737,15 +754,14 @@ bool CSatelliteFileLoad::ParseTleLine1()
         // added last: one rounding, so the epoch is the Julian Day nearest the digits.
         const std::size_t point = epochDay.find('.');
         const int wholeDays = ParseInt(epochDay.substr(0, point));
-        const double dayFraction =
-            point == std::string::npos ? 0.0 : ParseDouble("0" + epochDay.substr(point));
+        const double dayFraction = point == std::string::npos ? 0.0 : ParseDouble("0" + epochDay.substr(point));
         double yearStart = 0.0, fraction = 0.0;
         jday(year, 1, 0, 0, 0, 0.0, yearStart, fraction);
         tleEpoch_ = (yearStart + wholeDays) + dayFraction;
         days2mdhms(year, dayOfYear, month, day, hour, minute, seconds);
-        fields_[columns_[EPOCH]] = FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year),
-                                           static_cast<unsigned>(month), static_cast<unsigned>(day),
-                                           static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);
+        fields_[columns_[EPOCH]] =
+            FormatC("%4u-%02u-%02uT%02u:%02u:%02.6f", static_cast<unsigned>(year), static_cast<unsigned>(month),
+                    static_cast<unsigned>(day), static_cast<unsigned>(hour), static_cast<unsigned>(minute), seconds);
     }
 
     fields_[columns_[MEAN_MOTION_DOT]] = Trim(Columns(raw_, 34, 43));
@@ -783,10 +799,7 @@ bool CSatelliteFileLoad::ParseTleLine2()
 // ---------------------------------------------------------------------------------------
 // Catalogue.
 
-bool CSatelliteFileLoad::ParseCatalogCsvLine()
-{
-    return ParseCsvLine(HeaderType::Catalog);
-}
+bool CSatelliteFileLoad::ParseCatalogCsvLine() { return ParseCsvLine(HeaderType::Catalog); }
 
 bool CSatelliteFileLoad::ParseCatalogRecord()
 {
@@ -876,8 +889,8 @@ const char* CSatelliteManager::OrbitClassName(double P, double i, double ra, dou
 
 void CSatelliteFileLoad::ClassifyOrbit(CSatelliteRecord& r)
 {
-    const char* name = CSatelliteManager::OrbitClassName(r.period, r.inclination, r.apogeeRadius, r.perigeeRadius,
-                                                         r.argOfPericentre);
+    const char* name =
+        CSatelliteManager::OrbitClassName(r.period, r.inclination, r.apogeeRadius, r.perigeeRadius, r.argOfPericentre);
     r.orbitType = static_cast<std::int16_t>(AddToList(m_.lists_.orbitType, name));
 }
 
@@ -886,8 +899,8 @@ int CSatelliteFileLoad::AddToList(CSatelliteNameList& list, const std::string& t
     // A full list leaves the satellite without that entry (-1); one message says so,
     // not one for every row that finds the list full.
     const int index = list.Add(text);
-    if (index < 0 && std::find(fullListsReported_.begin(), fullListsReported_.end(), &list) ==
-                         fullListsReported_.end()) {
+    if (index < 0 &&
+        std::find(fullListsReported_.begin(), fullListsReported_.end(), &list) == fullListsReported_.end()) {
         fullListsReported_.push_back(&list);
         Report(list.FullMessage());
     }
@@ -903,9 +916,9 @@ void CSatelliteFileLoad::FillCodeNamesAndSort()
 
     using Index = std::int16_t CSatelliteRecord::*;
     const std::pair<CSatelliteNameList*, Index> order[] = {
-        {&lists.function, &CSatelliteRecord::function},     {&lists.group, &CSatelliteRecord::group},
-        {&lists.orbitType, &CSatelliteRecord::orbitType},   {&lists.objectType, &CSatelliteRecord::objectType},
-        {&lists.opsStatus, &CSatelliteRecord::opsStatus},   {&lists.launchSite, &CSatelliteRecord::launchSite},
+        {&lists.function, &CSatelliteRecord::function},   {&lists.group, &CSatelliteRecord::group},
+        {&lists.orbitType, &CSatelliteRecord::orbitType}, {&lists.objectType, &CSatelliteRecord::objectType},
+        {&lists.opsStatus, &CSatelliteRecord::opsStatus}, {&lists.launchSite, &CSatelliteRecord::launchSite},
         {&lists.owner, &CSatelliteRecord::owner},
     };
     for (auto [list, index] : order) {

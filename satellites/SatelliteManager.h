@@ -187,16 +187,16 @@ public:
     // 0: in the Earth's shadow, or the whole circle from which the satellite stands 10 deg
     // or more above the horizon is in daylight; 1 to 4: the Sun lies that many steps of
     // 6 deg below the horizon at the circle's far edge (4: more).
-    static int GetIlluminationClass(double longitude, double latitude, double sunLongitude,
-                                    double sunLatitude, double distance);
+    static int GetIlluminationClass(double longitude, double latitude, double sunLongitude, double sunLatitude,
+                                    double distance);
     // Whether a state lies between 6401 and 380400 km from the centre with a speed
     // between half and twice the vis-viva speed of its orbit (perigee and apogee radii
     // widened to take it in); false for anything not finite. expectedSpeed (km/s) is the
     // vis-viva speed.
     // The propagator's elements of a record.
     static Sgp4Elements Sgp4ElementsOf(const CSatelliteRecord& r);
-    static bool IsPlausibleState(const double position[3], const double velocity[3],
-                                 double perigeeRadius, double apogeeRadius, double& expectedSpeed);
+    static bool IsPlausibleState(const double position[3], const double velocity[3], double perigeeRadius,
+                                 double apogeeRadius, double& expectedSpeed);
     static constexpr double kMinPlausibleRadius = 6401.0;    // km
     static constexpr double kMaxPlausibleRadius = 380400.0;  // km
     // The Earth whose orbit places the Sun for the illumination of track points; without
@@ -318,13 +318,13 @@ private:
         double julianDay = 0.0;
         bool forward = true;
         bool globe = false;
-        double lastFrameTime = 0.0;   // of the displacement test
-        double siderealAngle = 0.0;   // at julianDay
+        double lastFrameTime = 0.0;  // of the displacement test
+        double siderealAngle = 0.0;  // at julianDay
         double earthRadiusKm = 0.0;
-        unsigned groundView = 0;      // the count of the view the ground points are for
+        unsigned groundView = 0;  // the count of the view the ground points are for
         bool hasView = false;
         PlanetViewParams view;
-        LatitudeTerms centreLatitude;    // of the globe's centre
+        LatitudeTerms centreLatitude;  // of the globe's centre
         LatitudeTerms subSolarLatitude;
     };
     // The display settings the position update reads, copied for each shown satellite in

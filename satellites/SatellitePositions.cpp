@@ -53,8 +53,7 @@ int Wrap(int index)
 // Back to an empty ring whose window starts at the end the clock runs away from.
 void ResetWindow(CSatelliteTrack& slot, double julianDay, bool forward, double revsPerDay, int orbits)
 {
-    slot.firstTime = slot.lastTime =
-        forward ? julianDay - 0.5 / revsPerDay : julianDay + orbits / revsPerDay;
+    slot.firstTime = slot.lastTime = forward ? julianDay - 0.5 / revsPerDay : julianDay + orbits / revsPerDay;
     slot.head = 0;
     slot.count = 0;
 }
@@ -64,16 +63,13 @@ void ProjectOnGlobe(const PlanetViewParams& view, double latitude, double longit
                     float& depth)
 {
     double d = 0.0, bearing = 0.0;
-    AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, latitude, longitude,
-                                &d, &bearing);
-    ProjectToGlobe(true, k, d, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
-                   view.globeScale, &point, &depth);
+    AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, latitude, longitude, &d,
+                                &bearing);
+    ProjectToGlobe(true, k, d, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale,
+                   &point, &depth);
 }
 
-double Length(const double v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // The shadow of the Earth as a cylinder of one Earth radius: a point at distance d
 // (Earth radii) lies in it when its angle from the sub-solar point exceeds
@@ -86,8 +82,8 @@ bool InShadow(double separation, double distance)
 // A TEME position (km) as its sub-satellite point on a spherical Earth turned by the
 // given sidereal angle, its right ascension and declination, and its distance in Earth
 // radii.
-void GroundPointOf(const double p[3], double siderealAngle, double earthRadiusKm, AnglePair& lonLat,
-                   AnglePair& raDec, double& distance)
+void GroundPointOf(const double p[3], double siderealAngle, double earthRadiusKm, AnglePair& lonLat, AnglePair& raDec,
+                   double& distance)
 {
     raDec.first = std::atan2(p[1], p[0]);
     raDec.second = std::atan2(p[2], std::sqrt(p[0] * p[0] + p[1] * p[1]));
@@ -183,8 +179,13 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     frameJulianDay_ = julianDay;
     frameForward_ = forward;
     if (const PlanetViewParams* view = viewParams_) {
-        const GroundView now{globe, view->mapCentralLongitude, view->screenRect, view->earthFixedCentreLatitude,
-                             view->earthFixedCentreLongitude, view->globeCentreX, view->globeCentreY,
+        const GroundView now{globe,
+                             view->mapCentralLongitude,
+                             view->screenRect,
+                             view->earthFixedCentreLatitude,
+                             view->earthFixedCentreLongitude,
+                             view->globeCentreX,
+                             view->globeCentreY,
                              view->globeScale};
         // NaN never equals itself, so a view holding one is projected afresh every frame.
         if (groundViewCount_ == 0 || !(now == groundView_)) {
@@ -389,8 +390,8 @@ void CSatelliteManager::PrepareTrackSlotLocked(int satellite, const ShownSetting
         ResetWindow(slot, jd, forward, n, orbits);
 }
 
-bool CSatelliteManager::IsPlausibleState(const double position[3], const double velocity[3],
-                                         double perigeeRadius, double apogeeRadius, double& expectedSpeed)
+bool CSatelliteManager::IsPlausibleState(const double position[3], const double velocity[3], double perigeeRadius,
+                                         double apogeeRadius, double& expectedSpeed)
 {
     expectedSpeed = 0.0;
     const double r = Length(position);
@@ -576,13 +577,13 @@ bool CSatelliteManager::IsInEarthShadow(int satellite) const
     if (!viewParams_)
         return false;
     double separation = 0.0, bearing = 0.0;
-    AngularSeparationAndBearing(r.latitude, r.longitude, viewParams_->subSolarLatitude,
-                                viewParams_->subSolarLongitude, &separation, &bearing);
+    AngularSeparationAndBearing(r.latitude, r.longitude, viewParams_->subSolarLatitude, viewParams_->subSolarLongitude,
+                                &separation, &bearing);
     return InShadow(separation, r.distance);
 }
 
-int CSatelliteManager::GetIlluminationClass(double longitude, double latitude, double sunLongitude,
-                                            double sunLatitude, double distance)
+int CSatelliteManager::GetIlluminationClass(double longitude, double latitude, double sunLongitude, double sunLatitude,
+                                            double distance)
 {
     double separation = 0.0, bearing = 0.0;
     AngularSeparationAndBearing(latitude, longitude, sunLatitude, sunLongitude, &separation, &bearing);
@@ -650,8 +651,8 @@ void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& set
         // One angle and bearing from the globe's centre serve the satellite and the
         // point below it.
         double angle = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude,
-                                    LatitudeTerms::Of(r.latitude), r.longitude, &angle, &bearing);
+        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, LatitudeTerms::Of(r.latitude),
+                                    r.longitude, &angle, &bearing);
         ProjectToGlobeObstructed(true, r.distance, angle, bearing, view.globeCentreX, view.globeCentreY,
                                  kProjectionEarthRadiusKm, view.globeScale, &r.globePoint, &r.globeDepth,
                                  &r.behindGlobe);

@@ -30,12 +30,12 @@ struct CSatelliteFootprint {
 
 // Track-slot values of a record (slot indexes are 0 and up).
 namespace SatelliteSlot {
-constexpr int kReleased = -1;        // a slot's owner: free again
-constexpr int kNone = -2;            // nothing lent since the files were loaded
-constexpr int kImplausible = -3;     // released because the position was implausible
-constexpr int kSettingsReleased = -4;// released when settings hid it or turned both tracks off
-constexpr int kNoFreeSlot = -5;      // wanted a track, no slot was free
-constexpr int kHidden = -6;          // released by a hide command
+constexpr int kReleased = -1;          // a slot's owner: free again
+constexpr int kNone = -2;              // nothing lent since the files were loaded
+constexpr int kImplausible = -3;       // released because the position was implausible
+constexpr int kSettingsReleased = -4;  // released when settings hid it or turned both tracks off
+constexpr int kNoFreeSlot = -5;        // wanted a track, no slot was free
+constexpr int kHidden = -6;            // released by a hide command
 }  // namespace SatelliteSlot
 
 // The record is its element set (one copy of the elements, as read) and what the
@@ -48,9 +48,9 @@ struct CSatelliteRecord : SatelliteElementSet {
 
     // Element part: the set is the base; its names and what it gives.
     std::string objectName;
-    std::string objectId;           // international designator
-    double period = 0.0;            // minutes
-    double apogeeRadius = 0.0;      // km from the Earth's centre
+    std::string objectId;       // international designator
+    double period = 0.0;        // minutes
+    double apogeeRadius = 0.0;  // km from the Earth's centre
     double perigeeRadius = 0.0;
 
     // Catalogue part; the indexes point into the manager's catalogue lists (-1: none).
@@ -63,10 +63,10 @@ struct CSatelliteRecord : SatelliteElementSet {
     std::int16_t function = -1;
     std::int16_t orbitType = -1;
     std::string launchDateText;
-    double launchTime = 0.0;        // Julian Day of the launch date at 12:00
-    double catalogPeriod = 0.0;     // minutes
-    double catalogApogee = 0.0;     // km
-    double catalogPerigee = 0.0;    // km
+    double launchTime = 0.0;      // Julian Day of the launch date at 12:00
+    double catalogPeriod = 0.0;   // minutes
+    double catalogApogee = 0.0;   // km
+    double catalogPerigee = 0.0;  // km
     double radarCrossSection = 0.0;
     std::string notes;
 
@@ -74,15 +74,15 @@ struct CSatelliteRecord : SatelliteElementSet {
     bool positionValid = false;
     bool inShadow = false;
     bool implausible = false;
-    double position[3] = {0.0, 0.0, 0.0};          // TEME, km
+    double position[3] = {0.0, 0.0, 0.0};  // TEME, km
     double previousPosition[3] = {0.0, 0.0, 0.0};
-    double velocity[3] = {0.0, 0.0, 0.0};          // TEME, km/s
-    double rightAscension = 0.0;    // radians
+    double velocity[3] = {0.0, 0.0, 0.0};  // TEME, km/s
+    double rightAscension = 0.0;           // radians
     double declination = 0.0;
-    double longitude = 0.0;         // sub-satellite point, radians, (-pi, pi]
+    double longitude = 0.0;  // sub-satellite point, radians, (-pi, pi]
     double latitude = 0.0;
-    double distance = 0.0;          // Earth radii from the centre
-    double validFrom = 0.0;         // Julian Days
+    double distance = 0.0;   // Earth radii from the centre
+    double validFrom = 0.0;  // Julian Days
     double validUntil = 0.0;
 
     // Made on demand by the position update when the circle is drawn.
@@ -90,11 +90,11 @@ struct CSatelliteRecord : SatelliteElementSet {
 
     // Display.
     bool shown = false;
-    bool customSettings = false;    // settings were applied through ApplyDisplaySettings
+    bool customSettings = false;  // settings were applied through ApplyDisplaySettings
     bool behindGlobe = false;
     CSatelliteDisplaySettings settings;
-    PixelPoint markerPoint;         // flat map, or the sub-satellite point on the globe
-    PixelPoint globePoint;          // the satellite at its altitude on the globe
+    PixelPoint markerPoint;  // flat map, or the sub-satellite point on the globe
+    PixelPoint globePoint;   // the satellite at its altitude on the globe
     float globeDepth = 0.0f;
     int trackSlot = SatelliteSlot::kNone;
     mutable DcLabelHandle nameLabel;  // the name's picture in the manager's label store

@@ -444,8 +444,7 @@ void CMilkyWayDisplay::OnMouseDrag(int dx, int dy)
         mw.splitRatio = std::clamp(ratio, kMinSplitRatio, kMaxSplitRatio);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -506,8 +505,8 @@ constexpr double kSunSideRow = 409.0;
 
 }  // namespace
 
-void CMilkyWayDisplay::GalacticToPanes(double x, double y, double z, double& topX, double& topY,
-                                       double& sideX, double& sideY) const
+void CMilkyWayDisplay::GalacticToPanes(double x, double y, double z, double& topX, double& topY, double& sideX,
+                                       double& sideY) const
 {
     const MilkyWayViewState& mw = g_renderMilkyWayViewState;
     const double s = mw.fitScale * mw.zoom;
@@ -534,8 +533,8 @@ void CMilkyWayDisplay::GalacticToPanes(double x, double y, double z, double& top
 
 void CMilkyWayDisplay::ProjectStar(CStarRecord& star) const
 {
-    GalacticToPanes(star.galacticX, star.galacticY, star.galacticZ, star.screenX, star.screenY,
-                    star.sideScreenX, star.sideScreenY);
+    GalacticToPanes(star.galacticX, star.galacticY, star.galacticZ, star.screenX, star.screenY, star.sideScreenX,
+                    star.sideScreenY);
 }
 
 void CMilkyWayDisplay::ProjectStarByIndex(int index)
@@ -562,8 +561,8 @@ void CMilkyWayDisplay::ListConstellationStars(bool vertexOnly)
 {
     drawnCount_ = 0;
     int index = -1;
-    for (CStarRecord* star = catalog_.FirstStarOfConstellation(vertexOnly, index);
-         star && drawnCount_ < kMaxDrawnStars; star = catalog_.NextStarOfConstellation(vertexOnly, index)) {
+    for (CStarRecord* star = catalog_.FirstStarOfConstellation(vertexOnly, index); star && drawnCount_ < kMaxDrawnStars;
+         star = catalog_.NextStarOfConstellation(vertexOnly, index)) {
         if (star->distance != -1.0)
             drawnStars_[drawnCount_++] = index;
     }

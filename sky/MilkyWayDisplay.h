@@ -51,15 +51,13 @@ public:
 
     static constexpr const char* kTopPictureName = "MilkyWayTopView.jpg";
     static constexpr const char* kSidePictureName = "MilkyWaySideView.jpg";
-    static constexpr const char* kNotAvailableMessage =
-        "Galaxy View is not available: Files did not load at startup.";
+    static constexpr const char* kNotAvailableMessage = "Galaxy View is not available: Files did not load at startup.";
 
     // Loads the pictures from "Quenlith Data" of the program folder and sets the
     // initial view state; a picture that does not load makes the view unavailable.
     CMilkyWayDisplay();
     // The same with another program folder and star catalogue (tests).
-    explicit CMilkyWayDisplay(const std::filesystem::path& programFolder,
-                              CStarCatalog& catalog = g_starCatalog);
+    explicit CMilkyWayDisplay(const std::filesystem::path& programFolder, CStarCatalog& catalog = g_starCatalog);
     ~CMilkyWayDisplay();
     CMilkyWayDisplay(const CMilkyWayDisplay&) = delete;
     CMilkyWayDisplay& operator=(const CMilkyWayDisplay&) = delete;
@@ -126,8 +124,8 @@ public:
     void DrawSun(CDeviceContext& dc, int topQuadrant, int sideQuadrant);
     // A red square (quadrant -1) or a pointer with its label in each pane.
     void DrawStarMarker(CDeviceContext& dc, const DcRegion& topRegion, const DcRegion& sideRegion,
-                        const DcPen& pointerPen, const std::string& label, const CStarRecord& star,
-                        int topQuadrant, int sideQuadrant);
+                        const DcPen& pointerPen, const std::string& label, const CStarRecord& star, int topQuadrant,
+                        int sideQuadrant);
     void DrawScaleBars(CDeviceContext& dc);
     // The star catalogue's information panel of the selected star, drawn between
     // the Sun and the scale bars; plugged in by whoever owns the catalogue's drawing.
@@ -137,8 +135,7 @@ public:
 
     // Galactic position (light years, the Sun at the origin) to screen points of
     // the top and side panes.
-    void GalacticToPanes(double x, double y, double z, double& topX, double& topY, double& sideX,
-                         double& sideY) const;
+    void GalacticToPanes(double x, double y, double z, double& topX, double& topY, double& sideX, double& sideY) const;
     void ProjectStar(CStarRecord& star) const;
     void ProjectStarByIndex(int index);
     // Where the labels of the selected star and the Sun go in each pane
@@ -192,16 +189,15 @@ private:
         std::vector<QImage> levels;
         int generation = -1;
     };
-    void DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid, ScaledPiece& piece,
-                     int x, int y, int width, int height, const PixelRect& pane);
+    void DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid, ScaledPiece& piece, int x, int y,
+                     int width, int height, const PixelRect& pane);
 
     // The two pictures decoded, in sRGB, as loaded (not turned); null when either
     // could not be read or does not match the sizes its file announced.
     struct DecodedPictures {
         QImage top, side;
     };
-    static DecodedPictures DecodePictures(const std::filesystem::path& dataFolder, QSize topSize,
-                                          QSize sideSize);
+    static DecodedPictures DecodePictures(const std::filesystem::path& dataFolder, QSize topSize, QSize sideSize);
     // Makes the decoded pictures the ones drawn, or the view unavailable when they did
     // not decode (render thread).
     void InstallPictures(DecodedPictures pictures);

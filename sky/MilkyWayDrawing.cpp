@@ -53,8 +53,8 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b)
 
 // Text turned a quarter clockwise (reading downwards), its top-left corner at
 // (x, y) in its own frame, on an opaque background.
-void TurnedTextOut(CDeviceContext& dc, const DcFont& font, int x, int y, const std::string& text,
-                   COLORREF colour, COLORREF background)
+void TurnedTextOut(CDeviceContext& dc, const DcFont& font, int x, int y, const std::string& text, COLORREF colour,
+                   COLORREF background)
 {
     const PixelSize size = [&] {
         DcFont previous = dc.SelectFont(font);
@@ -127,9 +127,8 @@ void CMilkyWayDisplay::TurnPicturesForLayout()
     rotated_ = turned;
 }
 
-void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid,
-                                   ScaledPiece& piece, int x, int y, int width, int height,
-                                   const PixelRect& pane)
+void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Pyramid& pyramid, ScaledPiece& piece,
+                                   int x, int y, int width, int height, const PixelRect& pane)
 {
     if (picture.isNull() || width <= 0 || height <= 0)
         return;
@@ -143,9 +142,9 @@ void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Py
         pyramid.generation = pictureGeneration_;
     }
     const bool cropped = (long long)width * height > kWholeScaleLimit;
-    const bool current = piece.generation == pictureGeneration_ && piece.destW == width && piece.destH == height
-                      && piece.cropped == cropped
-                      && (!cropped || (piece.destX == x && piece.destY == y && piece.visible == visible));
+    const bool current = piece.generation == pictureGeneration_ && piece.destW == width && piece.destH == height &&
+                         piece.cropped == cropped &&
+                         (!cropped || (piece.destX == x && piece.destY == y && piece.visible == visible));
     if (!current) {
         // Start from the smallest halved copy that is still at least as large as the
         // result: scaling down by large factors stays cheap and smooth.
@@ -155,8 +154,8 @@ void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Py
             if (l.width() / 2 < width || l.height() / 2 < height || l.width() < 4 || l.height() < 4)
                 break;
             if (level + 1 == pyramid.levels.size())
-                pyramid.levels.push_back(l.scaled(l.width() / 2, l.height() / 2, Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation));
+                pyramid.levels.push_back(
+                    l.scaled(l.width() / 2, l.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             ++level;
         }
         const QImage& source = pyramid.levels[level];
@@ -179,9 +178,9 @@ void CMilkyWayDisplay::DrawPicture(CDeviceContext& dc, const QImage& picture, Py
             piece.image.fill(Qt::black);
             QPainter painter(&piece.image);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(x + sx0 / fx - visible.left, y + sy0 / fy - visible.top, (sx1 - sx0) / fx,
-                                     (sy1 - sy0) / fy),
-                              cut);
+            painter.drawImage(
+                QRectF(x + sx0 / fx - visible.left, y + sy0 / fy - visible.top, (sx1 - sx0) / fx, (sy1 - sy0) / fy),
+                cut);
             painter.end();
             piece.x = visible.left;
             piece.y = visible.top;
@@ -241,8 +240,7 @@ void CMilkyWayDisplay::DrawImagesSideBySide(CDeviceContext& dc)
                 IntegerPart(topWidth_ * s + 0.5), mw.topPane);
 
     const int full = IntegerPart(sideHeight_ * r * s + 0.5);
-    const int sideX = Nearest(scx - (turnedSideWidth - mw.panZ) * r * s)
-                    + IntegerPart(kSqueezeOffset * full);
+    const int sideX = Nearest(scx - (turnedSideWidth - mw.panZ) * r * s) + IntegerPart(kSqueezeOffset * full);
     dc.FillSolidRect(mw.sidePane, kPaneBackground);
     DrawPicture(dc, pictures.side, pictures.sidePyramid, pictures.sidePiece, sideX, y,
                 IntegerPart(sideScaleFactor_ * full + 0.5), IntegerPart(sideWidth_ * r * s + 0.5), mw.sidePane);
@@ -334,8 +332,8 @@ void CMilkyWayDisplay::DrawSelectedStar(CDeviceContext& dc, int topQuadrant, int
     std::string label;
     MakeStarLabel(*star, label);
     const MilkyWayViewState& mw = g_renderMilkyWayViewState;
-    DrawStarMarker(dc, DcRegion::Rect(mw.topPane), DcRegion::Rect(mw.sidePane), DcPen::Solid(1, kPointer), label,
-                   *star, topQuadrant, sideQuadrant);
+    DrawStarMarker(dc, DcRegion::Rect(mw.topPane), DcRegion::Rect(mw.sidePane), DcPen::Solid(1, kPointer), label, *star,
+                   topQuadrant, sideQuadrant);
     dc.SelectClipRgn(nullptr);
     dc.SetTextColor(previousColour);
     dc.SelectFont(previousFont);

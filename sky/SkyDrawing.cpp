@@ -52,10 +52,7 @@ bool AddPolygonPoint(TwilightBand& band, double x, double y)
     return true;
 }
 
-bool HasRoom(const TwilightBand& band, int points)
-{
-    return band.polygonCount + points <= TwilightBand::kCapacity;
-}
+bool HasRoom(const TwilightBand& band, int points) { return band.polygonCount + points <= TwilightBand::kCapacity; }
 
 // The Sun's right ascension and the sidereal angles at which it has hour angle +h (ra)
 // and -h (rm), all in [-pi, pi].
@@ -93,10 +90,7 @@ SkyFrame RenderSkyFrame()
     return sky;
 }
 
-void CSkyReference::DrawSky(CDeviceContext& dc)
-{
-    DrawSky(dc, RenderSkyFrame());
-}
+void CSkyReference::DrawSky(CDeviceContext& dc) { DrawSky(dc, RenderSkyFrame()); }
 
 void CSkyReference::DrawSky(CDeviceContext& dc, const SkyFrame& sky)
 {
@@ -118,8 +112,8 @@ void CSkyReference::DrawSky(CDeviceContext& dc, const SkyFrame& sky)
         ProjectHorizonOverlay();
 
     const PixelRect& rect = frame.view.projectionRect;
-    const DcRegion DrawingRgn = frame.FullSky() ? DcRegion::Rect(rect)
-                                                : DcRegion::Ellipse(rect.left, rect.top, rect.right, rect.bottom);
+    const DcRegion DrawingRgn =
+        frame.FullSky() ? DcRegion::Rect(rect) : DcRegion::Ellipse(rect.left, rect.top, rect.right, rect.bottom);
     dc.SelectClipRgn(&DrawingRgn);
 
     if (!frame.FullSky() && !frame.viewLocked) {

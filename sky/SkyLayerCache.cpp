@@ -86,19 +86,12 @@ SkyLayerKey BackgroundKey(const SkyFrame& frame, const CDeviceContext& dc)
     return key;
 }
 
-bool Matches(const std::optional<SkyLayerKey>& kept, const SkyLayerKey& key)
-{
-    return kept && *kept == key;
-}
+bool Matches(const std::optional<SkyLayerKey>& kept, const SkyLayerKey& key) { return kept && *kept == key; }
 
 // One line's pen moves, split from the others by the change of pen that starts it.
 class PathRecorder : public SkyPathSink {
 public:
-    explicit PathRecorder(std::vector<SkyLayerCache::Path>& paths)
-        : paths_(paths)
-    {
-        paths_.clear();
-    }
+    explicit PathRecorder(std::vector<SkyLayerCache::Path>& paths) : paths_(paths) { paths_.clear(); }
     void SelectKind(int kind) override { paths_.push_back({kind}); }
     void MoveTo(int x, int y) override { Add(0, x, y); }
     void LineTo(int x, int y) override { Add(1, x, y); }

@@ -64,10 +64,7 @@ OverlayPens PensFor(SkyOverlay overlay)
 
 }  // namespace
 
-DcPen SkyOverlayPen(SkyOverlay overlay, int kind)
-{
-    return PensFor(overlay).ForKind(kind);
-}
+DcPen SkyOverlayPen(SkyOverlay overlay, int kind) { return PensFor(overlay).ForKind(kind); }
 
 namespace {
 
@@ -96,8 +93,7 @@ void CSkyReference::ProjectSkyTable(SkyLineTable& lines, SkyLabelTable& labels, 
         const int n = std::clamp(line.pointCount, 0, SkyLine::kCapacity);
         for (int i = 0; i < n; ++i) {
             project(line.first[i], line.second[i], &line.viewFirst[i], &line.viewSecond[i], frame.view);
-            SkyViewToScreen(line.viewFirst[i], line.viewSecond[i], fullSky, rect, &line.screen[i].x,
-                            &line.screen[i].y);
+            SkyViewToScreen(line.viewFirst[i], line.viewSecond[i], fullSky, rect, &line.screen[i].x, &line.screen[i].y);
         }
     }
     const int labelCount = std::clamp(labels.count, 0, SkyLabelTable::kCapacity);
@@ -234,32 +230,14 @@ void CSkyReference::DrawOverlayLabels(CDeviceContext& dc, SkyOverlay overlay)
     }
 }
 
-void CSkyReference::DrawEquatorialLines(CDeviceContext& dc)
-{
-    DrawOverlayLines(dc, SkyOverlay::Equatorial);
-}
+void CSkyReference::DrawEquatorialLines(CDeviceContext& dc) { DrawOverlayLines(dc, SkyOverlay::Equatorial); }
 
-void CSkyReference::DrawGalacticLines(CDeviceContext& dc)
-{
-    DrawOverlayLines(dc, SkyOverlay::Galactic);
-}
+void CSkyReference::DrawGalacticLines(CDeviceContext& dc) { DrawOverlayLines(dc, SkyOverlay::Galactic); }
 
-void CSkyReference::DrawHorizonLines(CDeviceContext& dc)
-{
-    DrawOverlayLines(dc, SkyOverlay::Horizon);
-}
+void CSkyReference::DrawHorizonLines(CDeviceContext& dc) { DrawOverlayLines(dc, SkyOverlay::Horizon); }
 
-void CSkyReference::DrawEquatorialLabels(CDeviceContext& dc)
-{
-    DrawOverlayLabels(dc, SkyOverlay::Equatorial);
-}
+void CSkyReference::DrawEquatorialLabels(CDeviceContext& dc) { DrawOverlayLabels(dc, SkyOverlay::Equatorial); }
 
-void CSkyReference::DrawGalacticLabels(CDeviceContext& dc)
-{
-    DrawOverlayLabels(dc, SkyOverlay::Galactic);
-}
+void CSkyReference::DrawGalacticLabels(CDeviceContext& dc) { DrawOverlayLabels(dc, SkyOverlay::Galactic); }
 
-void CSkyReference::DrawHorizonLabels(CDeviceContext& dc)
-{
-    DrawOverlayLabels(dc, SkyOverlay::Horizon);
-}
+void CSkyReference::DrawHorizonLabels(CDeviceContext& dc) { DrawOverlayLabels(dc, SkyOverlay::Horizon); }

@@ -12,10 +12,7 @@ namespace {
 constexpr double kPiLiteral = 3.141592653589793;
 
 // Grid values are whole degrees.
-double Rad(double degrees)
-{
-    return degrees * kPiLiteral / 180.0;
-}
+double Rad(double degrees) { return degrees * kPiLiteral / 180.0; }
 
 // 90 degrees minus the obliquity (23.4392911 degrees).
 constexpr double kEclipticK = 1.1617035227948966;
@@ -44,8 +41,7 @@ void AddPoint(SkyLine* line, double first, double second)
     ++line->pointCount;
 }
 
-void AddLabel(SkyLabelTable& table, const std::string& text, int kind, double first, double second,
-              COLORREF colour = 0)
+void AddLabel(SkyLabelTable& table, const std::string& text, int kind, double first, double second, COLORREF colour = 0)
 {
     if (table.count >= SkyLabelTable::kCapacity)
         return;
@@ -82,10 +78,7 @@ std::string NorthSouth(int degrees, const std::string& zero)
     return zero;
 }
 
-std::string Degrees(int degrees)
-{
-    return std::to_string(degrees) + " deg";
-}
+std::string Degrees(int degrees) { return std::to_string(degrees) + " deg"; }
 
 }  // namespace
 

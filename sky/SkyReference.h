@@ -55,7 +55,7 @@ struct SkyLabel {
     double second = 0.0;
     double viewSecond = 0.0;  // per frame, equatorial and galactic labels
     double viewFirst = 0.0;
-    SkyScreenPoint screen;    // per frame
+    SkyScreenPoint screen;  // per frame
 };
 
 struct SkyLineTable {
@@ -91,7 +91,7 @@ struct TwilightBand {
 
 // What one sky frame reads of the state.
 struct SkyFrame {
-    SkyProjection view;       // display mode, observer, zenith right ascension, projection rectangle
+    SkyProjection view;  // display mode, observer, zenith right ascension, projection rectangle
     PixelRect clientRect;
     bool viewLocked = false;
     bool atmosphericLighting = false;

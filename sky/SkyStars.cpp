@@ -16,8 +16,8 @@
 
 using astro::kHalfPi;
 
-StarLayerPlan PlanStarLayer(int displayMode, bool viewLocked, bool atmosphericLighting,
-                            double brightness, int constellationLevel, int selectedConstellation)
+StarLayerPlan PlanStarLayer(int displayMode, bool viewLocked, bool atmosphericLighting, double brightness,
+                            int constellationLevel, int selectedConstellation)
 {
     StarLayerPlan plan;
     // Only the unlocked dome with atmospheric lighting shows a daylight sky that hides
@@ -40,8 +40,7 @@ StarLayerPlan RenderPlan()
 {
     return PlanStarLayer(g_renderViewState.displayMode, g_renderViewState.viewLocked,
                          g_renderSkyViewState.atmosphericLighting, g_shared.skyBrightness,
-                         g_renderSkyViewState.constellationLevel,
-                         g_renderSkyViewState.selectedConstellation);
+                         g_renderSkyViewState.constellationLevel, g_renderSkyViewState.selectedConstellation);
 }
 
 bool FullSky() { return g_renderViewState.displayMode == 1; }
@@ -60,8 +59,8 @@ int ScreenInt(double v)
 void CStarCatalog::DrawConstellations(CDeviceContext& dc)
 {
     const PixelRect rect = g_renderViewState.projectionRect;
-    const DcRegion clip = FullSky() ? DcRegion::Rect(rect)
-                                    : DcRegion::Ellipse(rect.left, rect.top, rect.right, rect.bottom);
+    const DcRegion clip =
+        FullSky() ? DcRegion::Rect(rect) : DcRegion::Ellipse(rect.left, rect.top, rect.right, rect.bottom);
     dc.SelectClipRgn(&clip);
 
     ProjectToScreen();
@@ -108,10 +107,7 @@ void CStarCatalog::ProjectStarsPlain(const SkyProjection& view, int first, int l
 
 namespace {
 
-bool SameBits(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 }  // namespace
 
@@ -176,8 +172,8 @@ void CStarCatalog::ProjectStarsFast(const SkyProjection& view)
             PlaceDatePointsOnChart(view, count, p.rightAscensionOfDate + begin, p.declinationOfDate + begin,
                                    p.poleFactor + begin, 3.0 * kFrameTolerance, out);
         } else {
-            ProjectUnitVectorsToDome(vectors, view.projectionRect, count, p.x + begin, p.y + begin, p.z + begin,
-                                     limits, out);
+            ProjectUnitVectorsToDome(vectors, view.projectionRect, count, p.x + begin, p.y + begin, p.z + begin, limits,
+                                     out);
         }
 
         for (int i = begin; i < end; ++i) {
@@ -215,8 +211,8 @@ void CStarCatalog::DrawConstellationLines(CDeviceContext& dc)
             if (!fullSky && !(to.viewX <= kHalfPi) && !(from.viewX <= kHalfPi))
                 continue;
             dc.SetDCPenColor(widths[k] == 1 ? kThinConstellationLineColour : kConstellationLineColour);
-            DrawWrappedSegment(dc, ScreenInt(from.screenX), ScreenInt(from.screenY),
-                               ScreenInt(to.screenX), ScreenInt(to.screenY));
+            DrawWrappedSegment(dc, ScreenInt(from.screenX), ScreenInt(from.screenY), ScreenInt(to.screenX),
+                               ScreenInt(to.screenY));
         }
     }
     dc.SelectPen(previous);

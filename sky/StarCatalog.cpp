@@ -21,9 +21,25 @@ constexpr std::size_t kReadChunk = 8192;
 
 // Column names as the header spells them, in the order of CStarCatalog::Column.
 constexpr const char* kColumnNames[] = {
-    "Const", "Bayer Name", "B", "Proper Name", "HD", "HIP", "Vis Mag", "RA (Deg)", "Dec (Deg)",
-    "Next 1", "Line Width 1", "Next 2", "Line Width 2", "Abs Mag", "Dist", "Stellar Class.",
-    "Luminocity Class", "Color", "Notes",
+    "Const",
+    "Bayer Name",
+    "B",
+    "Proper Name",
+    "HD",
+    "HIP",
+    "Vis Mag",
+    "RA (Deg)",
+    "Dec (Deg)",
+    "Next 1",
+    "Line Width 1",
+    "Next 2",
+    "Line Width 2",
+    "Abs Mag",
+    "Dist",
+    "Stellar Class.",
+    "Luminocity Class",
+    "Color",
+    "Notes",
 };
 
 constexpr const char* kSignedDecimal = "-0123456789.";
@@ -102,8 +118,7 @@ bool CStarCatalog::LoadStarFile(const std::filesystem::path& path)
     constellationCursorFor_ = -1;
     starCursor_ = -1;
 
-    while (ReadLine() && ParseLine()) {
-    }
+    while (ReadLine() && ParseLine()) {}
 
     ComputeStarPositions();
     ComputeDisplaySizes();
@@ -192,9 +207,8 @@ bool CStarCatalog::ParseLine()
 
     if (fieldCount_ == 3) {
         if (constellationCount_ >= kMaxConstellations) {
-            MessageSink::Show("More than " + std::to_string(kMaxConstellations)
-                              + " constellations in Star file; reading stopped on line "
-                              + std::to_string(lineNumber_));
+            MessageSink::Show("More than " + std::to_string(kMaxConstellations) +
+                              " constellations in Star file; reading stopped on line " + std::to_string(lineNumber_));
             loadFailed_ = true;
             return false;
         }
@@ -252,8 +266,8 @@ bool CStarCatalog::MapColumns()
     }
 
     static constexpr Column kRequired[] = {
-        kConst, kBayerName, kB, kVisMag, kRightAscension, kDeclination, kNext1, kLineWidth1,
-        kNext2, kLineWidth2, kProperName, kAbsMag, kDist, kStellarClass, kLuminosityClass, kColor,
+        kConst, kBayerName,  kB,          kVisMag, kRightAscension, kDeclination,  kNext1,           kLineWidth1,
+        kNext2, kLineWidth2, kProperName, kAbsMag, kDist,           kStellarClass, kLuminosityClass, kColor,
     };
     const char* missing = nullptr;
     for (Column column : kRequired) {
@@ -276,15 +290,15 @@ const std::string& CStarCatalog::Field(Column column) const
 
 void CStarCatalog::ReportStarField(const char* column, const char* separator)
 {
-    MessageSink::Show(std::string("Non-number in ") + column + " field on line" + separator
-                      + std::to_string(lineNumber_));
+    MessageSink::Show(std::string("Non-number in ") + column + " field on line" + separator +
+                      std::to_string(lineNumber_));
 }
 
 bool CStarCatalog::ParseStarRow()
 {
     if (starCount_ >= kMaxStars) {
-        MessageSink::Show("More than " + std::to_string(kMaxStars)
-                          + " stars in Star file; reading stopped on line " + std::to_string(lineNumber_));
+        MessageSink::Show("More than " + std::to_string(kMaxStars) + " stars in Star file; reading stopped on line " +
+                          std::to_string(lineNumber_));
         return false;
     }
     CStarRecord& star = stars_[starCount_];
@@ -304,8 +318,8 @@ bool CStarCatalog::ParseStarRow()
     star.notes = Field(kNotes);
 
     double distance = 0.0;
-    if (!star.distanceText.empty() && OnlyCharactersOf(star.distanceText, kSignedDecimal)
-        && LeadingDecimal(star.distanceText, distance))
+    if (!star.distanceText.empty() && OnlyCharactersOf(star.distanceText, kSignedDecimal) &&
+        LeadingDecimal(star.distanceText, distance))
         star.distance = distance;
     else
         star.distance = -1.0;
@@ -356,8 +370,7 @@ void CStarCatalog::ComputeStarPositions()
         CStarRecord& star = stars_[i];
         if (star.distance == -1.0)
             continue;
-        EquatorialToGalactic(star.rightAscension, star.declination, &star.galacticLongitude,
-                             &star.galacticLatitude);
+        EquatorialToGalactic(star.rightAscension, star.declination, &star.galacticLongitude, &star.galacticLatitude);
         SphericalToCartesian(star.galacticLatitude, star.galacticLongitude, star.distance, &star.galacticX,
                              &star.galacticY, &star.galacticZ);
     }
@@ -376,10 +389,9 @@ void CStarCatalog::SortDisplayOrder()
 {
     for (int i = 0; i < starCount_; ++i)
         displayOrder_[i] = {stars_[i].greyLevel, i};
-    std::sort(displayOrder_, displayOrder_ + starCount_,
-              [](const DisplayOrderEntry& a, const DisplayOrderEntry& b) {
-                  return a.greyLevel != b.greyLevel ? a.greyLevel < b.greyLevel : a.starIndex < b.starIndex;
-              });
+    std::sort(displayOrder_, displayOrder_ + starCount_, [](const DisplayOrderEntry& a, const DisplayOrderEntry& b) {
+        return a.greyLevel != b.greyLevel ? a.greyLevel < b.greyLevel : a.starIndex < b.starIndex;
+    });
 }
 
 void CStarCatalog::LinkConstellationLines()
@@ -422,10 +434,7 @@ void CStarCatalog::LinkConstellationLines()
     }
 }
 
-CStarRecord* CStarCatalog::GetStar(int index)
-{
-    return index >= 0 && index < starCount_ ? &stars_[index] : nullptr;
-}
+CStarRecord* CStarCatalog::GetStar(int index) { return index >= 0 && index < starCount_ ? &stars_[index] : nullptr; }
 
 const CStarRecord* CStarCatalog::GetStar(int index) const
 {
@@ -447,10 +456,7 @@ int CStarCatalog::GetDisplayOrderStar(int position) const
     return position >= 0 && position < starCount_ ? displayOrder_[position].starIndex : -1;
 }
 
-CStarRecord* CStarCatalog::GetSelectedStar()
-{
-    return GetStar(g_renderDisplayState.selectedStar);
-}
+CStarRecord* CStarCatalog::GetSelectedStar() { return GetStar(g_renderDisplayState.selectedStar); }
 
 std::string CStarCatalog::GetSelectedConstellationName() const
 {

@@ -33,51 +33,51 @@ struct CConstellationRecord {
     double labelRightAscension = 0.0;  // radians
     double viewX = 0.0;                // label position in the current sky view's coordinates
     double viewY = 0.0;
-    double screenX = 0.0;              // label point in the view, pixels
+    double screenX = 0.0;  // label point in the view, pixels
     double screenY = 0.0;
 };
 
 // One star.
 struct CStarRecord {
-    std::string constellation;    // "Const"
-    std::string bayerName;        // "Bayer Name": the key that "Next 1"/"Next 2" of the same constellation use
-    std::string b;                // "B"
-    std::string properName;       // "Proper Name"
-    std::string hd;               // "HD"
-    std::string hip;              // "HIP"
-    std::string stellarClass;     // "Stellar Class."
+    std::string constellation;      // "Const"
+    std::string bayerName;          // "Bayer Name": the key that "Next 1"/"Next 2" of the same constellation use
+    std::string b;                  // "B"
+    std::string properName;         // "Proper Name"
+    std::string hd;                 // "HD"
+    std::string hip;                // "HIP"
+    std::string stellarClass;       // "Stellar Class."
     std::string absoluteMagnitude;  // "Abs Mag", as text
-    std::string distanceText;     // "Dist", as text
-    std::string luminosityClass;  // "Luminocity Class"
-    std::string colour;           // "Color"
-    std::string notes;            // "Notes"; empty when the file has no such column
+    std::string distanceText;       // "Dist", as text
+    std::string luminosityClass;    // "Luminocity Class"
+    std::string colour;             // "Color"
+    std::string notes;              // "Notes"; empty when the file has no such column
 
     double visualMagnitude = 0.0;  // "Vis Mag"; kNoMagnitude when the field is empty
     double declination = 0.0;      // radians
     double rightAscension = 0.0;   // radians
 
-    std::string next1;            // Bayer name of the star the first line goes to
-    int next1Index = -1;          // -1 none, -2 marks the end of a line
-    int lineWidth1 = 0;           // chooses the colour of the first line
-    std::string next2;            // Bayer name of a second line's target
-    int next2Index = -1;          // -1 none
+    std::string next1;    // Bayer name of the star the first line goes to
+    int next1Index = -1;  // -1 none, -2 marks the end of a line
+    int lineWidth1 = 0;   // chooses the colour of the first line
+    std::string next2;    // Bayer name of a second line's target
+    int next2Index = -1;  // -1 none
     int lineWidth2 = 0;
 
-    double viewX = 0.0;           // position in the current sky view's coordinates
+    double viewX = 0.0;  // position in the current sky view's coordinates
     double viewY = 0.0;
-    double screenX = 0.0;         // sky views, and the top pane of the Milky Way view
+    double screenX = 0.0;  // sky views, and the top pane of the Milky Way view
     double screenY = 0.0;
-    double sideScreenX = 0.0;     // side pane of the Milky Way view
+    double sideScreenX = 0.0;  // side pane of the Milky Way view
     double sideScreenY = 0.0;
 
-    int dotRow = 0;               // row of the star-dot table, 0-16
-    int greyLevel = 0;            // 0-255
-    int brightness = 0;           // brightness value that chose the row
+    int dotRow = 0;      // row of the star-dot table, 0-16
+    int greyLevel = 0;   // 0-255
+    int brightness = 0;  // brightness value that chose the row
 
-    double distance = -1.0;       // light years; -1 when the star has no distance
+    double distance = -1.0;          // light years; -1 when the star has no distance
     double galacticLongitude = 0.0;  // radians; computed only for stars with a distance
     double galacticLatitude = 0.0;
-    double galacticX = 0.0;       // light years, the Sun at the origin, x towards the galactic centre
+    double galacticX = 0.0;  // light years, the Sun at the origin, x towards the galactic centre
     double galacticY = 0.0;
     double galacticZ = 0.0;
 };
@@ -173,9 +173,26 @@ public:
 
 private:
     enum Column {
-        kConst, kBayerName, kB, kProperName, kHd, kHip, kVisMag, kRightAscension, kDeclination,
-        kNext1, kLineWidth1, kNext2, kLineWidth2, kAbsMag, kDist, kStellarClass,
-        kLuminosityClass, kColor, kNotes, kColumnCount
+        kConst,
+        kBayerName,
+        kB,
+        kProperName,
+        kHd,
+        kHip,
+        kVisMag,
+        kRightAscension,
+        kDeclination,
+        kNext1,
+        kLineWidth1,
+        kNext2,
+        kLineWidth2,
+        kAbsMag,
+        kDist,
+        kStellarClass,
+        kLuminosityClass,
+        kColor,
+        kNotes,
+        kColumnCount
     };
 
     struct DisplayOrderEntry {

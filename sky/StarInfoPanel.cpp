@@ -114,9 +114,9 @@ void CStarCatalog::DrawStarInfoPanel(CDeviceContext& dc)
     const CStarRecord& star = stars_[selected];
 
     CViewDataText lines[kStarPanelMaxLines];
-    const int count = BuildStarInfoLines(star, g_renderDisplayState.rightAscensionFormat,
-                                         g_renderDisplayState.otherAngleFormat, RenderObserverFrame(g_renderViewState, g_renderClockState),
-                                         lines);
+    const int count =
+        BuildStarInfoLines(star, g_renderDisplayState.rightAscensionFormat, g_renderDisplayState.otherAngleFormat,
+                           RenderObserverFrame(g_renderViewState, g_renderClockState), lines);
 
     const DcFont previousFont = dc.SelectFont(DcFont::Point(10, "Segoe UI"));
     const PixelRect client = g_renderViewState.clientRect.Load();

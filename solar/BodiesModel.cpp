@@ -14,7 +14,7 @@ CEclipseShadow& g_eclipseShadow = g_eclipseShadowObject.Object();
 
 namespace {
 
-constexpr double kMoonMass = 7.34767309e22;       // kg
+constexpr double kMoonMass = 7.34767309e22;  // kg
 // The Earth's shadow-casting radius (m), and the Sun's radius minus and plus it.
 constexpr double kShadowCastingRadius = 6.438e6;
 constexpr double kSunRadiusLessShadow = 6.89262e8;
@@ -39,10 +39,7 @@ CBodiesModel::CBodiesModel(const std::filesystem::path& planetsFile, const std::
     InitModelConstants();
 }
 
-std::filesystem::path CBodiesModel::DefaultPlanetsPath()
-{
-    return Folders::DataFolder() / "AllPlanets.txt";
-}
+std::filesystem::path CBodiesModel::DefaultPlanetsPath() { return Folders::DataFolder() / "AllPlanets.txt"; }
 
 std::filesystem::path CBodiesModel::DefaultUserPlanetsPath()
 {
@@ -70,10 +67,7 @@ void CBodiesModel::InitMoonTables()
     earthDisplay.SetMoonDisplay(true);
 }
 
-void CBodiesModel::InitModelConstants()
-{
-    discMagnification = 8.0;
-}
+void CBodiesModel::InitModelConstants() { discMagnification = 8.0; }
 
 bool CBodiesModel::HasEarth() const
 {
@@ -128,8 +122,8 @@ void CBodiesModel::UpdateEarthViewPositions()
 
 void CBodiesModel::ComputeSunScreenPoint()
 {
-    SkyScreenPoint(g_sunPosition.declination, g_sunPosition.rightAscension, g_bodies.sunSkyCoords,
-                   g_bodies.sunScreenX, g_bodies.sunScreenY);
+    SkyScreenPoint(g_sunPosition.declination, g_sunPosition.rightAscension, g_bodies.sunSkyCoords, g_bodies.sunScreenX,
+                   g_bodies.sunScreenY);
 }
 
 void CBodiesModel::ComputeMoonPhase()
@@ -243,8 +237,8 @@ void CBodiesModel::GetEarthSkyCentre(double& first, double& second) const
 void CBodiesModel::GetEarthViewCentre(double& first, double& second) const
 {
     const PlanetViewParams& v = renderEarthView;
-    EarthViewPair(v.mapCentralLongitude, v.mapCentralLatitude, v.earthFixedCentreLongitude,
-                  v.earthFixedCentreLatitude, first, second);
+    EarthViewPair(v.mapCentralLongitude, v.mapCentralLatitude, v.earthFixedCentreLongitude, v.earthFixedCentreLatitude,
+                  first, second);
 }
 
 void CBodiesModel::GetEarthViewOffset(double& first, double& second) const

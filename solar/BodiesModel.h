@@ -30,7 +30,7 @@ struct BodyButtonTargets;
 // The Moon's and the Sun's values that the bodies model adds to the astronomy core's
 // globals each frame, and the Moon's mass for its panel.
 struct BodiesGlobals {
-    double moonMass = 0.0;                // kg
+    double moonMass = 0.0;  // kg
 
     // Sun: view coordinates (the pair of SkyCoordsForViewMode) and screen point.
     double sunSkyCoords[2] = {0.0, 0.0};
@@ -56,9 +56,9 @@ extern CEclipseShadow& g_eclipseShadow;
 
 // The Earth's shadow at the Moon's distance.
 struct EarthShadow {
-    double penumbraRadius = 0.0;   // m
-    double umbraRadius = 0.0;      // m
-    double rightAscension = 0.0;   // the antisolar direction
+    double penumbraRadius = 0.0;  // m
+    double umbraRadius = 0.0;     // m
+    double rightAscension = 0.0;  // the antisolar direction
     double declination = 0.0;
     double angularDiameter = 0.0;  // of the penumbra, rad
     double skyCoords[2] = {0.0, 0.0};

@@ -16,10 +16,7 @@
 
 namespace {
 
-bool ShowsBodies(int mode)
-{
-    return mode >= 1 && mode <= 3;
-}
+bool ShowsBodies(int mode) { return mode >= 1 && mode <= 3; }
 
 }  // namespace
 

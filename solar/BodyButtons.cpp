@@ -76,10 +76,7 @@ bool HitBody(const BodyButtonTargets& t, CPlanet& body, int index, int x, int y)
 }
 
 // Only the rows that have both a record and a rectangle slot take part.
-int BuiltInRows(const BodyButtonTargets& t)
-{
-    return std::max(0, std::min(t.builtInCount, t.rectCapacity - 1));
-}
+int BuiltInRows(const BodyButtonTargets& t) { return std::max(0, std::min(t.builtInCount, t.rectCapacity - 1)); }
 
 int UserRows(const BodyButtonTargets& t)
 {
@@ -110,8 +107,7 @@ void CPlanet::DrawInfoButtons(CDeviceContext& dc, int x, int y, int height, Pixe
     infoRect = DrawInfoButton(dc, x, y, infoSelected_);
     const int nameWidth = dc.GetTextExtent(bodyData_.name).cx;
     nameRect = {infoRect.right + 5, y, infoRect.right + nameWidth + 13, y + height};
-    DrawNameButton(dc, nameRect, bodyData_.name, locatorShown_ ? bodyData_.colour : kNameOutlineOff,
-                   nameShown_);
+    DrawNameButton(dc, nameRect, bodyData_.name, locatorShown_ ? bodyData_.colour : kNameOutlineOff, nameShown_);
     dc.SetBkMode(BkMode::Opaque);
     dc.SelectPen(previousPen);
     dc.SelectBrush(previousBrush);

@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr double kSunDiameter = 1391400000.0;          // m
+constexpr double kSunDiameter = 1391400000.0;  // m
 constexpr double kMoonDiameterKm = 3476.2;
 constexpr double kMoonInclination = 0.11672762037338076;  // 6.688 degrees to the ecliptic
 constexpr double kMoonApogeeKm = 406000.0;
 constexpr double kMoonPerigeeKm = 357000.0;
-constexpr double kSunGravitation = 1.3271741784e20;    // m^3/s^2
-constexpr double kEarthGravitation = 3.986e14;         // m^3/s^2
+constexpr double kSunGravitation = 1.3271741784e20;                 // m^3/s^2
+constexpr double kEarthGravitation = 3.986e14;                      // m^3/s^2
 constexpr double kMoonInverseSemiMajorAxis = 2.599103828999761e-9;  // 1 / 384,748,000 m
-constexpr double kParsec = 3.086e16;                   // m
+constexpr double kParsec = 3.086e16;                                // m
 constexpr double kSunAbsoluteMagnitude = 4.83;
 constexpr int kModeNone = 0;
 constexpr int kModeNorthSouth = 2;
@@ -71,7 +71,8 @@ void AddSkyPosition(PanelColumn& column, double rightAscension, double declinati
 // The Sun seen from a distance r (m): its size, magnitude and distance.
 void AddSunSeenFrom(PanelColumn& column, double r, const PanelFormats& f)
 {
-    column.push_back(Line({{true, "Apparent Size: "}, {false, Angle(std::atan(kSunDiameter / r), f, 5, kModeWrap) + " "}}));
+    column.push_back(
+        Line({{true, "Apparent Size: "}, {false, Angle(std::atan(kSunDiameter / r), f, 5, kModeWrap) + " "}}));
     column.push_back(Line({{true, "App. Magnitude: "},
                            {false, FormatC("%1.2f", kSunAbsoluteMagnitude + 5.0 * std::log10(r / kParsec) - 5.0)}}));
     column.push_back(Line({{true, "Distance: "}, {false, Distance(r / 1000.0, f)}}));
@@ -108,8 +109,8 @@ PanelColumn SkyDataColumn(const CPlanet& body, const PanelFormats& f)
     const PlanetBodyData& data = body.BodyData();
     PanelColumn column;
     AddSkyPosition(column, geo.rightAscension, geo.declination, f, " ");
-    column.push_back(Line({{true, "Apparent Size: "},
-                           {false, Angle(std::atan(data.diameter / geo.distance), f, 5, kModeWrap) + " "}}));
+    column.push_back(Line(
+        {{true, "Apparent Size: "}, {false, Angle(std::atan(data.diameter / geo.distance), f, 5, kModeWrap) + " "}}));
     column.push_back(Line({{true, "App. Mag (Brightness): "}, {false, FormatC(" %1.2f", body.ApparentMagnitude())}}));
     column.push_back(Line({{true, "Distance: "}, {false, Distance(geo.distance / 1000.0, f)}}));
     column.push_back(Title(kPanelTitleSky, data.name + " from Earth"));
@@ -127,8 +128,10 @@ PanelColumn OrbitDataColumn(const CPlanet& body, const PanelFormats& f)
     column.push_back(Line({{true, "Mass: "}, {false, MassText(data.mass, true)}}));
     column.push_back(Line({{true, "Diameter: "}, {false, Distance(data.diameter / 1000.0, f)}}));
     column.push_back(Line({{true, "Orbit Incline vs. Earth's:  "}, {false, Angle(el.i, f, 3, kModeNone)}}));
-    column.push_back(Line({{true, "Aphelion (Farthest from Sun):  "}, {false, Distance((1.0 + el.e) * el.a / 1000.0, f)}}));
-    column.push_back(Line({{true, "Perihelion (Closest to Sun):     "}, {false, Distance((1.0 - el.e) * el.a / 1000.0, f)}}));
+    column.push_back(
+        Line({{true, "Aphelion (Farthest from Sun):  "}, {false, Distance((1.0 + el.e) * el.a / 1000.0, f)}}));
+    column.push_back(
+        Line({{true, "Perihelion (Closest to Sun):     "}, {false, Distance((1.0 - el.e) * el.a / 1000.0, f)}}));
     column.push_back(Line({{true, "Orbital Speed:  "}, {false, Distance(speed, f) + "/hr"}}));
     column.push_back(Title(kPanelTitleOrbit, data.name + " Orbit and Data"));
     return column;
@@ -154,7 +157,9 @@ PanelColumn SunFromEarthColumn(const SunPosition& sun, const PanelFormats& f)
                            {false, FormatC(" %5.2f deg", azimuth * kDegrees)},
                            {true, "  Elev:"},
                            {false, FormatC(" %5.2f deg", elevation * kDegrees)}}));
-    column.push_back(Line({{true, "RA: "}, {false, rightAscension}, {true, "  DEC: "},
+    column.push_back(Line({{true, "RA: "},
+                           {false, rightAscension},
+                           {true, "  DEC: "},
                            {false, Angle(sun.declination, f, 3, kModeNorthSouth)}}));
     AddSunSeenFrom(column, sun.distance, f);
     column.push_back(Title(kPanelTitleSky, "Sun from Earth"));
@@ -165,8 +170,9 @@ PanelColumn MoonFromEarthColumn(const MoonPosition& moon, double apparentMagnitu
 {
     PanelColumn column;
     AddSkyPosition(column, moon.rightAscension, moon.declination, f, " ");
-    column.push_back(Line({{true, "Apparent Size: "},
-                           {false, Angle(std::atan(kMoonDiameterKm * 1000.0 / moon.distance), f, 5, kModeWrap) + " "}}));
+    column.push_back(
+        Line({{true, "Apparent Size: "},
+              {false, Angle(std::atan(kMoonDiameterKm * 1000.0 / moon.distance), f, 5, kModeWrap) + " "}}));
     column.push_back(Line({{true, "App. Mag (Brightness): "}, {false, FormatC(" %1.2f", apparentMagnitude)}}));
     column.push_back(Line({{true, "Distance: "}, {false, Distance(moon.distance / 1000.0, f)}}));
     column.push_back(Title(kPanelTitleSky, "The Moon From Earth"));
@@ -209,7 +215,9 @@ void DrawPanelColumn(CDeviceContext& dc, int x, int y, int lineHeight, const Pan
 }
 
 CPanelScope::CPanelScope(CDeviceContext& dc, const PixelRect& client)
-    : dc_(dc), client_(client), previousFont_(dc.SelectFont(DcFont::Point(10.0, "Segoe UI")))
+    : dc_(dc),
+      client_(client),
+      previousFont_(dc.SelectFont(DcFont::Point(10.0, "Segoe UI")))
 {
     const DcRegion clip = DcRegion::Rect(client);
     dc.SelectClipRgn(&clip);
@@ -224,10 +232,7 @@ CPanelScope::~CPanelScope()
     dc_.SelectFont(previousFont_);
 }
 
-int CPanelScope::TextWidth(const char* text) const
-{
-    return dc_.GetTextExtent(text).cx;
-}
+int CPanelScope::TextWidth(const char* text) const { return dc_.GetTextExtent(text).cx; }
 
 int CPanelScope::ColumnStart(int lines) const
 {

@@ -23,10 +23,7 @@ constexpr int kNameOffsetX = 3;
 constexpr int kNameOffsetY = -14;
 constexpr int kAxisSteps = 10;
 
-OrreryPoint ScreenPoint(const OrbitPoint& p)
-{
-    return {p.screenX, p.screenY, p.depth};
-}
+OrreryPoint ScreenPoint(const OrbitPoint& p) { return {p.screenX, p.screenY, p.depth}; }
 
 // A body's name stands just above and right of its disc. Zoomed out, the inner planets
 // crowd around the Sun and their names would be written over each other: a name that
@@ -73,12 +70,12 @@ void ComputeOrbitGreys(const OrbitPoint* points, int count, int* greys)
     const int span = RoundToInt(kSpan * dz / d);
     const int offset = span / 2 + kOrbitGreyMiddle - span;
     for (int k = 0; k < count; ++k)
-        greys[k] = std::clamp(RoundToInt(span * ((points[k].depth - minZ) / dz)) + offset, kOrbitGreyFar,
-                              kOrbitGreyNear);
+        greys[k] =
+            std::clamp(RoundToInt(span * ((points[k].depth - minZ) / dz)) + offset, kOrbitGreyFar, kOrbitGreyNear);
 }
 
-void CPlanet::DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a,
-                           const COrbitPlaneOverlay* b, bool update, std::vector<PixelRect>* placedNames)
+void CPlanet::DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b,
+                           bool update, std::vector<PixelRect>* placedNames)
 {
     if (update) {
         UpdatePosition(earth);
@@ -139,8 +136,8 @@ void CPlanet::DrawOrbitSegment(CDeviceContext& dc, const OrreryPoint& p1, const 
         v.firstEnd = to;
         v.secondEnd = to;
         if (plate)
-            v.split = plate->ClassifySegment(from, v.firstEnd, v.secondEnd, v.clipFirst, v.clipSecond,
-                                             v.visibleFirst, v.visibleSecond);
+            v.split = plate->ClassifySegment(from, v.firstEnd, v.secondEnd, v.clipFirst, v.clipSecond, v.visibleFirst,
+                                             v.visibleSecond);
         return v;
     };
     struct Piece {
@@ -224,8 +221,8 @@ void DrawOrreryAxisLines(CDeviceContext& dc, const OrreryPoint (&axes)[kOrreryAx
         for (int k = 1; k <= kAxisSteps; ++k) {
             const double depth = o.depth - k * (o.depth - e.depth) / kAxisSteps;
             const double f = length > 0.0 ? 0.6 + 0.4 * (depth - o.depth) / length : 0.6;
-            dc.SetDCPenColor(RGB(RoundToInt(f * end.r) & 0xFF, RoundToInt(f * end.g) & 0xFF,
-                                 RoundToInt(f * end.b) & 0xFF));
+            dc.SetDCPenColor(
+                RGB(RoundToInt(f * end.r) & 0xFF, RoundToInt(f * end.g) & 0xFF, RoundToInt(f * end.b) & 0xFF));
             dc.LineTo(RoundToInt(o.x - k * (o.x - e.x) / kAxisSteps), RoundToInt(o.y - k * (o.y - e.y) / kAxisSteps));
         }
         if (level == 2 && end.label)

@@ -15,50 +15,52 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFaintMagnitude = 15.1;
 
 // Into (-pi, pi]: the difference of two angles taken the short way round.
-double ShortestTurn(double angle) {
+double ShortestTurn(double angle)
+{
     angle = std::fmod(angle, astro::kTwoPi);
-    if (angle > astro::kPi) angle -= astro::kTwoPi;
-    if (angle <= -astro::kPi) angle += astro::kTwoPi;
+    if (angle > astro::kPi)
+        angle -= astro::kTwoPi;
+    if (angle <= -astro::kPi)
+        angle += astro::kTwoPi;
     return angle;
 }
 
 // The mean anomaly one row predicts for the next, dt days on, with mean motion n.
-double PredictMeanAnomaly(double n, double dt, double M) {
+double PredictMeanAnomaly(double n, double dt, double M)
+{
     const double f = n * dt;
     const double turns = std::round(f / astro::kTwoPi);
     double h = f - astro::kTwoPi * turns + M;
-    if (h > astro::kTwoPi) h -= astro::kTwoPi;
+    if (h > astro::kTwoPi)
+        h -= astro::kTwoPi;
     return h;
 }
 
-void SetStillRates(ElementRow& row) {
+void SetStillRates(ElementRow& row)
+{
     row.eRate = row.iRate = row.nodeRate = row.wRate = row.aRate = 0.0;
     row.nCorrected = row.n;
     row.residual = 0.0;
 }
 
-double Length(double x, double y, double z) {
-    return std::sqrt(x * x + y * y + z * z);
-}
+double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 }  // namespace
 
 CPlanet::CPlanet() = default;
 
-HelioVector CPlanet::GetHelioPosition() const {
-    return {helioPosition_.x, helioPosition_.y, helioPosition_.z};
-}
+HelioVector CPlanet::GetHelioPosition() const { return {helioPosition_.x, helioPosition_.y, helioPosition_.z}; }
 
-AnglePair CPlanet::GetHelioAngles() const {
-    return {helioPosition_.longitude, helioPosition_.latitude};
-}
+AnglePair CPlanet::GetHelioAngles() const { return {helioPosition_.longitude, helioPosition_.latitude}; }
 
-OrbitPoint* CPlanet::GetOrbitPoints(int& count) {
+OrbitPoint* CPlanet::GetOrbitPoints(int& count)
+{
     count = orbitPointCount_;
     return orbitPoints_;
 }
 
-void CPlanet::SetUserValues(const SolarOrbitDlgData& record) {
+void CPlanet::SetUserValues(const SolarOrbitDlgData& record)
+{
     bodyData_.name = record.name;
     bodyData_.mass = record.mass;
     bodyData_.diameter = record.diameter;
@@ -76,8 +78,8 @@ void CPlanet::SetUserValues(const SolarOrbitDlgData& record) {
     bodyData_.green = record.green;
     bodyData_.blue = record.blue;
     bodyData_.colour = static_cast<std::uint32_t>(record.red & 0xFF) |
-                        static_cast<std::uint32_t>(record.green & 0xFF) << 8 |
-                        static_cast<std::uint32_t>(record.blue & 0xFF) << 16;
+                       static_cast<std::uint32_t>(record.green & 0xFF) << 8 |
+                       static_cast<std::uint32_t>(record.blue & 0xFF) << 16;
 
     currentElements_.epochMeanAnomaly = record.epochMeanAnomaly;
     currentElements_.epochJulianDay = record.epochJulianDay;
@@ -85,7 +87,8 @@ void CPlanet::SetUserValues(const SolarOrbitDlgData& record) {
     currentElements_.n = std::sqrt(kSunGM / (a * a * a)) * kSecondsPerDay;
 }
 
-void CPlanet::GetUserRecord(SolarOrbitDlgData& out) const {
+void CPlanet::GetUserRecord(SolarOrbitDlgData& out) const
+{
     out.name = bodyData_.name;
     out.mass = bodyData_.mass;
     out.diameter = bodyData_.diameter;
@@ -103,7 +106,8 @@ void CPlanet::GetUserRecord(SolarOrbitDlgData& out) const {
     out.epochJulianDay = currentElements_.epochJulianDay;
 }
 
-bool CPlanet::InitFromHeader(const SolarOrbitDlgData& record) {
+bool CPlanet::InitFromHeader(const SolarOrbitDlgData& record)
+{
     elementRowCount_ = 0;
     SetUserValues(record);
     // The header line carries no reflectivity; the magnitude rule must see none.
@@ -114,8 +118,10 @@ bool CPlanet::InitFromHeader(const SolarOrbitDlgData& record) {
     return true;
 }
 
-bool CPlanet::AppendElementRow(const double row[9]) {
-    if (elementRowCount_ >= kMaxElementRows) return false;
+bool CPlanet::AppendElementRow(const double row[9])
+{
+    if (elementRowCount_ >= kMaxElementRows)
+        return false;
     ElementRow& r = elementRows_[elementRowCount_];
     r = ElementRow{};
     r.julianDay = row[0];
@@ -132,10 +138,13 @@ bool CPlanet::AppendElementRow(const double row[9]) {
     return true;
 }
 
-void CPlanet::ComputeElementRates() {
+void CPlanet::ComputeElementRates()
+{
     const int count = elementRowCount_;
-    if (count == 1) SetStillRates(elementRows_[0]);
-    if (count < 2) return;
+    if (count == 1)
+        SetStillRates(elementRows_[0]);
+    if (count < 2)
+        return;
 
     for (int k = 0; k < count - 1; ++k) {
         ElementRow& row = elementRows_[k];
@@ -171,7 +180,8 @@ void CPlanet::ComputeElementRates() {
     last.residual = 0.0;
 }
 
-void CPlanet::UpdatePosition(CPlanet& earth) {
+void CPlanet::UpdatePosition(CPlanet& earth)
+{
     GetOrbitalElementsAt(g_renderClockState.currentTime.julianDay, *this, currentElements_);
     g_renderClockState.currentTime.dynamicalJulianDay = currentElements_.dynamicalJulianDay;
     HeliocentricFromElements(helioPosition_, currentElements_);
@@ -180,32 +190,34 @@ void CPlanet::UpdatePosition(CPlanet& earth) {
     ComputeSkyScreenPoint();
 }
 
-void CPlanet::ComputeSkyScreenPoint() {
+void CPlanet::ComputeSkyScreenPoint()
+{
     const SkyProjection view = RenderSkyProjection(g_renderViewState, g_renderClockState);
-    SkyCoordsForViewMode(geoPosition_.declination, geoPosition_.rightAscension, &skyCoords_[0],
-                         &skyCoords_[1], view);
-    SkyViewToScreen(skyCoords_[0], skyCoords_[1], view.displayMode == 1, view.projectionRect,
-                    &screenX_, &screenY_);
+    SkyCoordsForViewMode(geoPosition_.declination, geoPosition_.rightAscension, &skyCoords_[0], &skyCoords_[1], view);
+    SkyViewToScreen(skyCoords_[0], skyCoords_[1], view.displayMode == 1, view.projectionRect, &screenX_, &screenY_);
 }
 
-void CPlanet::PrepareOrreryOrbit() {
+void CPlanet::PrepareOrreryOrbit()
+{
     HeliocentricFromElements(helioPosition_, currentElements_);
     BuildOrbitPoints();
     ProjectOrbitForOrrery();
 }
 
-void CPlanet::ProjectOrbitForOrrery() {
+void CPlanet::ProjectOrbitForOrrery()
+{
     const OrreryProjection view = RenderOrreryProjection(g_renderSolarViewParams, g_renderViewState);
-    ProjectOrreryPoint(helioPosition_.x, helioPosition_.y, helioPosition_.z, &screenX_,
-                       &screenY_, &depth_, view);
+    ProjectOrreryPoint(helioPosition_.x, helioPosition_.y, helioPosition_.z, &screenX_, &screenY_, &depth_, view);
     for (int k = 0; k < orbitPointCount_; ++k) {
         OrbitPoint& p = orbitPoints_[k];
         ProjectOrreryPoint(p.x, p.y, p.z, &p.screenX, &p.screenY, &p.depth, view);
     }
 }
 
-void CPlanet::ComputeApparentMagnitude(CPlanet& earth) {
-    if (this == &earth) return;
+void CPlanet::ComputeApparentMagnitude(CPlanet& earth)
+{
+    if (this == &earth)
+        return;
 
     const HelioPosRecord& me = helioPosition_;
     const HelioPosRecord& home = earth.helioPosition_;
@@ -236,25 +248,24 @@ void CPlanet::ComputeApparentMagnitude(CPlanet& earth) {
         magnitude = -7.05 + D;
     } else if (name == "Pluto" || name == "Comet Halley") {
         magnitude = kFaintMagnitude;
-    } else if (bodyData_.diameter > 0.0 && bodyData_.reflectivity >= 0.0 &&
-               bodyData_.reflectivity <= 1.0) {
+    } else if (bodyData_.diameter > 0.0 && bodyData_.reflectivity >= 0.0 && bodyData_.reflectivity <= 1.0) {
         // A reflectivity of 0 gives +infinity: a body that is never drawn as a dot.
-        magnitude = -2.5 * std::log10(0.1 * bodyData_.radius * bodyData_.reflectivity) + D +
-                    0.015 * i;
+        magnitude = -2.5 * std::log10(0.1 * bodyData_.radius * bodyData_.reflectivity) + D + 0.015 * i;
     }
     // Degenerate geometry (a body at the Sun or at the Earth) has no magnitude.
     apparentMagnitude_ = std::isnan(magnitude) ? kFaintMagnitude : magnitude;
 }
 
-void CPlanet::BuildOrbitPoints() {
+void CPlanet::BuildOrbitPoints()
+{
     const EphemerisRecord& el = currentElements_;
     const double e = el.e;
     const double a = el.a;
     orbitPointCount_ = 0;
     orbitPoints_[0] = OrbitPoint{};
     // Only an ellipse closes; other elements have no polyline.
-    if (!(e >= 0.0 && e < 1.0) || !std::isfinite(a) || !std::isfinite(el.w) ||
-        !std::isfinite(el.node) || !std::isfinite(el.i))
+    if (!(e >= 0.0 && e < 1.0) || !std::isfinite(a) || !std::isfinite(el.w) || !std::isfinite(el.node) ||
+        !std::isfinite(el.i))
         return;
 
     const double s = std::sqrt((1.0 + e) / (1.0 - e));
@@ -273,7 +284,8 @@ void CPlanet::BuildOrbitPoints() {
                          {eccentricOf(astro::kPi - el.w), &OrbitPoint::descendingNode},
                          {0.0, &OrbitPoint::periapsis}};
     for (Marker& m : markers)
-        if (E0 > m.E) m.E += astro::kTwoPi;
+        if (E0 > m.E)
+            m.E += astro::kTwoPi;
     std::stable_sort(std::begin(markers), std::end(markers),
                      [](const Marker& l, const Marker& r) { return l.E < r.E; });
 
@@ -297,7 +309,8 @@ void CPlanet::BuildOrbitPoints() {
         double Ec = E;
         double nu = trueOf(Ec);
         double turn = std::fabs(nu - previousNu);
-        if (turn > astro::kPi) turn = std::fabs(turn - astro::kTwoPi);
+        if (turn > astro::kPi)
+            turn = std::fabs(turn - astro::kTwoPi);
         if (count > 0 && turn > kLargestTurn) {
             const double half = 0.5 * (previousE + Ec);
             // Halve the step near periapsis, unless the step can no longer shrink.
@@ -311,7 +324,8 @@ void CPlanet::BuildOrbitPoints() {
             Ec = m.E;
             nu = trueOf(Ec);
             orbitPoints_[count].*(m.flag) = true;
-            if (m.E == E) E += kStep;
+            if (m.E == E)
+                E += kStep;
             ++nextMarker;
         } else {
             E += kStep;
@@ -338,7 +352,8 @@ void CPlanet::BuildOrbitPoints() {
             p.z = orbitPoints_[0].z;
             p.r = orbitPoints_[0].r;
             ++count;
-            if (count < kMaxOrbitPoints) orbitPoints_[count] = OrbitPoint{};
+            if (count < kMaxOrbitPoints)
+                orbitPoints_[count] = OrbitPoint{};
             break;
         }
 

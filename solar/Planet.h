@@ -18,15 +18,15 @@
 
 // One vertex of the orbit polyline.
 struct OrbitPoint {
-    bool start = false;              // the ascending node, where the polyline begins
+    bool start = false;  // the ascending node, where the polyline begins
     bool descendingNode = false;
     bool periapsis = false;
     bool zeroTrueLongitude = false;
-    double x = 0.0;                  // heliocentric ecliptic, m
+    double x = 0.0;  // heliocentric ecliptic, m
     double y = 0.0;
     double z = 0.0;
-    double r = 0.0;                  // m
-    double screenX = 0.0;            // orrery projection
+    double r = 0.0;        // m
+    double screenX = 0.0;  // orrery projection
     double screenY = 0.0;
     double depth = 0.0;
 };
@@ -146,16 +146,15 @@ public:
     // deferred to the frame's orbit line list. With update set, the position and the
     // polyline are computed for the frame first. Given the boxes of the names drawn so far
     // in the frame, the name moves below any it would cover, and its own box joins them.
-    void DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a,
-                      const COrbitPlaneOverlay* b, bool update, std::vector<PixelRect>* placedNames = nullptr);
+    void DrawInOrrery(CDeviceContext& dc, CPlanet& earth, const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b,
+                      bool update, std::vector<PixelRect>* placedNames = nullptr);
     // One orbit segment against both plates; the pen stands at p1 and ends at p2.
-    void DrawOrbitSegment(CDeviceContext& dc, const OrreryPoint& p1, const OrreryPoint& p2,
-                          const COrbitPlaneOverlay* a, const COrbitPlaneOverlay* b, int grey);
+    void DrawOrbitSegment(CDeviceContext& dc, const OrreryPoint& p1, const OrreryPoint& p2, const COrbitPlaneOverlay* a,
+                          const COrbitPlaneOverlay* b, int grey);
 
     // The body's row of buttons: the "i" button and the name button, whose rectangles are
     // returned for the click test.
-    void DrawInfoButtons(CDeviceContext& dc, int x, int y, int height, PixelRect& nameRect,
-                         PixelRect& infoRect) const;
+    void DrawInfoButtons(CDeviceContext& dc, int x, int y, int height, PixelRect& nameRect, PixelRect& infoRect) const;
 
     // The information panel along the bottom of the view when the body is selected, and
     // its columns, each with its lowest line's top at y. The Earth record's panel shows the

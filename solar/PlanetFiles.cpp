@@ -213,9 +213,10 @@ bool CBodiesModel::ReadPlanetsFile(const std::filesystem::path& path)
     // but gives no usable Earth first would leave every view without its Sun, Moon and
     // planets, with nothing said.
     if (complete && !HasEarth()) {
-        MessageSink::Show("1: The first planet of the Planets Data file should be the Earth, named \"Earth\", "
-                          "followed by its element rows: " + path.string() +
-                          "\r\nThe Sun, the Moon and the planets cannot be shown.");
+        MessageSink::Show(
+            "1: The first planet of the Planets Data file should be the Earth, named \"Earth\", "
+            "followed by its element rows: " +
+            path.string() + "\r\nThe Sun, the Moon and the planets cannot be shown.");
         return false;
     }
     return complete;
@@ -230,8 +231,9 @@ bool CBodiesModel::ParsePlanetsLine(const std::string& line, int lineNumber)
     if (lineNumber > 1 && count < 5)
         return true;
     if (lineNumber == 1 && count != 6) {
-        MessageSink::Show(": The first line of the file should have six fields.  Should be a planet name, "
-                          "diameter, color RGB, and mass. ");
+        MessageSink::Show(
+            ": The first line of the file should have six fields.  Should be a planet name, "
+            "diameter, color RGB, and mass. ");
         return false;
     }
 
@@ -248,8 +250,8 @@ bool CBodiesModel::ParsePlanetsLine(const std::string& line, int lineNumber)
         for (int c = 0; c < 3; ++c) {
             const std::string& field = fields[2 + c];
             if (field.empty() || field.size() > 3 || !Accepts(field, kDigits)) {
-                MessageSink::Show(std::string(": Misformed RGB") + colourNames[c] +
-                                  " value for planet on line " + number);
+                MessageSink::Show(std::string(": Misformed RGB") + colourNames[c] + " value for planet on line " +
+                                  number);
                 return false;
             }
             *colours[c] = ParseInt(field);
@@ -336,13 +338,11 @@ bool CBodiesModel::WriteUserPlanetsFile(const std::filesystem::path& path)
             userPlanets[k].WriteUserPlanetLine(text);
     }
     switch (ReplaceFileContents(path, text.str())) {
-    case ReplaceOutcome::Replaced:
-        return true;
+    case ReplaceOutcome::Replaced: return true;
     case ReplaceOutcome::NotCreated:
         MessageSink::Show("Could not open User-Defined Planet Data file for write: " + path.string() + "\r\n");
         return false;
-    case ReplaceOutcome::NotWritten:
-        break;
+    case ReplaceOutcome::NotWritten: break;
     }
     MessageSink::Show("Could not write User-Defined Planet Data file: " + path.string() + "\r\n");
     return false;
@@ -359,10 +359,10 @@ bool CPlanet::ParseUserPlanetLine(const std::string& line)
         std::string_view allowed;
         bool colour;
     };
-    static constexpr Check kChecks[14] = {
-        {{}, false},       {kDigits, true},   {kDigits, true},   {kDigits, true},   {kUnsigned, false},
-        {kUnsigned, false}, {kUnsigned, false}, {kSigned, false},  {kUnsigned, false}, {kUnsigned, false},
-        {kUnsigned, false}, {kSigned, false},  {kSigned, false},  {kUnsigned, false}};
+    static constexpr Check kChecks[14] = {{{}, false},        {kDigits, true},    {kDigits, true},    {kDigits, true},
+                                          {kUnsigned, false}, {kUnsigned, false}, {kUnsigned, false}, {kSigned, false},
+                                          {kUnsigned, false}, {kUnsigned, false}, {kUnsigned, false}, {kSigned, false},
+                                          {kSigned, false},   {kUnsigned, false}};
     double values[14] = {};
     for (int k = 1; k < 14; ++k) {
         if (!Accepts(fields[k], kChecks[k].allowed)) {
@@ -415,8 +415,9 @@ void CPlanet::WriteUserPlanetLine(std::ostream& file) const
     text += ", " + FormatC("%01u", static_cast<unsigned>(bodyData_.red));
     text += ", " + FormatC("%01u", static_cast<unsigned>(bodyData_.green));
     text += ", " + FormatC("%01u", static_cast<unsigned>(bodyData_.blue));
-    const double numbers[] = {bodyData_.diameter, bodyData_.reflectivity, bodyData_.mass, el.node, el.w,
-                              el.a, el.e, el.i, el.epochMeanAnomaly, el.epochJulianDay};
+    const double numbers[] = {
+        bodyData_.diameter,  bodyData_.reflectivity, bodyData_.mass, el.node, el.w, el.a, el.e, el.i,
+        el.epochMeanAnomaly, el.epochJulianDay};
     for (double value : numbers)
         text += ", " + UserFileNumber(value);
     text += "\r\n";

@@ -25,7 +25,7 @@ constexpr COLORREF kPenumbraOnMoon = RGB(198, 198, 198);
 constexpr COLORREF kUmbra = RGB(50, 35, 35);
 constexpr COLORREF kLabelColour = RGB(220, 220, 220);
 constexpr COLORREF kLabelBackground = RGB(5, 0, 0);
-constexpr double kMoonRadius = 1738100.0;  // m
+constexpr double kMoonRadius = 1738100.0;    // m
 constexpr double kSmallestDiscRadius = 4.0;  // pixels
 
 // int(x) of a pixel coordinate, with NaN and far-off values kept in int's range.
@@ -45,10 +45,7 @@ DcRegion SkyRegion()
     return DcRegion::Rect(r);
 }
 
-double ProjectionHeight()
-{
-    return static_cast<double>(g_renderViewState.projectionRect.Height());
-}
+double ProjectionHeight() { return static_cast<double>(g_renderViewState.projectionRect.Height()); }
 
 // Whether any part of a body of angular size `size` at view coordinate `first` shows:
 // always on the chart, above the horizon on the dome.
@@ -179,7 +176,8 @@ void CBodiesModel::DrawMoon(CDeviceContext& dc)
         shadow.screenX = moonX + s * (shadow.screenX - moonX);
         shadow.screenY = moonY + s * (shadow.screenY - moonY);
     }
-    const double rp = std::max(kSmallestDiscRadius, H * std::atan(shadow.penumbraRadius / moonDistance) / astro::kPi * s);
+    const double rp =
+        std::max(kSmallestDiscRadius, H * std::atan(shadow.penumbraRadius / moonDistance) / astro::kPi * s);
     const double ru = std::max(kSmallestDiscRadius, H * std::atan(shadow.umbraRadius / moonDistance) / astro::kPi * s);
     const Disc penumbra = DiscAround(shadow.screenX, shadow.screenY, rp);
     const Disc umbra = DiscAround(shadow.screenX, shadow.screenY, ru);

@@ -26,8 +26,8 @@ struct TimeZoneEntry {
 struct TimeZoneTable {
     static constexpr int kCapacity = 50;
     TimeZoneEntry rows[kCapacity];
-    int count = 0;           // rows in use (32 once filled)
-    int greenwichRow = 0;    // 14 once filled
+    int count = 0;         // rows in use (32 once filled)
+    int greenwichRow = 0;  // 14 once filled
 };
 
 // One viewing position: the current location and every stored position.
@@ -49,12 +49,12 @@ struct CLocationRecord {
 // A named moment: the current time and every saved time.
 struct CTimeRecord {
     std::string name;
-    double julianDay = 0.0;          // universal time
-    double dynamicalJulianDay = 0.0; // written only by the ephemeris code, into the render copy
+    double julianDay = 0.0;           // universal time
+    double dynamicalJulianDay = 0.0;  // written only by the ephemeris code, into the render copy
     int timeZoneRow = 0;
     std::string zoneShortName;
     bool daylightSaving = false;
-    double utcOffset = 0.0;          // hours, daylight-saving hour included
+    double utcOffset = 0.0;  // hours, daylight-saving hour included
     bool keepTimeZone = false;
     std::string julianDayText;
     std::string dateText;
@@ -68,7 +68,7 @@ struct ClockState {
     bool forward = true;
     bool paused = false;
     bool held = false;
-    double speedFactor = 1.0;    // simulated ms per real ms, 1 to 5e7
+    double speedFactor = 1.0;  // simulated ms per real ms, 1 to 5e7
 };
 
 // Fields of the live sets that the render thread also reads or writes are SharedValue:
@@ -84,34 +84,35 @@ struct ViewState {
     bool savedLocationValid = false;
     bool viewLocked = false;
     int locationIndex = -1;
-    SharedValue<int> displayMode = 1;  // 1 Full Sky, 2 Sky Dome, 3 Solar System, 4 Milky Way, 5 Earth map, 6 Earth globe
+    SharedValue<int> displayMode =
+        1;  // 1 Full Sky, 2 Sky Dome, 3 Solar System, 4 Milky Way, 5 Earth map, 6 Earth globe
 };
 
 struct DisplayState {
-    int compassLevel = 0;            // 0 none, 1 lines, 2 lines and labels
-    int selectedStar = -1;           // index into the star catalogue
-    int selectedSatellite = -1;      // index into the satellite array
+    int compassLevel = 0;                                 // 0 none, 1 lines, 2 lines and labels
+    int selectedStar = -1;                                // index into the star catalogue
+    int selectedSatellite = -1;                           // index into the satellite array
     SharedValue<bool> satelliteDescriptionShown = false;  // written by the render thread
     bool viewDataOn = false;
-    int distanceUnit = 0;            // 0 kilometres, 1 miles
-    int otherAngleFormat = 0;        // 0 decimal degrees, 1 degrees-minutes-seconds
-    int rightAscensionFormat = 2;    // 0 decimal degrees, 1 DMS, 2 hours-minutes-seconds
+    int distanceUnit = 0;          // 0 kilometres, 1 miles
+    int otherAngleFormat = 0;      // 0 decimal degrees, 1 degrees-minutes-seconds
+    int rightAscensionFormat = 2;  // 0 decimal degrees, 1 DMS, 2 hours-minutes-seconds
 };
 
 struct SkyViewState {
     bool atmosphericLighting = false;
-    int constellationLevel = 0;      // 0 none, 1 lines, 2 lines and names
-    int equatorialLevel = 0;         // 0 none, 1 lines, 2 lines and labels
-    int galacticLevel = 0;           // 0 none, 1 lines, 2 lines and labels
+    int constellationLevel = 0;  // 0 none, 1 lines, 2 lines and names
+    int equatorialLevel = 0;     // 0 none, 1 lines, 2 lines and labels
+    int galacticLevel = 0;       // 0 none, 1 lines, 2 lines and labels
     int selectedConstellation = -1;
 };
 
 struct SolarViewParams {
-    double scale = 0.0;              // pixels per metre; 0 = not yet chosen
-    double tilt = 0.0;               // radians
-    int directionLevel = 0;          // 0 to 2
-    double spin = 0.0;               // radians
-    double centreX = 0.0;            // metres; nothing sets them, the Sun stays centred
+    double scale = 0.0;      // pixels per metre; 0 = not yet chosen
+    double tilt = 0.0;       // radians
+    int directionLevel = 0;  // 0 to 2
+    double spin = 0.0;       // radians
+    double centreX = 0.0;    // metres; nothing sets them, the Sun stays centred
     double centreY = 0.0;
     double centreZ = 0.0;
 };
@@ -125,9 +126,9 @@ struct EarthViewState {
 
 struct MilkyWayViewState {
     bool changeFlags[5] = {false, false, false, false, false};
-    int starMode = 1;                // 1 to 5
-    double fitScale = -1.0;          // -1 while a fit is pending
-    double widthRatio = 1.0;         // width of the top picture over the side picture
+    int starMode = 1;         // 1 to 5
+    double fitScale = -1.0;   // -1 while a fit is pending
+    double widthRatio = 1.0;  // width of the top picture over the side picture
     PixelRect topPane;
     PixelRect sidePane;
     PixelRect splitter;
@@ -172,7 +173,7 @@ struct SharedGlobals {
     PixelPoint mousePoint;
 
     // Sky drawing values of the current frame.
-    double skyBrightness = 0.0;      // 0 to 1
+    double skyBrightness = 0.0;  // 0 to 1
 
     // Pick flags.
     bool mouseButtonDown = false;

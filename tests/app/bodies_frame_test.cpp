@@ -190,7 +190,7 @@ TEST_F(BodiesFrame, EveryViewShowsTheEclipseStateOfItsTime)
         const char* state;
     } times[] = {
         {2460926.25764, "lunar_eclipse_2025", "Eclipse State: Lunar - Umbral"},  // 2025-09-07 18:11 UT
-        {2460409.26208, "solar_eclipse_2024", "Eclipse State: Solar - Total"},  // 2024-04-08 18:17 UT
+        {2460409.26208, "solar_eclipse_2024", "Eclipse State: Solar - Total"},   // 2024-04-08 18:17 UT
     };
     for (const auto& t : times) {
         g_eclipseState = EclipseState{};

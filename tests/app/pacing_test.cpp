@@ -28,8 +28,9 @@ TEST(FramePacer, WaitsForTheNextRefreshOfTheScreen)
     const struct {
         double hertz;      // as the screen reports it
         double usedHertz;  // what the pacer takes
-    } rates[] = {{60.0, 60.0}, {144.0, 144.0}, {30.0, 30.0}, {0.0, 60.0}, {-1.0, 60.0},
-                 {std::numeric_limits<double>::quiet_NaN(), 60.0}, {1e9, 60.0}};
+    } rates[] = {{60.0, 60.0}, {144.0, 144.0}, {30.0, 30.0},
+                 {0.0, 60.0},  {-1.0, 60.0},   {std::numeric_limits<double>::quiet_NaN(), 60.0},
+                 {1e9, 60.0}};
     for (const auto& r : rates) {
         CFramePacer pacer;
         pacer.SetRefreshRate(r.hertz);
@@ -39,9 +40,11 @@ TEST(FramePacer, WaitsForTheNextRefreshOfTheScreen)
         pacer.FrameReleased(t0);
         const double period = 1000.0 / r.usedHertz;
         EXPECT_EQ(pacer.DelayMs(t0), static_cast<int>(std::ceil(period))) << r.hertz;
-        const auto part = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(period / 2));
+        const auto part =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(period / 2));
         EXPECT_EQ(pacer.DelayMs(t0 + part), static_cast<int>(std::ceil(period - period / 2))) << r.hertz;
-        const auto whole = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(period));
+        const auto whole =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(period));
         EXPECT_EQ(pacer.DelayMs(t0 + whole), 0) << r.hertz;
         EXPECT_EQ(pacer.DelayMs(t0 + 10s), 0) << r.hertz;
     }

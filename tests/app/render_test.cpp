@@ -619,8 +619,8 @@ TEST_F(RenderTest, OverlayRunsNeverOverlapAtAnyWidthOrMode)
                 dc.RecordTexts(&texts);
                 doc->DrawOverlay(dc);
                 const std::vector<PlacedRun> runs = MeasureRuns(texts);
-                const std::string where = "width " + std::to_string(client.Width()) + ", mode " +
-                                          std::to_string(mode) + ", angle format " + std::to_string(angleFormat);
+                const std::string where = "width " + std::to_string(client.Width()) + ", mode " + std::to_string(mode) +
+                                          ", angle format " + std::to_string(angleFormat);
 
                 bool noticeSeen = false;
                 for (size_t i = 0; i < runs.size(); ++i) {
@@ -630,7 +630,8 @@ TEST_F(RenderTest, OverlayRunsNeverOverlapAtAnyWidthOrMode)
                     noticeSeen = noticeSeen || (texts[i].align & TextAlign::Right);
                     for (size_t j = i + 1; j < runs.size(); ++j) {
                         const PixelRect& b = runs[j].rect;
-                        const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                        const bool overlap =
+                            a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
                         EXPECT_FALSE(overlap) << where << ": \"" << runs[i].text << "\" and \"" << runs[j].text << "\"";
                     }
                 }
@@ -682,8 +683,10 @@ TEST_F(RenderTest, APanelLineKeepsItsBackgroundBetweenColumns)
     dc.RecordTexts(&texts);
     doc->DrawOverlay(dc);
     const std::vector<PlacedRun> runs = MeasureRuns(texts);
-    const auto date = std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "May 1, 2026  "; });
-    const auto timeRun = std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "  Time: "; });
+    const auto date =
+        std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "May 1, 2026  "; });
+    const auto timeRun =
+        std::find_if(runs.begin(), runs.end(), [](const PlacedRun& r) { return r.text == "  Time: "; });
     ASSERT_NE(date, runs.end());
     ASSERT_NE(timeRun, runs.end());
     ASSERT_LT(date->rect.right, timeRun->rect.left);

@@ -40,7 +40,8 @@ Instant FreshInstant(const IOrbitingBody& earth, double julianDayUT, CEclipseSha
 
 }  // namespace
 
-TEST(EclipseShadow, ClassifiesRealEclipses) {
+TEST(EclipseShadow, ClassifiesRealEclipses)
+{
     auto earth = testsupport::MakeEarth();
     CEclipseShadow shadow;
 
@@ -78,7 +79,8 @@ TEST(EclipseShadow, ClassifiesRealEclipses) {
     EXPECT_FALSE(s.shadowPointValid);
 }
 
-TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast) {
+TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast)
+{
     auto earth = testsupport::MakeEarth();
     CEclipseShadow shadow;
     EclipseTrack t;
@@ -106,7 +108,8 @@ TEST(EclipseShadow, ShadowTrackOfTheTotalEclipseRunsSouthWestToNorthEast) {
 class ShadowTrack : public ::testing::Test {
 protected:
     void SetUp() override { state.shadowPointValid = true; }
-    bool Add(double lonDeg, double latDeg, bool prepend, double jd = 2460000.0) {
+    bool Add(double lonDeg, double latDeg, bool prepend, double jd = 2460000.0)
+    {
         state.shadowLongitude = lonDeg * kDeg;
         state.shadowLatitude = latDeg * kDeg;
         return shadow.AddTrackPoint(state, prepend, jd, t);
@@ -116,7 +119,8 @@ protected:
     EclipseTrack t;
 };
 
-TEST_F(ShadowTrack, KeepsPointsAboutTwoDegreesApartAndTheEndsCurrent) {
+TEST_F(ShadowTrack, KeepsPointsAboutTwoDegreesApartAndTheEndsCurrent)
+{
     state.shadowPointValid = false;
     EXPECT_FALSE(Add(0, 0, false));
     EXPECT_EQ(t.trackCount, 0);
@@ -127,12 +131,12 @@ TEST_F(ShadowTrack, KeepsPointsAboutTwoDegreesApartAndTheEndsCurrent) {
         bool prepend;
         int count, head, tail;
     } steps[] = {
-        {0.0, 0.0, false, 1, 0, 1},     // first point
-        {0.1, 0.0, false, 2, 0, 2},     // the second point is always added
-        {1.9, 0.0, false, 2, 0, 2},     // 1.9 degrees from the reference: replaces the end
-        {2.1, 0.0, false, 3, 0, 3},     // 2.1 degrees: a new point
-        {-0.5, 0.0, true, 4, 299, 3},   // prepend at head 0 wraps to 299
-        {-1.9, 0.0, true, 4, 299, 3},   // near the second point: replaces the first
+        {0.0, 0.0, false, 1, 0, 1},    // first point
+        {0.1, 0.0, false, 2, 0, 2},    // the second point is always added
+        {1.9, 0.0, false, 2, 0, 2},    // 1.9 degrees from the reference: replaces the end
+        {2.1, 0.0, false, 3, 0, 3},    // 2.1 degrees: a new point
+        {-0.5, 0.0, true, 4, 299, 3},  // prepend at head 0 wraps to 299
+        {-1.9, 0.0, true, 4, 299, 3},  // near the second point: replaces the first
         {-2.1, 0.0, true, 5, 298, 3},
     };
     for (const Step& s : steps) {
@@ -147,7 +151,8 @@ TEST_F(ShadowTrack, KeepsPointsAboutTwoDegreesApartAndTheEndsCurrent) {
     EXPECT_NEAR(t.trackPoints[2].first, 2.1 * kDeg, 1e-15);
 }
 
-TEST_F(ShadowTrack, ReplacingTheEndAfterTheTailWrappedStaysInsideTheRing) {
+TEST_F(ShadowTrack, ReplacingTheEndAfterTheTailWrappedStaysInsideTheRing)
+{
     // Two points at 298 and 299; the tail has wrapped to 0.
     t.trackCount = 2;
     t.trackHead = 298;
@@ -167,17 +172,21 @@ TEST_F(ShadowTrack, ReplacingTheEndAfterTheTailWrappedStaysInsideTheRing) {
     EXPECT_EQ(t.trackMinJulianDay, 2460000.0);
 }
 
-TEST_F(ShadowTrack, AFullRingKeepsItsLength) {
-    for (int k = 0; k < EclipseTrack::kCapacity + 20; ++k) EXPECT_TRUE(Add(3.0 * k, 0.0, false));
+TEST_F(ShadowTrack, AFullRingKeepsItsLength)
+{
+    for (int k = 0; k < EclipseTrack::kCapacity + 20; ++k)
+        EXPECT_TRUE(Add(3.0 * k, 0.0, false));
     EXPECT_EQ(t.trackCount, EclipseTrack::kCapacity);
     EXPECT_EQ(t.trackTail, 0);
     EXPECT_EQ(t.trackHead, 0);
-    for (int k = 0; k < 20; ++k) EXPECT_TRUE(Add(-3.0 * k, 0.0, true));
+    for (int k = 0; k < 20; ++k)
+        EXPECT_TRUE(Add(-3.0 * k, 0.0, true));
     EXPECT_EQ(t.trackCount, EclipseTrack::kCapacity);
     EXPECT_EQ(t.trackHead, 0);
 }
 
-TEST(EclipseShadow, GeometryWithoutAMoonDoesNotClaimAnEclipse) {
+TEST(EclipseShadow, GeometryWithoutAMoonDoesNotClaimAnEclipse)
+{
     EclipseState state;
     SunPosition sun;
     sun.distance = 1.496e11;

@@ -80,8 +80,7 @@ TEST(FrameOfDate, StarsStandWhereTheSkyOfTheDatePutsThem)
 
         double azimuth = 0.0, elevation = 0.0;
         EquatorialToHorizontal(ra, dec, &azimuth, &elevation, observer);
-        const double horizontal =
-            AngularSeparation(elevation, azimuth, f.elevation * kDeg, f.azimuth * kDeg);
+        const double horizontal = AngularSeparation(elevation, azimuth, f.elevation * kDeg, f.azimuth * kDeg);
         EXPECT_LT(horizontal, 1.0 * kArcminute);
         worst = std::max(worst, horizontal);
 
@@ -101,8 +100,7 @@ TEST(FrameOfDate, StarsStandWhereTheSkyOfTheDatePutsThem)
         double first = 0.0, second = 0.0;
         SkyCoordsForViewMode(dec, ra, &first, &second, view);
         // {distance from the zenith, pi - azimuth}
-        EXPECT_LT(AngularSeparation(astro::kHalfPi - first, astro::kPi - second, f.elevation * kDeg,
-                                    f.azimuth * kDeg),
+        EXPECT_LT(AngularSeparation(astro::kHalfPi - first, astro::kPi - second, f.elevation * kDeg, f.azimuth * kDeg),
                   1.0 * kArcminute);
 
         view.displayMode = 1;

@@ -14,28 +14,30 @@ namespace {
 constexpr double kDeg = 0.017453292519943295;
 }
 
-TEST(MoonTermTables, HoldTheBooksRowsInOrder) {
+TEST(MoonTermTables, HoldTheBooksRowsInOrder)
+{
     const MoonLongitudeTerm& firstA = g_moonTermTables.longitudeDistance[0];
     const MoonLongitudeTerm& lastA = g_moonTermTables.longitudeDistance[59];
     const MoonLatitudeTerm& firstB = g_moonTermTables.latitude[0];
     const MoonLatitudeTerm& lastB = g_moonTermTables.latitude[59];
-    EXPECT_EQ((std::array<double, 6>{double(firstA.d), double(firstA.m), double(firstA.mPrime),
-                                     double(firstA.f), firstA.longitude, firstA.distance}),
+    EXPECT_EQ((std::array<double, 6>{double(firstA.d), double(firstA.m), double(firstA.mPrime), double(firstA.f),
+                                     firstA.longitude, firstA.distance}),
               (std::array<double, 6>{0, 0, 1, 0, 6288774, -20905355}));
-    EXPECT_EQ((std::array<double, 6>{double(lastA.d), double(lastA.m), double(lastA.mPrime),
-                                     double(lastA.f), lastA.longitude, lastA.distance}),
+    EXPECT_EQ((std::array<double, 6>{double(lastA.d), double(lastA.m), double(lastA.mPrime), double(lastA.f),
+                                     lastA.longitude, lastA.distance}),
               (std::array<double, 6>{2, 0, -1, -2, 0, 8752}));
-    EXPECT_EQ((std::array<double, 5>{double(firstB.d), double(firstB.m), double(firstB.mPrime),
-                                     double(firstB.f), firstB.latitude}),
+    EXPECT_EQ((std::array<double, 5>{double(firstB.d), double(firstB.m), double(firstB.mPrime), double(firstB.f),
+                                     firstB.latitude}),
               (std::array<double, 5>{0, 0, 0, 1, 5128122}));
-    EXPECT_EQ((std::array<double, 5>{double(lastB.d), double(lastB.m), double(lastB.mPrime),
-                                     double(lastB.f), lastB.latitude}),
+    EXPECT_EQ((std::array<double, 5>{double(lastB.d), double(lastB.m), double(lastB.mPrime), double(lastB.f),
+                                     lastB.latitude}),
               (std::array<double, 5>{2, -2, 0, 1, 107}));
 }
 
 // Meeus example 47.a: 1992 April 12, 0h dynamical time. The intermediate sums pin every
 // coefficient of both tables and the eccentricity factor of the solar terms.
-TEST(ComputeMoonSeries, MeeusExample47a) {
+TEST(ComputeMoonSeries, MeeusExample47a)
+{
     const MoonSeries s = ComputeMoonSeries(2448724.5);
     EXPECT_NEAR(s.sumLongitude, -1127527.0, 1.0);
     EXPECT_NEAR(s.sumLatitude, -3229126.0, 1.0);
@@ -48,7 +50,8 @@ TEST(ComputeMoonSeries, MeeusExample47a) {
     EXPECT_NEAR(s.distance / 1000.0, 368409.7, 0.05);
 }
 
-TEST(ComputeMoonPosition, FillsOneTrackEntryAndIgnoresIndicesOutsideTheArrays) {
+TEST(ComputeMoonPosition, FillsOneTrackEntryAndIgnoresIndicesOutsideTheArrays)
+{
     auto track = std::make_unique<MoonTrackArrays>();
     const double ut = 2460409.25;
     ComputeMoonPosition(*track, 7, ut);

@@ -16,8 +16,9 @@ namespace {
 constexpr double kDeg = 0.017453292519943295;
 constexpr double kAU = 1.495978707e11;
 
-std::unique_ptr<CPlanet> MakeUserBody(const char* name, double a, double e, double i,
-                                      double node, double w, double epochM, double epochJD) {
+std::unique_ptr<CPlanet> MakeUserBody(const char* name, double a, double e, double i, double node, double w,
+                                      double epochM, double epochJD)
+{
     auto body = std::make_unique<CPlanet>();
     SolarOrbitDlgData d;
     d.name = name;
@@ -36,7 +37,8 @@ std::unique_ptr<CPlanet> MakeUserBody(const char* name, double a, double e, doub
 
 }  // namespace
 
-TEST(SolveKepler, KnownSolutions) {
+TEST(SolveKepler, KnownSolutions)
+{
     struct Case {
         double M, e, E;
     } cases[] = {
@@ -50,7 +52,8 @@ TEST(SolveKepler, KnownSolutions) {
     }
 }
 
-TEST(SolveKepler, NearParabolicAndBrokenInputStayFiniteAndSolveTheEquation) {
+TEST(SolveKepler, NearParabolicAndBrokenInputStayFiniteAndSolveTheEquation)
+{
     for (double e : {0.99, 0.999998, 0.99999999999}) {
         for (int k = -2000; k <= 2000; ++k) {
             const double M = k * astro::kPi / 2000.0;
@@ -72,7 +75,8 @@ TEST(SolveKepler, NearParabolicAndBrokenInputStayFiniteAndSolveTheEquation) {
     EXPECT_EQ(SolveKepler(0.7, INFINITY), 0.7);
 }
 
-TEST(HeliocentricFromElements, PlacesCircularOrbitsAndUsesThePlanetObliquity) {
+TEST(HeliocentricFromElements, PlacesCircularOrbitsAndUsesThePlanetObliquity)
+{
     struct Case {
         double i, node, w, M;
         double x, y, z;  // in units of a
@@ -103,7 +107,8 @@ TEST(HeliocentricFromElements, PlacesCircularOrbitsAndUsesThePlanetObliquity) {
     }
 }
 
-TEST(HeliocentricFromElements, EccentricOrbitRadiusAtPeriapsisAndApoapsis) {
+TEST(HeliocentricFromElements, EccentricOrbitRadiusAtPeriapsisAndApoapsis)
+{
     EphemerisRecord el;
     el.a = 2.0 * kAU;
     el.e = 0.6;
@@ -115,7 +120,8 @@ TEST(HeliocentricFromElements, EccentricOrbitRadiusAtPeriapsisAndApoapsis) {
     EXPECT_NEAR(h.r / kAU, 3.2, 1e-9);
 }
 
-TEST(GetOrbitalElementsAt, EpochPropagationReturnsAfterOnePeriodAndStaysCheapFarAway) {
+TEST(GetOrbitalElementsAt, EpochPropagationReturnsAfterOnePeriodAndStaysCheapFarAway)
+{
     // A semi-major axis whose mean motion is one turn in 365.25 days.
     const double n = astro::kTwoPi / 365.25;
     const double a = std::cbrt(1.3271741784e20 / std::pow(n / 86400.0, 2.0));
@@ -129,8 +135,8 @@ TEST(GetOrbitalElementsAt, EpochPropagationReturnsAfterOnePeriodAndStaysCheapFar
     const double clockDynamical = g_renderClockState.currentTime.dynamicalJulianDay;
     GetOrbitalElementsAt(ut, *body, out);
     EXPECT_NEAR(out.dynamicalJulianDay, 2451545.0 + 365.25, 1e-8);
-    EXPECT_NEAR(out.M, 4.0 - astro::kTwoPi, 1e-6);  // reduced into [-pi, pi]
-    EXPECT_EQ(out.e, 0.1);                          // the stored elements stay
+    EXPECT_NEAR(out.M, 4.0 - astro::kTwoPi, 1e-6);                                 // reduced into [-pi, pi]
+    EXPECT_EQ(out.e, 0.1);                                                         // the stored elements stay
     EXPECT_EQ(g_renderClockState.currentTime.dynamicalJulianDay, clockDynamical);  // the clock is the caller's
 
     for (double far : {1e9, -1e9, 1e15}) {
@@ -144,17 +150,18 @@ TEST(GetOrbitalElementsAt, EpochPropagationReturnsAfterOnePeriodAndStaysCheapFar
 // them exactly), with rates that make every element a plain function of the row used.
 class ElementTable : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         for (int k = 0; k < 4; ++k) {
             ut[k] = 2451545.0 + 100.0 * k;
             jd[k] = UniversalToDynamicalTime(ut[k]);
-            const double row[9] = {jd[k], 0.1 + 0.01 * k, 0.2, 1.0 + 0.1 * k, 2.0, 0.01, 0.5 + k, 0.0,
-                                   kAU * (1.0 + k)};
+            const double row[9] = {jd[k], 0.1 + 0.01 * k, 0.2, 1.0 + 0.1 * k, 2.0, 0.01, 0.5 + k, 0.0, kAU * (1.0 + k)};
             body.AppendElementRow(row);
         }
         body.ComputeElementRates();
     }
-    EphemerisRecord At(double universal) {
+    EphemerisRecord At(double universal)
+    {
         EphemerisRecord out;
         GetOrbitalElementsAt(universal, body, out);
         return out;
@@ -164,7 +171,8 @@ protected:
     CPlanet body;
 };
 
-TEST_F(ElementTable, ChoosesTheBaseRowAndInterpolatesOnlyInside) {
+TEST_F(ElementTable, ChoosesTheBaseRowAndInterpolatesOnlyInside)
+{
     struct Case {
         double universal;
         int row;
@@ -200,7 +208,8 @@ TEST_F(ElementTable, ChoosesTheBaseRowAndInterpolatesOnlyInside) {
     EXPECT_NEAR(mid.a / kAU, 2.5, 1e-9);
 }
 
-TEST(GeocentricFromHeliocentric, EarthRecordSetsTheSunAndOtherBodiesAddIt) {
+TEST(GeocentricFromHeliocentric, EarthRecordSetsTheSunAndOtherBodiesAddIt)
+{
     // The Earth at 1 AU and another body at 2 AU, both circular, in the ecliptic.
     EphemerisRecord elements;
     elements.a = kAU;
@@ -241,15 +250,16 @@ TEST(GeocentricFromHeliocentric, EarthRecordSetsTheSunAndOtherBodiesAddIt) {
     EXPECT_NEAR(geo.angularDiameter, 2.0 * std::atan(0.5e6 / geo.distance), 1e-15);
 }
 
-TEST(ComputeSubsolarPoint, FollowsTheSeasonsAndChangesNothing) {
+TEST(ComputeSubsolarPoint, FollowsTheSeasonsAndChangesNothing)
+{
     auto earth = testsupport::MakeEarth();
     struct Case {
         double julianDayUT;
         double latitudeDeg;
     } cases[] = {
-        {2460389.5 + 3.1 / 24.0, 0.0},        // March equinox 2024, 03:06 UT
-        {2460482.5 + 20.85 / 24.0, 23.44},    // June solstice 2024, 20:51 UT
-        {2460665.5 + 9.33 / 24.0, -23.44},    // December solstice 2024, 09:20 UT
+        {2460389.5 + 3.1 / 24.0, 0.0},      // March equinox 2024, 03:06 UT
+        {2460482.5 + 20.85 / 24.0, 23.44},  // June solstice 2024, 20:51 UT
+        {2460665.5 + 9.33 / 24.0, -23.44},  // December solstice 2024, 09:20 UT
     };
     g_sunPosition = SunPosition{};
     g_sunPosition.distance = 123.0;
@@ -261,9 +271,8 @@ TEST(ComputeSubsolarPoint, FollowsTheSeasonsAndChangesNothing) {
         // angle meets it.
         EXPECT_NEAR(subsolar.second / kDeg, c.latitudeDeg, 0.02) << c.julianDayUT;
         const SunPosition sun = ComputeSunPosition(*earth, c.julianDayUT);
-        const AnglePair expected = GroundPointOfDirection(sun.rightAscension, sun.declination,
-                                                          FrameOfDate(c.julianDayUT),
-                                                          GreenwichMeanSiderealTime(c.julianDayUT));
+        const AnglePair expected = GroundPointOfDirection(
+            sun.rightAscension, sun.declination, FrameOfDate(c.julianDayUT), GreenwichMeanSiderealTime(c.julianDayUT));
         EXPECT_NEAR(WrapAngle(subsolar.first - expected.first), 0.0, 1e-12);
         EXPECT_NEAR(subsolar.second, expected.second, 1e-12);
     }
@@ -271,7 +280,8 @@ TEST(ComputeSubsolarPoint, FollowsTheSeasonsAndChangesNothing) {
     EXPECT_EQ(g_renderClockState.currentTime.dynamicalJulianDay, 7.0);
 }
 
-TEST(ComputeSubsolarPoint, NoonAtGreenwichPutsTheSunNearTheMeridian) {
+TEST(ComputeSubsolarPoint, NoonAtGreenwichPutsTheSunNearTheMeridian)
+{
     auto earth = testsupport::MakeEarth();
     AnglePair subsolar;
     // 2024-04-08 12:00 UT; the equation of time is -1.8 minutes: the Sun crosses the

@@ -29,9 +29,9 @@ TEST(VectorAtan2, AgreesWithTheLibraryInEveryOctant)
     struct Case {
         double y, x;
     };
-    const Case edges[] = {{0.0, 1.0},   {1.0, 0.0},   {0.0, -1.0},  {-0.0, -1.0}, {-1.0, 0.0}, {1.0, 1.0},
-                          {-1.0, -1.0}, {0.66, 1.0},  {0.6600001, 1.0}, {1.0, 0.66}, {1e-300, 1.0}, {1.0, 1e-300},
-                          {-1e-20, -3.0}, {5e7, -2e-9}, {0.3, -0.0}};
+    const Case edges[] = {{0.0, 1.0},    {1.0, 0.0},    {0.0, -1.0},    {-0.0, -1.0},     {-1.0, 0.0},
+                          {1.0, 1.0},    {-1.0, -1.0},  {0.66, 1.0},    {0.6600001, 1.0}, {1.0, 0.66},
+                          {1e-300, 1.0}, {1.0, 1e-300}, {-1e-20, -3.0}, {5e7, -2e-9},     {0.3, -0.0}};
     for (const Case& c : edges)
         EXPECT_NEAR(astro::VectorAtan2(c.y, c.x), std::atan2(c.y, c.x), 2e-15) << c.y << ", " << c.x;
     EXPECT_EQ(astro::VectorAtan2(0.0, 0.0), 0.0);
@@ -163,8 +163,8 @@ TEST(SkyPointArrays, DomeKeepsThePlainPixelsOnPixelEdges)
             limits.values[limits.count++] = kHalfPi;
             limits.values[limits.count++] = kNameLimit;
             Batch onEdges(edges.Count());
-            ProjectUnitVectorsToDome(vectors, rect, edges.Count(), edges.x.data(), edges.y.data(),
-                                     edges.z.data(), limits, onEdges.Results());
+            ProjectUnitVectorsToDome(vectors, rect, edges.Count(), edges.x.data(), edges.y.data(), edges.z.data(),
+                                     limits, onEdges.Results());
             ExpectPlainPixels(edges, onEdges, view);
 
             Places sky;
@@ -195,8 +195,7 @@ TEST(SkyPointArrays, DatePlacesInTheDomeKeepThePlainPixels)
         SkyPointLimits horizon;
         horizon.values[horizon.count++] = kHalfPi;
         Batch batch(places.Count());
-        ProjectDatePlacesToDome(view, places.Count(), places.ra.data(), places.dec.data(), horizon,
-                                batch.Results());
+        ProjectDatePlacesToDome(view, places.Count(), places.ra.data(), places.dec.data(), horizon, batch.Results());
         EXPECT_LT(ExpectPlainPixels(places, batch, view), places.Count() / 100);
     }
 }

@@ -34,11 +34,11 @@ TEST(EquatorialToHorizontal, ObserverOnEquatorAtGreenwich)
     struct Case {
         double ra, dec, azimuth, elevation;
     } cases[] = {
-        {0.0, 0.0, kPi, kHalfPi},            // at the zenith
-        {0.0, 0.5, kTwoPi, kHalfPi - 0.5},   // on the meridian north of the zenith: exactly 2 pi
-        {0.0, -0.5, kPi, kHalfPi - 0.5},     // south of the zenith
-        {kHalfPi, 0.0, kHalfPi, 0.0},        // rising due east
-        {-kHalfPi, 0.0, 1.5 * kPi, 0.0},     // setting due west
+        {0.0, 0.0, kPi, kHalfPi},           // at the zenith
+        {0.0, 0.5, kTwoPi, kHalfPi - 0.5},  // on the meridian north of the zenith: exactly 2 pi
+        {0.0, -0.5, kPi, kHalfPi - 0.5},    // south of the zenith
+        {kHalfPi, 0.0, kHalfPi, 0.0},       // rising due east
+        {-kHalfPi, 0.0, 1.5 * kPi, 0.0},    // setting due west
     };
     for (const Case& c : cases) {
         double az = 0, el = 0;
@@ -54,8 +54,7 @@ TEST(EquatorialToHorizontal, ObserverOnEquatorAtGreenwich)
 TEST(EquatorialToHorizontal, VenusFromWashington)
 {
     const double longitude = -Dms(77, 3, 56);
-    const ObserverFrame washington{Dms(38, 55, 17), longitude,
-                                   Hms(23, 9, 16.641) + Deg(64.352133) - longitude, {}};
+    const ObserverFrame washington{Dms(38, 55, 17), longitude, Hms(23, 9, 16.641) + Deg(64.352133) - longitude, {}};
     double az = 0, el = 0;
     EquatorialToHorizontal(Hms(23, 9, 16.641), Dms(-6, 43, 11.61), &az, &el, washington);
     // The book counts azimuth from the south: 68.0337 degrees.
@@ -211,8 +210,8 @@ TEST(GalacticTransforms, NovaSerpentis)
 {
     const double ra50 = Hms(17, 48, 59.74), dec50 = Dms(-14, 43, 8.2);
     const double zeta = 1152.84 * kArcsec, z = 1153.04 * kArcsec, theta = 1002.26 * kArcsec;
-    const double u[3] = {std::cos(dec50) * std::cos(ra50 + zeta),
-                         std::cos(dec50) * std::sin(ra50 + zeta), std::sin(dec50)};
+    const double u[3] = {std::cos(dec50) * std::cos(ra50 + zeta), std::cos(dec50) * std::sin(ra50 + zeta),
+                         std::sin(dec50)};
     const double v[3] = {std::cos(theta) * u[0] - std::sin(theta) * u[2], u[1],
                          std::sin(theta) * u[0] + std::cos(theta) * u[2]};
     const double ra2000 = std::atan2(v[1], v[0]) + z;
@@ -333,11 +332,11 @@ TEST(AngularSeparationAndBearing, BearingCountsCounterClockwiseFromEast)
     struct Case {
         double lat2, lon2, bearing;
     } cases[] = {
-        {0.0, 0.001, 0.0},          // east
-        {0.001, 0.0, kHalfPi},      // north
-        {0.0, -0.001, kPi},         // west: pi, never -pi
-        {-0.001, 0.0, -kHalfPi},    // south
-        {0.001, 0.001, kPi / 4},    // north-east
+        {0.0, 0.001, 0.0},        // east
+        {0.001, 0.0, kHalfPi},    // north
+        {0.0, -0.001, kPi},       // west: pi, never -pi
+        {-0.001, 0.0, -kHalfPi},  // south
+        {0.001, 0.001, kPi / 4},  // north-east
     };
     for (const Case& c : cases) {
         double sep = 0, bearing = 0;
@@ -359,8 +358,11 @@ TEST(AngularSeparationAndBearing, GivenLatitudeTermsGiveTheSameBits)
     struct Pair {
         double lat1, lon1, lat2, lon2;
     };
-    std::vector<Pair> pairs = {{kPi / 2, 0.0, -kPi / 2, 1.0}, {0.3, 0.2, -0.3, 0.2 + kPi}, {0.5, 1.0, 0.5, 1.0},
-                               {0.5, 1.0, 0.5 + 1e-12, 1.0 - 1e-12}, {-kPi / 2, 2.0, 0.0, -2.0}};
+    std::vector<Pair> pairs = {{kPi / 2, 0.0, -kPi / 2, 1.0},
+                               {0.3, 0.2, -0.3, 0.2 + kPi},
+                               {0.5, 1.0, 0.5, 1.0},
+                               {0.5, 1.0, 0.5 + 1e-12, 1.0 - 1e-12},
+                               {-kPi / 2, 2.0, 0.0, -2.0}};
     for (int i = 0; i < 200000; ++i)
         pairs.push_back({latitude(random), longitude(random), latitude(random), longitude(random)});
     for (const Pair& p : pairs) {
@@ -413,7 +415,7 @@ TEST(AngleWrap, SumsAndDifferences)
         {3.0, 0.5, 3.5 - kTwoPi, 2.5},
         {-3.0, 0.5, -2.5, -3.5 + kTwoPi},
         {0.2, 0.3, 0.5, -0.1},
-        {kPi, 0.0, kPi, kPi},                       // pi itself stays
+        {kPi, 0.0, kPi, kPi},                              // pi itself stays
         {100.0, 0.0, 100.0 - 32 * kPi, 100.0 - 32 * kPi},  // many turns out
     };
     for (const Case& c : cases) {
@@ -437,14 +439,13 @@ TEST(SiderealAngle, MeeusExamples)
     struct Case {
         double julianDay, hours, minutes, seconds;
     } cases[] = {
-        {2446895.5, 13, 10, 46.3668},       // 1987 April 10, 0h UT
-        {2446896.30625, 8, 34, 57.0896},    // 1987 April 10, 19h21m UT
+        {2446895.5, 13, 10, 46.3668},     // 1987 April 10, 0h UT
+        {2446896.30625, 8, 34, 57.0896},  // 1987 April 10, 19h21m UT
     };
     for (const Case& c : cases) {
         const double theta = GreenwichMeanSiderealTime(c.julianDay);
         EXPECT_GE(theta, -kPi);
         EXPECT_LE(theta, kPi);
-        EXPECT_LT(AngleGap(theta, Hms(c.hours, c.minutes, c.seconds)), 0.001 * 15.0 * kArcsec)
-            << c.julianDay;
+        EXPECT_LT(AngleGap(theta, Hms(c.hours, c.minutes, c.seconds)), 0.001 * 15.0 * kArcsec) << c.julianDay;
     }
 }

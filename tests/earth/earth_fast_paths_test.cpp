@@ -35,10 +35,7 @@ protected:
     }
 
     // The Sun in the zenith over this longitude.
-    void Sun(double longitudeDeg)
-    {
-        g_sunPosition.rightAscension = longitudeDeg * kDeg + g_clockState.siderealAngle;
-    }
+    void Sun(double longitudeDeg) { g_sunPosition.rightAscension = longitudeDeg * kDeg + g_clockState.siderealAngle; }
 
     QImage Draw(bool plain)
     {
@@ -125,12 +122,12 @@ TEST_F(EarthFastPaths, TurningFramesMatchThePlainPaths)
         double lat, lon, sunLon;
         int level;
     } globe[] = {
-        {40.0, 10.0, 54.0, 0},   {40.0, 55.0, 54.0, 2},   {15.0, 100.0, 121.3, 0}, {-20.0, 145.0, 54.0, 0},
+        {40.0, 10.0, 54.0, 0},   {40.0, 55.0, 54.0, 2},   {15.0, 100.0, 121.3, 0},   {-20.0, 145.0, 54.0, 0},
         {90.0, -170.0, 54.0, 0}, {-89.0, -125.0, 0.0, 2}, {-45.0, -80.0, -130.0, 0}, {40.0, 10.0, 121.3, 0},
     };
     for (const auto& g : globe) {
-        const std::string name = "globe_turn_" + std::to_string(static_cast<int>(g.lat)) + "_" +
-                                 std::to_string(static_cast<int>(g.lon));
+        const std::string name =
+            "globe_turn_" + std::to_string(static_cast<int>(g.lat)) + "_" + std::to_string(static_cast<int>(g.lon));
         SCOPED_TRACE(name);
         Sun(g.sunLon);
         doc->SetEarthReferenceLevel(g.level);

@@ -82,9 +82,9 @@ protected:
 
     void ShowMode(int mode)
     {
-        const std::function<void()> modes[] = {
-            [&] { doc->ShowFullSky(); },      [&] { doc->ShowSkyDome(); },      [&] { doc->ShowSolarView(); },
-            [&] { doc->ShowMilkyWay(); },     [&] { doc->ShowEarthSurface(); }, [&] { doc->ShowEarthGlobe(); }};
+        const std::function<void()> modes[] = {[&] { doc->ShowFullSky(); },      [&] { doc->ShowSkyDome(); },
+                                               [&] { doc->ShowSolarView(); },    [&] { doc->ShowMilkyWay(); },
+                                               [&] { doc->ShowEarthSurface(); }, [&] { doc->ShowEarthGlobe(); }};
         modes[mode - 1]();
     }
 

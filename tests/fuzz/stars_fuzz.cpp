@@ -20,7 +20,7 @@ void RequireConsistent(const CStarCatalog& catalog)
     const int count = catalog.GetStarCount();
     FUZZ_REQUIRE(count >= 0 && count <= CStarCatalog::kMaxStars);
     FUZZ_REQUIRE(catalog.GetConstellationCount() >= 0 &&
-                  catalog.GetConstellationCount() <= CStarCatalog::kMaxConstellations);
+                 catalog.GetConstellationCount() <= CStarCatalog::kMaxConstellations);
     std::vector<bool> inOrder(static_cast<std::size_t>(count), false);
     for (int i = 0; i < count; ++i) {
         const CStarRecord& star = *catalog.GetStar(i);
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const CStarRecord* star = g_starCatalog.GetStar(0)) {
         CViewDataText lines[kStarPanelMaxLines];
         for (int format = 0; format < 3; ++format)
-            BuildStarInfoLines(*star, format, format % 2, RenderObserverFrame(g_renderViewState, g_renderClockState), lines);
+            BuildStarInfoLines(*star, format, format % 2, RenderObserverFrame(g_renderViewState, g_renderClockState),
+                               lines);
     }
     return 0;
 }

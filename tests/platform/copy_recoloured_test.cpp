@@ -22,9 +22,9 @@ TEST(CopyRecoloured, ExchangesEachColourInsideTheRegionOnly)
     ASSERT_TRUE(night.CopyRecoloured(day, disc, {{kSea, kNightSea}, {kLand, kNightLand}}));
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
-            const COLORREF expected = !disc.Contains(x, y)            ? RGB(1, 2, 3)
+            const COLORREF expected = !disc.Contains(x, y)          ? RGB(1, 2, 3)
                                       : day.GetPixel(x, y) == kLand ? kNightLand
-                                                                     : kNightSea;
+                                                                    : kNightSea;
             ASSERT_EQ(night.GetPixel(x, y), expected) << x << "," << y;
         }
     }

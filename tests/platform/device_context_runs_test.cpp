@@ -24,14 +24,9 @@ void SelectClip(CDeviceContext& dc, Clip clip)
 {
     DcRegion region;
     switch (clip) {
-    case Clip::None:
-        return;
-    case Clip::Rect:
-        region = DcRegion::Rect(15, 10, 140, 95);
-        break;
-    case Clip::Ellipse:
-        region = DcRegion::Ellipse(5, 3, 150, 110);
-        break;
+    case Clip::None: return;
+    case Clip::Rect: region = DcRegion::Rect(15, 10, 140, 95); break;
+    case Clip::Ellipse: region = DcRegion::Ellipse(5, 3, 150, 110); break;
     case Clip::TwoRects: {
         region = DcRegion::Rect(0, 0, 70, 60);
         region.Combine(region, DcRegion::Rect(50, 40, 160, 120), RegionOp::Or);

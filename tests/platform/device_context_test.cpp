@@ -124,7 +124,6 @@ TEST(DeviceContext, RectangleExcludesRightAndBottom)
         EXPECT_EQ(BoxOf(dc, kRed), (PixelRect{2, 2, 6, 5}));
         EXPECT_EQ(BoxOf(dc, kGreen), (PixelRect{3, 3, 5, 4}));
         EXPECT_EQ(Lit(dc).size(), 5u * 4u);
-
     }
 }
 
@@ -246,10 +245,8 @@ TEST(DeviceContext, TextLandsAtItsAnchor)
         int dy;  // expected top edge: 0 top, -2 bottom, -1 baseline
     };
     const Case cases[] = {
-        {TextAlign::Left | TextAlign::Top, 0, 0},
-        {TextAlign::Right | TextAlign::Top, -2, 0},
-        {TextAlign::Center | TextAlign::Top, -1, 0},
-        {TextAlign::Left | TextAlign::Bottom, 0, -2},
+        {TextAlign::Left | TextAlign::Top, 0, 0},          {TextAlign::Right | TextAlign::Top, -2, 0},
+        {TextAlign::Center | TextAlign::Top, -1, 0},       {TextAlign::Left | TextAlign::Bottom, 0, -2},
         {TextAlign::Center | TextAlign::Baseline, -1, -1},
     };
     for (const Case& c : cases) {
@@ -481,16 +478,15 @@ TEST(DeviceContext, SmallEllipsesSetThePaintersPixels)
         DcBrush brush;
     };
     const Style styles[] = {
-        {DcPen::Solid(1, kRed), DcBrush::Solid(kGreen)},
-        {DcPen::Solid(0, kBlue), DcBrush::Solid(kBlue)},
-        {DcPen::Null(), DcBrush::Solid(kGreen)},
-        {DcPen::Solid(1, kRed), DcBrush::Null()},
+        {DcPen::Solid(1, kRed), DcBrush::Solid(kGreen)},  {DcPen::Solid(0, kBlue), DcBrush::Solid(kBlue)},
+        {DcPen::Null(), DcBrush::Solid(kGreen)},          {DcPen::Solid(1, kRed), DcBrush::Null()},
         {DcPen::Dotted(1, kRed), DcBrush::Solid(kGreen)},  // the painter's dots
         {DcPen::Solid(3, kRed), DcBrush::Solid(kGreen)},   // a wide outline
     };
     const DcRegion clips[] = {DcRegion::Rect(0, 0, 60, 50), DcRegion::Rect(7, 5, 47, 38),
                               DcRegion::Ellipse(4, 2, 56, 48)};
-    const int sizes[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {9, 9}, {13, 13}, {6, 11}, {30, 17}, {66, 66}};
+    const int sizes[][2] = {{1, 1}, {2, 2},   {3, 3},  {4, 4},   {5, 5},  {7, 7},
+                            {9, 9}, {13, 13}, {6, 11}, {30, 17}, {66, 66}};
     const PixelPoint places[] = {{20, 15}, {21, 16}, {-3, -2}, {55, 46}, {3, 40}, {-12, 20}};
     auto qcolour = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
     for (const Style& style : styles) {
@@ -545,7 +541,8 @@ TEST(DeviceContext, BitBltThroughAClipCopiesThePaintersPixels)
             source.SetPixel(x, y, RGB(x * 5, y * 6, (x * y) % 256));
     const DcRegion clips[] = {DcRegion::Rect(3, 4, 41, 33), DcRegion::Ellipse(2, 1, 46, 37)};
     const int blocks[][6] = {
-        {0, 0, 50, 40, 0, 0}, {7, 5, 20, 12, 3, 9}, {-6, -4, 30, 30, 0, 0}, {30, 25, 40, 40, 2, 1}, {10, 10, 60, 60, -5, -5},
+        {0, 0, 50, 40, 0, 0},   {7, 5, 20, 12, 3, 9},     {-6, -4, 30, 30, 0, 0},
+        {30, 25, 40, 40, 2, 1}, {10, 10, 60, 60, -5, -5},
     };
     for (const DcRegion& clip : clips) {
         for (const auto& b : blocks) {
@@ -563,7 +560,8 @@ TEST(DeviceContext, BitBltThroughAClipCopiesThePaintersPixels)
             CDeviceContext target(std::move(copy));
             target.SelectClipRgn(&clip);
             target.BitBlt(b[0], b[1], b[2], b[3], source, b[4], b[5]);
-            EXPECT_EQ(target.TakeImage(), expected) << "block at " << b[0] << "," << b[1] << " clip " << (&clip - clips);
+            EXPECT_EQ(target.TakeImage(), expected)
+                << "block at " << b[0] << "," << b[1] << " clip " << (&clip - clips);
         }
     }
 }
@@ -573,8 +571,10 @@ TEST(DeviceContext, BitBltThroughAClipCopiesThePaintersPixels)
 // outline, off the picture on any side and under a clip of many pieces.
 TEST(DeviceContext, RectangleInsideSetsThePaintersFill)
 {
-    const DcRegion clips[] = {DcRegion::Rect(0, 0, 40, 30), DcRegion::Rect(5, 3, 33, 26), DcRegion::Ellipse(2, 1, 38, 29)};
-    const PixelRect rects[] = {{4, 3, 20, 17}, {-9, -5, 12, 40}, {30, 20, 55, 44}, {-100, -100, 200, 200}, {7, 7, 8, 8}, {9, 9, 9, 14}};
+    const DcRegion clips[] = {DcRegion::Rect(0, 0, 40, 30), DcRegion::Rect(5, 3, 33, 26),
+                              DcRegion::Ellipse(2, 1, 38, 29)};
+    const PixelRect rects[] = {{4, 3, 20, 17},         {-9, -5, 12, 40}, {30, 20, 55, 44},
+                               {-100, -100, 200, 200}, {7, 7, 8, 8},     {9, 9, 9, 14}};
     for (const DcRegion& clip : clips) {
         for (const PixelRect& rect : rects) {
             for (bool outline : {false, true}) {
@@ -585,9 +585,9 @@ TEST(DeviceContext, RectangleInsideSetsThePaintersFill)
                     painter.setClipRegion(clip.Region());
                     const int inset = outline ? 0 : 1;
                     if (rect.right - rect.left > inset && rect.bottom - rect.top > inset)
-                        painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left - inset,
-                                               rect.bottom - rect.top - inset),
-                                         QColor(0, 255, 0));
+                        painter.fillRect(
+                            QRect(rect.left, rect.top, rect.right - rect.left - inset, rect.bottom - rect.top - inset),
+                            QColor(0, 255, 0));
                 }
                 if (outline) {
                     // Then the outline over it, drawn alone.
@@ -603,9 +603,9 @@ TEST(DeviceContext, RectangleInsideSetsThePaintersFill)
                 dc.SelectPen(outline ? DcPen::Solid(1, kRed) : DcPen::Null());
                 dc.SelectBrush(DcBrush::Solid(kGreen));
                 dc.Rectangle(rect);
-                EXPECT_EQ(dc.TakeImage(), expected) << rect.left << "," << rect.top << " " << rect.right << ","
-                                                    << rect.bottom << " outline " << outline << " clip "
-                                                    << (&clip - clips);
+                EXPECT_EQ(dc.TakeImage(), expected)
+                    << rect.left << "," << rect.top << " " << rect.right << "," << rect.bottom << " outline " << outline
+                    << " clip " << (&clip - clips);
             }
         }
     }

@@ -126,8 +126,8 @@ TEST(LabelStore, LabelsDrawThePlainTextsPixels)
                         dc.SetBkMode(BkMode::Opaque);
                         dc.SetBkColor(RGB(0, 0, 0));
                         dc.SetTextColor(colour);
-                        advances[stored] = stored ? dc.TextOut(c.x, c.y, c.text, store, handles[i])
-                                                  : dc.TextOut(c.x, c.y, c.text);
+                        advances[stored] =
+                            stored ? dc.TextOut(c.x, c.y, c.text, store, handles[i]) : dc.TextOut(c.x, c.y, c.text);
                         images[stored] = dc.TakeImage();
                     }
                     EXPECT_EQ(advances[1], advances[0]) << c.text;
@@ -247,8 +247,8 @@ TEST(ShapedTexts, DrawAndMeasureAsThePlainPath)
         DcFont::Pixel(-20, "DejaVu Serif"),
     };
     const std::string texts[] = {
-        "Orion", "Betelgeuse  ", "α Centauri", "Ängelholm – 5° 12′", "Москва", "M31 (Andromeda)",
-        "Sim Time: 12:34:56.78", "a\tb", std::string(260, 'W'), "",
+        "Orion",           "Betelgeuse  ",          "α Centauri", "Ängelholm – 5° 12′",  "Москва",
+        "M31 (Andromeda)", "Sim Time: 12:34:56.78", "a\tb",       std::string(260, 'W'), "",
     };
     auto frame = [&](const DcFont& font, BkMode mode, std::vector<int>& widths) {
         CDeviceContext dc(420, 60);

@@ -82,10 +82,9 @@ std::vector<Segment> Segments()
 {
     std::vector<Segment> out;
     const PixelPoint centre{40, 38};
-    const PixelPoint offsets[] = {{30, 7},  {21, 17}, {7, 30},   {-6, 29},  {-19, 22}, {-31, 5},
-                                  {-28, -9}, {-17, -23}, {-4, -31}, {9, -27}, {23, -18}, {32, -3},
-                                  {33, 0},  {0, 34},  {-35, 0},  {0, -36},  {3, 1},    {-2, 5},
-                                  {45, 40}, {-44, 13}};
+    const PixelPoint offsets[] = {{30, 7},    {21, 17},  {7, 30},  {-6, 29},  {-19, 22}, {-31, 5}, {-28, -9},
+                                  {-17, -23}, {-4, -31}, {9, -27}, {23, -18}, {32, -3},  {33, 0},  {0, 34},
+                                  {-35, 0},   {0, -36},  {3, 1},   {-2, 5},   {45, 40},  {-44, 13}};
     for (const PixelPoint& o : offsets) {
         out.push_back({centre, {centre.x + o.x, centre.y + o.y}});
         out.push_back({{centre.x + o.x / 2, centre.y + o.y / 2}, {centre.x - o.x, centre.y - o.y}});
@@ -197,8 +196,8 @@ TEST(WideLine, SetsExactlyTheBandAndCapPixels)
         }
         const QImage expected = ReferenceWideLine(width, a, b, ClipRegion(clip).Region(), QSize(80, 80));
         const QImage actual = ContextLine(width, a, b, clip);
-        ASSERT_EQ(expected, actual) << "width " << width << " clip " << static_cast<int>(clip) << " from " << a.x
-                                    << "," << a.y << " to " << b.x << "," << b.y;
+        ASSERT_EQ(expected, actual) << "width " << width << " clip " << static_cast<int>(clip) << " from " << a.x << ","
+                                    << a.y << " to " << b.x << "," << b.y;
     }
 }
 

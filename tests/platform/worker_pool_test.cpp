@@ -32,7 +32,7 @@ TEST(WorkerPool, EveryIndexOnceForAnySplit)
         std::size_t count, grain;
     };
     const Case cases[] = {
-        {4, 0, 1},    {4, 1, 1},     {4, 7, 0},      {4, 1000, 1}, {4, 1000, 33},
+        {4, 0, 1},       {4, 1, 1},       {4, 7, 0},   {4, 1000, 1},   {4, 1000, 33},
         {4, 1000, 1000}, {4, 1000, 5000}, {1, 500, 7}, {8, 60001, 97}, {3, 64, 64},
     };
     for (const Case& c : cases) {

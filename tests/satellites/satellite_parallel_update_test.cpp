@@ -37,10 +37,10 @@ std::string GeneratedRow(int i)
     switch (i % 8) {
     case 0: return ElementsRow(name, number, 15.05 + spread * 0.2, 0.0001 + spread * 0.0002, 53.0, spread * 360);
     case 1: return ElementsRow(name, number, 14.2 + spread, 0.001 + spread * 0.01, 97.6, spread * 360);
-    case 2: return ElementsRow(name, number, 2.0056, 0.004 + spread * 0.01, 55.0, spread * 360);      // navigation
-    case 3: return ElementsRow(name, number, 1.0027, 0.0002 + spread * 0.001, 0.05, spread * 360);   // geostationary
-    case 4: return ElementsRow(name, number, 2.25 + spread * 0.2, 0.72, 27.0, 178.0);                // transfer
-    case 5: return ElementsRow(name, number, 2.0064, 0.74, 63.4, 270.0);                             // Molniya
+    case 2: return ElementsRow(name, number, 2.0056, 0.004 + spread * 0.01, 55.0, spread * 360);    // navigation
+    case 3: return ElementsRow(name, number, 1.0027, 0.0002 + spread * 0.001, 0.05, spread * 360);  // geostationary
+    case 4: return ElementsRow(name, number, 2.25 + spread * 0.2, 0.72, 27.0, 178.0);               // transfer
+    case 5: return ElementsRow(name, number, 2.0064, 0.74, 63.4, 270.0);                            // Molniya
     case 6: return ElementsRow(name, number, 16.0 + spread * 0.3, 0.02 + spread * 0.04, 65.0, spread * 360);
     default: return ElementsRow(name, number, 12.0 + spread * 2.0, 0.01, 87.0, spread * 360);
     }

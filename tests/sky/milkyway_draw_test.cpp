@@ -113,10 +113,8 @@ TEST_F(MilkyWayDraw, SunMarkerLandsOnTheSunInThePictures)
         double scale;  // screen pixels per picture pixel
         int panX, panY, panZ;
     } cases[] = {
-        {"stacked_whole", true, 1.0, 2460, 3310, 409},
-        {"stacked_cut", true, 3.0, 2440, 3290, 400},
-        {"stacked_zoom100", true, 14.3, 2462, 3311, 410},
-        {"lateral_whole", false, 1.0, 2460, 3310, 409},
+        {"stacked_whole", true, 1.0, 2460, 3310, 409},    {"stacked_cut", true, 3.0, 2440, 3290, 400},
+        {"stacked_zoom100", true, 14.3, 2462, 3311, 410}, {"lateral_whole", false, 1.0, 2460, 3310, 409},
         {"lateral_cut", false, 3.0, 2470, 3320, 412},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,8 @@ constexpr double kDeg = 0.017453292519943295;
 constexpr double kAU = 1.495978707e11;
 constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
 
-SolarOrbitDlgData Record(const std::string& name, double aAU, double e = 0.0, double M = 0.0) {
+SolarOrbitDlgData Record(const std::string& name, double aAU, double e = 0.0, double M = 0.0)
+{
     SolarOrbitDlgData d;
     d.name = name;
     d.semiMajorAxis = aAU * kAU;
@@ -31,7 +32,8 @@ SolarOrbitDlgData Record(const std::string& name, double aAU, double e = 0.0, do
     return d;
 }
 
-std::unique_ptr<CPlanet> Body(const SolarOrbitDlgData& d) {
+std::unique_ptr<CPlanet> Body(const SolarOrbitDlgData& d)
+{
     auto p = std::make_unique<CPlanet>();
     p->SetUserValues(d);
     return p;
@@ -39,7 +41,8 @@ std::unique_ptr<CPlanet> Body(const SolarOrbitDlgData& d) {
 
 }  // namespace
 
-TEST(PlanetValues, SetUserValuesAndGetUserRecordRoundTrip) {
+TEST(PlanetValues, SetUserValuesAndGetUserRecordRoundTrip)
+{
     SolarOrbitDlgData in = Record("Ceres", 2.77, 0.0758, 1.2);
     in.argumentOfPeriapsis = 1.28;
     in.inclination = 0.185;
@@ -59,8 +62,7 @@ TEST(PlanetValues, SetUserValuesAndGetUserRecordRoundTrip) {
     EXPECT_EQ(b.radius, 939400.0 / 2000.0);
     EXPECT_EQ(b.colour, 0xA2u | 0x34u << 8 | 0x56u << 16);
     // Kepler's third law with the program's solar gravitational parameter.
-    EXPECT_NEAR(p.CurrentElements().n, std::sqrt(1.3271741784e20 / std::pow(2.77 * kAU, 3)) * 86400.0,
-                1e-18);
+    EXPECT_NEAR(p.CurrentElements().n, std::sqrt(1.3271741784e20 / std::pow(2.77 * kAU, 3)) * 86400.0, 1e-18);
     EXPECT_NEAR(Body(Record("One AU", 1.0))->CurrentElements().n, kTwoPi / 365.25, 2e-5);
 
     SolarOrbitDlgData out;
@@ -86,7 +88,8 @@ TEST(PlanetValues, SetUserValuesAndGetUserRecordRoundTrip) {
     EXPECT_TRUE(p.IsNameShown());
 }
 
-TEST(PlanetValues, InitFromHeaderStartsABuiltInBody) {
+TEST(PlanetValues, InitFromHeaderStartsABuiltInBody)
+{
     CPlanet p;
     const double row[9] = {2451545.0, 0.1, 0.0, 0.0, 0.0, 0.01, 0.0, 0.0, kAU};
     ASSERT_TRUE(p.AppendElementRow(row));
@@ -99,7 +102,8 @@ TEST(PlanetValues, InitFromHeaderStartsABuiltInBody) {
     EXPECT_LT(p.BodyData().reflectivity, 0.0);  // the header carries none
 }
 
-TEST(PlanetElementTable, HoldsTwoThousandRows) {
+TEST(PlanetElementTable, HoldsTwoThousandRows)
+{
     auto p = std::make_unique<CPlanet>();
     double row[9] = {0, 0.1, 0.1, 0.1, 0.1, 0.01, 0.1, 0.7, kAU};
     for (int k = 0; k < CPlanet::kMaxElementRows; ++k) {
@@ -120,12 +124,13 @@ struct RateCase {
     double nodeRate, wRate, nCorrected;  // expected, degrees per day
 };
 
-TEST(PlanetElementTable, RatesTakeEveryAngleTheShortWayRound) {
+TEST(PlanetElementTable, RatesTakeEveryAngleTheShortWayRound)
+{
     const RateCase cases[] = {
         {"plain", 0, 10, 20, 1.0, 30, 10, 11, 22, 40.5, 0.1, 0.2, 1.05},
         // Predicted 0.01 rad, tabulated 6.27 rad: a small step back.
-        {"prediction past 360", 0, 0, 0, 1.0, (kTwoPi + 0.01) / kDeg - 10.0, 10, 0, 0, 6.27 / kDeg,
-         0, 0, 1.0 + ((6.27 - 0.01) / kDeg - 360.0) / 10.0},
+        {"prediction past 360", 0, 0, 0, 1.0, (kTwoPi + 0.01) / kDeg - 10.0, 10, 0, 0, 6.27 / kDeg, 0, 0,
+         1.0 + ((6.27 - 0.01) / kDeg - 360.0) / 10.0},
         // Tabulated M wrapped past 360 while the prediction has not: a small step forward.
         {"table past 360", 0, 0, 0, 1.0, 345, 10, 0, 0, 0.5, 0, 0, 1.55},
         {"node and w cross 0", 0, 359, 1, 1.0, 0, 10, 1, 359, 10, 0.2, -0.2, 1.0},
@@ -148,7 +153,8 @@ TEST(PlanetElementTable, RatesTakeEveryAngleTheShortWayRound) {
     }
 }
 
-TEST(PlanetElementTable, OneRowOrRepeatedDatesMoveAtTheRowsOwnMotion) {
+TEST(PlanetElementTable, OneRowOrRepeatedDatesMoveAtTheRowsOwnMotion)
+{
     const double n = 0.5 * kDeg;
     {
         auto p = std::make_unique<CPlanet>();
@@ -175,8 +181,8 @@ TEST(PlanetElementTable, OneRowOrRepeatedDatesMoveAtTheRowsOwnMotion) {
         p->ComputeElementRates();
         for (int k = 0; k < 3; ++k) {
             const ElementRow& r = p->ElementRows()[k];
-            EXPECT_TRUE(std::isfinite(r.nCorrected) && std::isfinite(r.eRate) &&
-                        std::isfinite(r.aRate) && std::isfinite(r.nodeRate))
+            EXPECT_TRUE(std::isfinite(r.nCorrected) && std::isfinite(r.eRate) && std::isfinite(r.aRate) &&
+                        std::isfinite(r.nodeRate))
                 << k;
         }
         EXPECT_EQ(p->ElementRows()[0].nCorrected, n);
@@ -210,14 +216,15 @@ TEST(PlanetPosition, TheEarthsRecordSetsTheFramesSunAndTheOthersUseIt)
 
 class Magnitude : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         earth = Body(Record("Earth", 1.0));
         g_renderClockState.currentTime.julianDay = 2451545.0;
         earth->UpdatePosition(*earth);
     }
     // A body at opposition, r AU from the Sun (phase angle 0).
-    double AtOpposition(const std::string& name, double rAU, double diameter = 1.0e6,
-                        double reflectivity = 0.5) {
+    double AtOpposition(const std::string& name, double rAU, double diameter = 1.0e6, double reflectivity = 0.5)
+    {
         SolarOrbitDlgData d = Record(name, rAU);
         d.diameter = diameter;
         d.reflectivity = reflectivity;
@@ -228,7 +235,8 @@ protected:
     std::unique_ptr<CPlanet> earth;
 };
 
-TEST_F(Magnitude, FollowsEachNamedRuleAndTheGenericOne) {
+TEST_F(Magnitude, FollowsEachNamedRuleAndTheGenericOne)
+{
     const double D = 5.0 * std::log10(5.2 * 4.2);  // r = 5.2 AU, delta = 4.2 AU
     // Generic rule for a 1000 km body of reflectivity 0.5 at phase angle 0.
     const double generic = -2.5 * std::log10(0.1 * 500.0 * 0.5) + D;
@@ -250,7 +258,8 @@ TEST_F(Magnitude, FollowsEachNamedRuleAndTheGenericOne) {
         {"Comet Halley", 15.1},
         {"Ceres", generic},
     };
-    for (const Case& c : cases) EXPECT_NEAR(AtOpposition(c.name, 5.2), c.magnitude, 1e-6) << c.name;
+    for (const Case& c : cases)
+        EXPECT_NEAR(AtOpposition(c.name, 5.2), c.magnitude, 1e-6) << c.name;
 
     EXPECT_EQ(AtOpposition("Dark", 5.2, 1.0e6, 0.0), std::numeric_limits<double>::infinity());
     EXPECT_EQ(AtOpposition("Tiny", 5.2, 0.0, 0.5), 15.1);
@@ -258,7 +267,8 @@ TEST_F(Magnitude, FollowsEachNamedRuleAndTheGenericOne) {
     EXPECT_EQ(AtOpposition("Shiny", 5.2, 1.0e6, 1.5), 15.1);
 }
 
-TEST_F(Magnitude, UsesThePhaseAngleAndLeavesTheEarthAlone) {
+TEST_F(Magnitude, UsesThePhaseAngleAndLeavesTheEarthAlone)
+{
     // Venus a quarter turn ahead of the Earth on a circle of 0.7 AU.
     SolarOrbitDlgData d = Record("Venus", 0.7);
     d.meanAnomaly = d.epochMeanAnomaly = kTwoPi / 4.0;
@@ -267,8 +277,8 @@ TEST_F(Magnitude, UsesThePhaseAngleAndLeavesTheEarthAlone) {
     const double delta = std::sqrt(1.0 + 0.49);
     const double i = std::acos((0.49 + delta * delta - 1.0) / (2.0 * 0.7 * delta)) / kDeg;
     EXPECT_NEAR(i, 55.0, 0.1);
-    EXPECT_NEAR(venus->ApparentMagnitude(),
-                -4.0 + 5.0 * std::log10(0.7 * delta) + 0.01322 * i + 4.247e-07 * i * i * i, 1e-3);
+    EXPECT_NEAR(venus->ApparentMagnitude(), -4.0 + 5.0 * std::log10(0.7 * delta) + 0.01322 * i + 4.247e-07 * i * i * i,
+                1e-3);
 
     const double before = earth->ApparentMagnitude();
     earth->ComputeApparentMagnitude(*earth);
@@ -285,7 +295,8 @@ struct OrbitSummary {
     double periapsisRadius = 0.0;
 };
 
-OrbitSummary BuildOrbit(double e, double i = 0.3, double node = 0.5, double w = 1.0) {
+OrbitSummary BuildOrbit(double e, double i = 0.3, double node = 0.5, double w = 1.0)
+{
     SolarOrbitDlgData d = Record("Orbit", 2.0, e);
     d.inclination = i;
     d.ascendingNode = node;
@@ -299,7 +310,8 @@ OrbitSummary BuildOrbit(double e, double i = 0.3, double node = 0.5, double w = 
         s.descending += pts[k].descendingNode;
         s.periapsis += pts[k].periapsis;
         s.zeroLongitude += pts[k].zeroTrueLongitude;
-        if (pts[k].periapsis) s.periapsisRadius = pts[k].r;
+        if (pts[k].periapsis)
+            s.periapsisRadius = pts[k].r;
         if (k > 0) {
             const double dot = pts[k].x * pts[k - 1].x + pts[k].y * pts[k - 1].y + pts[k].z * pts[k - 1].z;
             const double turn = std::acos(std::min(1.0, dot / (pts[k].r * pts[k - 1].r)));
@@ -307,24 +319,21 @@ OrbitSummary BuildOrbit(double e, double i = 0.3, double node = 0.5, double w = 
         }
     }
     if (s.count > 1)
-        s.closed = pts[s.count - 1].x == pts[0].x && pts[s.count - 1].y == pts[0].y &&
-                   pts[s.count - 1].z == pts[0].z;
+        s.closed = pts[s.count - 1].x == pts[0].x && pts[s.count - 1].y == pts[0].y && pts[s.count - 1].z == pts[0].z;
     return s;
 }
 
 }  // namespace
 
-TEST(OrbitPolyline, ClosesEveryEllipseWithItsMarkersOnce) {
+TEST(OrbitPolyline, ClosesEveryEllipseWithItsMarkersOnce)
+{
     struct Case {
         double e, i, node, w;
         int minCount, maxCount;
     } cases[] = {
-        {0.0, 0.3, 0.5, 1.0, 363, 365},
-        {0.0, 0.3, 0.0, 0.0, 361, 365},  // markers on the start point and on steps
-        {0.5, 0.3, 0.5, 1.0, 361, 450},
-        {0.99, 0.3, 0.5, 1.0, 361, 450},
-        {0.999998, 0.3, 0.5, 1.0, 361, 450},
-        {0.999999999, 0.3, 0.5, 1.0, 361, 450},
+        {0.0, 0.3, 0.5, 1.0, 363, 365},      {0.0, 0.3, 0.0, 0.0, 361, 365},  // markers on the start point and on steps
+        {0.5, 0.3, 0.5, 1.0, 361, 450},      {0.99, 0.3, 0.5, 1.0, 361, 450},
+        {0.999998, 0.3, 0.5, 1.0, 361, 450}, {0.999999999, 0.3, 0.5, 1.0, 361, 450},
     };
     for (const Case& c : cases) {
         const OrbitSummary s = BuildOrbit(c.e, c.i, c.node, c.w);
@@ -342,14 +351,16 @@ TEST(OrbitPolyline, ClosesEveryEllipseWithItsMarkersOnce) {
     }
 }
 
-TEST(OrbitPolyline, OpenOrBrokenOrbitsGiveNoPolylineAndEnd) {
+TEST(OrbitPolyline, OpenOrBrokenOrbitsGiveNoPolylineAndEnd)
+{
     for (double e : {1.0, 1.5, -0.1, std::nan(""), std::numeric_limits<double>::infinity()}) {
         const OrbitSummary s = BuildOrbit(e);
         EXPECT_EQ(s.count, 0) << e;
     }
 }
 
-TEST(OrbitPolyline, ProjectsTheBodyAndItsOrbitIntoTheOrrery) {
+TEST(OrbitPolyline, ProjectsTheBodyAndItsOrbitIntoTheOrrery)
+{
     g_renderSolarViewParams = SolarViewParams{};
     g_renderSolarViewParams.scale = 100.0 / kAU;  // 100 pixels per AU, seen from the pole
     g_renderViewState.projectionCentre = PixelPoint{500, 400};
