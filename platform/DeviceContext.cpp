@@ -1098,18 +1098,10 @@ EllipseStamp MakeEllipseStamp(int width, int height, bool outline, bool inside)
         painter.drawEllipse(QRect(kBorder, kBorder, width, height));
     }
     EllipseStamp stamp;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width();) {
-            const QRgb p = line[x];
-            int end = x;
-            while (end + 1 < picture.width() && line[end + 1] == p)
-                ++end;
-            if (p == outlineColour || p == insideColour)
-                stamp.runs.push_back({y - kBorder, x - kBorder, end - kBorder, p == outlineColour});
-            x = end + 1;
-        }
-    }
+    ForEachPixelRun(picture, [&](int y, int x0, int x1, QRgb p) {
+        if (p == outlineColour || p == insideColour)
+            stamp.runs.push_back({y - kBorder, x0 - kBorder, x1 - kBorder, p == outlineColour});
+    });
     return stamp;
 }
 

@@ -225,6 +225,24 @@ struct DcRun {
     bool operator==(const DcRun&) const = default;
 };
 
+// Calls visit(y, x0, x1, pixel) for each run of equal pixels along the rows of a
+// 32-bit picture, top to bottom, left to right.
+template <class Visit>
+void ForEachPixelRun(const QImage& picture, Visit&& visit)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width();) {
+            const QRgb p = line[x];
+            int end = x;
+            while (end + 1 < picture.width() && line[end + 1] == p)
+                ++end;
+            visit(y, x, end, p);
+            x = end + 1;
+        }
+    }
+}
+
 // One polygon of CDeviceContext::FillPolygons.
 struct DcPolygonFill {
     const PixelPoint* points = nullptr;

@@ -180,6 +180,7 @@ public:
     void ComputeFootprint(int satellite, bool globe);
     void UpdateMapFootprint(int satellite);
     void UpdateGlobeFootprint(int satellite);
+    void UpdateFootprint(int satellite, bool globe);
     // A TEME position (km) at a Julian Day as sub-satellite {longitude, latitude} on a
     // spherical Earth, {right ascension, declination} and distance in Earth radii.
     void TemeToLonLat(const double position[3], double julianDay, AnglePair& lonLat, AnglePair& raDec,

@@ -710,22 +710,13 @@ void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& s
     }
 }
 
-void CSatelliteManager::UpdateMapFootprint(int satellite)
-{
-    const SatelliteFrame frame = CurrentFrame(false);
-    ShownSettings settings;
-    {
-        std::scoped_lock lock(satDispLock);
-        settings = ShownSettingsOf(records_[satellite]);
-    }
-    ProjectSatellite(satellite, settings, frame);
-    std::scoped_lock lock(satOrbitLock);
-    ProjectTrackLocked(satellite, settings, frame);
-}
+void CSatelliteManager::UpdateMapFootprint(int satellite) { UpdateFootprint(satellite, false); }
 
-void CSatelliteManager::UpdateGlobeFootprint(int satellite)
+void CSatelliteManager::UpdateGlobeFootprint(int satellite) { UpdateFootprint(satellite, true); }
+
+void CSatelliteManager::UpdateFootprint(int satellite, bool globe)
 {
-    const SatelliteFrame frame = CurrentFrame(true);
+    const SatelliteFrame frame = CurrentFrame(globe);
     ShownSettings settings;
     {
         std::scoped_lock lock(satDispLock);

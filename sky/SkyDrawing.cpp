@@ -119,13 +119,7 @@ void CSkyReference::DrawSky(CDeviceContext& dc, const SkyFrame& sky)
     if (!frame.FullSky() && !frame.viewLocked) {
         FillSkyColour(dc);
     } else {
-        ComputeTwilightBands();
-        TraceTwilightBands();
-        ProjectTwilightBands();
-        if (frame.FullSky())
-            BuildChartBandPolygons();
-        else
-            BuildDomeBandPolygons();
+        PrepareTwilightBands();
         FillTwilightBands(dc);
     }
 
@@ -207,6 +201,17 @@ void CSkyReference::FillSkyColour(CDeviceContext& dc)
 
 // The Sun's hour angle at each band's zenith distance, from 108 degrees (band 0, the end of
 // twilight) up to about 90.46 degrees (band 39).
+void CSkyReference::PrepareTwilightBands()
+{
+    ComputeTwilightBands();
+    TraceTwilightBands();
+    ProjectTwilightBands();
+    if (frame.FullSky())
+        BuildChartBandPolygons();
+    else
+        BuildDomeBandPolygons();
+}
+
 void CSkyReference::ComputeTwilightBands()
 {
     ForgetBands();

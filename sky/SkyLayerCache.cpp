@@ -301,19 +301,10 @@ bool CSkyReference::BackgroundRuns(CDeviceContext& dc)
         CDeviceContext scratch(dc.Width(), dc.Height());
         scratch.FillSolidRect(scratch.Bounds(), FromQRgb(kUnsetPixel));
         DrawBackground(scratch);
-        const QImage& picture = scratch.Image();
-        for (int y = 0; y < picture.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width();) {
-                const QRgb p = line[x];
-                int end = x;
-                while (end + 1 < picture.width() && line[end + 1] == p)
-                    ++end;
-                if (p != kUnsetPixel)
-                    kept.runs.push_back({y, x, end, p});
-                x = end + 1;
-            }
-        }
+        ForEachPixelRun(scratch.Image(), [&](int y, int x0, int x1, QRgb p) {
+            if (p != kUnsetPixel)
+                kept.runs.push_back({y, x0, x1, p});
+        });
         kept.key = key;
     }
     // What DrawBackground leaves set in the context.
@@ -331,13 +322,7 @@ void CSkyReference::TwilightRuns(CDeviceContext& dc)
         return;
     kept.key.reset();
     kept.runs.clear();
-    ComputeTwilightBands();
-    TraceTwilightBands();
-    ProjectTwilightBands();
-    if (frame.FullSky())
-        BuildChartBandPolygons();
-    else
-        BuildDomeBandPolygons();
+    PrepareTwilightBands();
     if (frame.atmosphericLighting) {
         // The bands of FillTwilightBands, darkest first, filled in one pass.
         std::vector<PixelPoint> points;

@@ -163,6 +163,8 @@ public:
     void ProjectTwilightBands();
     void BuildChartBandPolygons();
     void BuildDomeBandPolygons();
+    // The bands' outlines for the frame: computed, traced, projected and closed.
+    void PrepareTwilightBands();
     void FillTwilightBands(CDeviceContext& dc);
 
     void ProjectEquatorialOverlay();
