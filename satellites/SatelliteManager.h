@@ -352,6 +352,7 @@ private:
     std::vector<std::vector<int>> heldParts_;
     SatelliteFrame CurrentFrame(bool globe) const;
     ShownSettings ShownSettingsOf(const CSatelliteRecord& r) const;  // satDispLock held
+    ShownSettings LockedSettingsOf(int satellite);                   // takes satDispLock
     // The steps of one satellite. Place: propagation, plausibility, geographic position
     // and shadow (false when implausible, the window narrowed). Project: marker points and
     // visibility circle. Both touch only the satellite's own record and propagator. The

@@ -169,6 +169,12 @@ CSatelliteManager::ShownSettings CSatelliteManager::ShownSettingsOf(const CSatel
     return s;
 }
 
+CSatelliteManager::ShownSettings CSatelliteManager::LockedSettingsOf(int satellite)
+{
+    std::scoped_lock lock(satDispLock);
+    return ShownSettingsOf(records_[satellite]);
+}
+
 void CSatelliteManager::UpdateShownSatellites(bool globe)
 {
     UpdateShownSatellites(globe, g_renderClockState.currentTime.julianDay, g_renderClockState.forward);
@@ -325,11 +331,7 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
 bool CSatelliteManager::PrepareTrackSlot(int satellite)
 {
     const SatelliteFrame frame = CurrentFrame(groundView_.globe);
-    ShownSettings settings;
-    {
-        std::scoped_lock lock(satDispLock);
-        settings = ShownSettingsOf(records_[satellite]);
-    }
+    const ShownSettings settings = LockedSettingsOf(satellite);
     if (!settings.AnyTrack())
         return true;
     std::scoped_lock lock(satOrbitLock);
@@ -411,11 +413,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
         ReleaseTrackSlot(satellite, SatelliteSlot::kImplausible);
         return false;
     }
-    ShownSettings settings;
-    {
-        std::scoped_lock lock(satDispLock);
-        settings = ShownSettingsOf(records_[satellite]);
-    }
+    const ShownSettings settings = LockedSettingsOf(satellite);
     if (!settings.AnyTrack())
         return true;
     std::scoped_lock lock(satOrbitLock);
@@ -611,12 +609,7 @@ void CSatelliteManager::ComputeFootprint(int satellite, bool globe)
     // The margin is a display setting, which the user-interface thread writes under
     // satDispLock at any time. The dialogs keep it within 1 to 89 deg; a stored value
     // outside still gives a circle.
-    int margin = 0;
-    {
-        std::scoped_lock lock(satDispLock);
-        margin = ShownSettingsOf(records_[satellite]).margin;
-    }
-    ComputeFootprint(records_[satellite], margin, CurrentFrame(globe));
+    ComputeFootprint(records_[satellite], LockedSettingsOf(satellite).margin, CurrentFrame(globe));
 }
 
 void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const SatelliteFrame& frame)
@@ -717,11 +710,7 @@ void CSatelliteManager::UpdateGlobeFootprint(int satellite) { UpdateFootprint(sa
 void CSatelliteManager::UpdateFootprint(int satellite, bool globe)
 {
     const SatelliteFrame frame = CurrentFrame(globe);
-    ShownSettings settings;
-    {
-        std::scoped_lock lock(satDispLock);
-        settings = ShownSettingsOf(records_[satellite]);
-    }
+    const ShownSettings settings = LockedSettingsOf(satellite);
     ProjectSatellite(satellite, settings, frame);
     std::scoped_lock lock(satOrbitLock);
     ProjectTrackLocked(satellite, settings, frame);
