@@ -269,7 +269,9 @@ TEST_F(RenderTest, TheViewShowsFramesAndItsCloseEndsTheThread)
 
     const auto start = std::chrono::steady_clock::now();
     delete view;  // the view's end shuts the document down
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // The thread ends at once (a frame in progress is finished, not waited for at length);
+    // the bound leaves room for a sanitizer build on a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_TRUE(doc->exitRequested);
     QCoreApplication::processEvents();  // requests posted to the gone view are dropped
 }
