@@ -110,7 +110,6 @@ CKestrineDoc::CKestrineDoc()
 
 CKestrineDoc::~CKestrineDoc()
 {
-    lifeToken_.reset();
     Shutdown();
     g_viewWnd = nullptr;
 }

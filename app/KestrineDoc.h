@@ -287,9 +287,6 @@ private:
     void SetLiveDefaults();
     void ShowDisplayMode(int mode);
 
-    // Expires with the document: work that ends on another thread checks it before it
-    // calls back into the document on the user-interface thread.
-    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     void WaitForFirstFrame(CKestrineView* view);
 
     // The window the satellite dialogs open over, once given.

@@ -32,20 +32,9 @@ void CKestrineDoc::LoadMilkyWayPictures()
 {
     // Tens of megabytes of pixels that no other view needs: decoded in the background
     // when the view is first chosen. The frames drawn meanwhile show the view without
-    // them; the decode's end asks for the frame that shows them.
-    milkyWay.StartLoadingPictures([alive = std::weak_ptr<int>(lifeToken_), this] {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [alive, this] {
-                if (alive.expired())
-                    return;
-                InvalidateView();
-            },
-            Qt::QueuedConnection);
-    });
+    // them; the decode's end asks for the frame that shows them: the next clock tick
+    // finds the flag and hands the frame to the render thread.
+    milkyWay.StartLoadingPictures([] { g_shared.redrawNeeded = true; });
 }
 
 void CKestrineDoc::ShowDisplayMode(int mode)
