@@ -293,7 +293,7 @@ private:
     std::optional<QWidget*> satelliteParent_;
     // Set while the satellites start after the first frame: frame requests are kept
     // waiting.
-    bool framesHeld_ = false;
+    std::atomic<bool> framesHeld_{false};
     bool satellitesAfterFirstFrame_ = false;
     bool earthOutlinesLoaded_ = false;
     bool startedUp_ = false;

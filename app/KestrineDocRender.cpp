@@ -103,6 +103,10 @@ int CKestrineDoc::RenderLoop()
             break;
         {
             std::scoped_lock lock(g_shared.drawingLock);
+            // A frame asked for just before the satellites' start held the frames waits
+            // for the next request: the start changes what a frame reads.
+            if (framesHeld_)
+                continue;
             const std::uint64_t t0 = TickCount64();
             DrawFrame(window);
             const std::uint64_t t1 = TickCount64();
