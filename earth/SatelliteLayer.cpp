@@ -154,8 +154,8 @@ private:
 
 }  // namespace
 
-void CSatelliteManager::DrawPasses(
-    CDeviceContext& dc, const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw)
+void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, const AnchorRows& rows,
+                                   const SatelliteDraw& draw)
 {
     const double jd = g_renderClockState.currentTime.julianDay;
     // The satellites drawn and a copy of their settings, taken in one section for both
@@ -169,14 +169,63 @@ void CSatelliteManager::DrawPasses(
                 drawnThisFrame_.push_back({i, r.settings});
         }
     }
+    withTracks_.clear();
+    for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
+        const CSatelliteDisplaySettings& s = drawnThisFrame_[k].settings;
+        if (s.showGroundTrack != 0 || s.showOrbitTrack != 0 || s.showVisibilityCircle == 1)
+            withTracks_.push_back(static_cast<int>(k));
+    }
     const DcFont oldFont = dc.SelectFont(labelFont_);
     dc.SetTextColor(RGB(255, 255, 255));
     dc.SetBkColor(RGB(0, 0, 0));
     dc.SetBkMode(BkMode::Opaque);
+
     // Tracks and circles of all first, so that every marker lies above every track.
-    for (int pass = 0; pass < 2; ++pass)
+    clip(dc, 0);
+    for (const int k : withTracks_) {
+        const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
+        draw(dc, records_[d.index], d.settings, 0);
+    }
+    clip(dc, 1);
+    constexpr std::size_t kBandedFrom = 32;  // fewer markers are drawn on this thread
+    CWorkerPool* pool = DrawingPool();
+    if (!pool || pool->Size() < 2 || !dc.CanDrawInBands() || drawnThisFrame_.size() < kBandedFrom) {
         for (const DrawnSatellite& d : drawnThisFrame_)
-            draw(records_[d.index], d.settings, pass);
+            draw(dc, records_[d.index], d.settings, 1);
+    } else {
+        // The names are made here, on this thread; the bands only copy them.
+        for (const DrawnSatellite& d : drawnThisFrame_)
+            if (d.settings.showNameLabel != 0)
+                dc.PrepareLabel(records_[d.index].objectName, labelStore_, records_[d.index].nameLabel);
+        // The markers in bands: each band draws those whose anchor rows lie within reach
+        // of it, in order. A marker, a name in any alignment or a ground cross never
+        // draws farther from its anchors than two text heights and eight pixels.
+        const long long height = dc.Height();
+        const std::size_t bands =
+            std::min<std::size_t>(2 * std::size_t{pool->Size()}, static_cast<std::size_t>(height));
+        const long long bandRows = (height + static_cast<long long>(bands) - 1) / static_cast<long long>(bands);
+        const long long reach = 2LL * dc.TextHeight() + 8;
+        bandMarkers_.resize(bands);
+        for (std::vector<int>& list : bandMarkers_)
+            list.clear();
+        for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
+            const auto [highest, lowest] = rows(records_[drawnThisFrame_[k].index]);
+            const long long top = std::max(0LL, highest - reach);
+            const long long bottom = std::min(height - 1, lowest + reach);
+            for (long long b = top / bandRows; b <= bottom / bandRows && top <= bottom; ++b)
+                bandMarkers_[static_cast<std::size_t>(b)].push_back(static_cast<int>(k));
+        }
+        pool->ParallelFor(bands, 1, [&](std::size_t first, std::size_t end) {
+            for (std::size_t b = first; b < end; ++b) {
+                const auto top = static_cast<int>(static_cast<long long>(b) * bandRows);
+                CDeviceContext band(dc, top, static_cast<int>(std::min(height, top + bandRows)));  // clip 1
+                for (const int k : bandMarkers_[b]) {
+                    const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
+                    draw(band, records_[d.index], d.settings, 1);
+                }
+            }
+        });
+    }
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);
 }
@@ -210,19 +259,19 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
     DcRegion tracks;
     if (viewParams_)
         tracks.Combine(projection, DcRegion::Rect(viewParams_->screenRect), RegionOp::And);
-    int clippedPass = -1;
-    DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
-        if (pass != clippedPass) {
-            dc.SelectClipRgn(pass == 0 ? &tracks : &projection);
-            clippedPass = pass;
-        }
-        if (pass == 0) {
-            DrawGroundTrackOnMap(dc, r, s);
-            DrawFootprintOnMap(dc, r, s);
-        } else {
-            DrawMarkerOnMap(dc, r, s);
-        }
-    });
+    DrawPasses(
+        dc, [&](CDeviceContext& into, int pass) { into.SelectClipRgn(pass == 0 ? &tracks : &projection); },
+        [](const CSatelliteRecord& r) {
+            return std::pair{r.markerPoint.y, r.markerPoint.y};
+        },
+        [this](CDeviceContext& into, CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+            if (pass == 0) {
+                DrawGroundTrackOnMap(into, r, s);
+                DrawFootprintOnMap(into, r, s);
+            } else {
+                DrawMarkerOnMap(into, r, s);
+            }
+        });
     dc.SelectClipRgn(&projection);
     DrawSelectionHighlight(dc, true);
 }
@@ -233,17 +282,22 @@ void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
         labelStore_.NewFrame();
     const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
     dc.SelectClipRgn(&projection);
-    DrawPasses(dc, [&](CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
-        if (pass == 0) {
-            if (front) {
-                DrawGroundTrackOnGlobe(dc, r, s);
-                DrawFootprintOnGlobe(dc, r, s);
+    DrawPasses(
+        dc, [](CDeviceContext&, int) {},
+        [](const CSatelliteRecord& r) {
+            return std::pair{std::min(r.markerPoint.y, r.globePoint.y), std::max(r.markerPoint.y, r.globePoint.y)};
+        },
+        [this, front](CDeviceContext& into, CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
+            if (pass == 0) {
+                if (front) {
+                    DrawGroundTrackOnGlobe(into, r, s);
+                    DrawFootprintOnGlobe(into, r, s);
+                }
+                DrawOrbitTrackOnGlobe(into, r, s, front);
+            } else {
+                DrawMarkerOnGlobe(into, r, s, front);
             }
-            DrawOrbitTrackOnGlobe(dc, r, s, front);
-        } else {
-            DrawMarkerOnGlobe(dc, r, s, front);
-        }
-    });
+        });
     DrawSelectionHighlight(dc, front);
     const DcRegion client = DcRegion::Rect(g_renderViewState.clientRect.Load());
     dc.SelectClipRgn(&client);

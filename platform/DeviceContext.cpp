@@ -498,6 +498,31 @@ CDeviceContext::CDeviceContext(QImage image)
     Begin();
 }
 
+CDeviceContext::CDeviceContext(CDeviceContext& picture, int top, int bottom)
+    : pen_(picture.pen_),
+      brush_(picture.brush_),
+      font_(picture.font_),
+      dcPenColour_(picture.dcPenColour_),
+      dcBrushColour_(picture.dcBrushColour_),
+      textColour_(picture.textColour_),
+      bkColour_(picture.bkColour_),
+      bkMode_(picture.bkMode_),
+      textAlign_(picture.textAlign_),
+      fillMode_(picture.fillMode_),
+      position_(picture.position_)
+{
+    // The picture's pixels, not a copy: an image made on them writes into them.
+    if (picture.bits_)
+        image_ = QImage(picture.bits_, picture.width_, picture.height_, picture.bytesPerLine_, QImage::Format_RGB32);
+    Begin();
+    if (!Ready())
+        return;
+    band_ = QRect(0, top, width_, std::max(bottom - top, 0)).intersected(image_.rect());
+    if (band_.isEmpty())  // no rows: nothing is drawn
+        band_ = QRect(0, -2, 1, 1);
+    SetClip(picture.hasClip_ ? &picture.clip_ : nullptr);
+}
+
 CDeviceContext::~CDeviceContext()
 {
     if (painter_.isActive())
@@ -659,8 +684,12 @@ void CDeviceContext::ApplyTextPen()
 
 const QFontMetrics& CDeviceContext::Metrics() const
 {
-    if (!metrics_)
+    if (!metrics_) {
         metrics_.emplace(font_.Font());
+        // Asked of the metrics, these take a lock of the whole process each time.
+        ascent_ = metrics_->ascent();
+        descent_ = metrics_->descent();
+    }
     return *metrics_;
 }
 
@@ -1545,6 +1574,14 @@ void CDeviceContext::SetClip(const QRegion* region)
 {
     if (!Ready())
         return;
+    // A band draws on its rows alone: the clip asked for, or the whole picture, cut to
+    // them.
+    const bool asked = region != nullptr;
+    QRegion cut;
+    if (!band_.isEmpty()) {
+        cut = region ? region->intersected(band_) : QRegion(band_);
+        region = &cut;
+    }
     if (!region) {
         hasClip_ = false;
         clip_ = QRegion();
@@ -1553,7 +1590,7 @@ void CDeviceContext::SetClip(const QRegion* region)
         fastArea_ = image_.rect();
         return;
     }
-    hasClip_ = true;
+    hasClip_ = asked;
     clip_ = *region;
     // QPainter ignores a clip region given while clipping is switched off, so a clip
     // chosen again after the clip was removed would leave text and fills unclipped.
@@ -1597,12 +1634,16 @@ void CDeviceContext::ExtSelectClipRgn(const DcRegion& region, RegionOp op)
     SetClip(&result);
 }
 
-int CDeviceContext::TextAscent() const { return Metrics().ascent(); }
+int CDeviceContext::TextAscent() const
+{
+    Metrics();
+    return ascent_;
+}
 
 int CDeviceContext::TextHeight() const
 {
-    const QFontMetrics& fm = Metrics();
-    return fm.ascent() + fm.descent();
+    Metrics();
+    return ascent_ + descent_;
 }
 
 // ---------------------------------------------------------------- text
@@ -1738,9 +1779,8 @@ int CDeviceContext::ShapedAdvance(const std::string& utf8, const QStaticText** s
 
 PixelSize CDeviceContext::GetTextExtent(const std::string& utf8) const
 {
-    const QFontMetrics& fm = Metrics();
     // The advance counts trailing blanks, which callers use to space runs.
-    return {ShapedAdvance(utf8, nullptr), fm.ascent() + fm.descent()};
+    return {ShapedAdvance(utf8, nullptr), TextHeight()};
 }
 
 // ---------------------------------------------------------------- label store
@@ -1813,6 +1853,14 @@ DcLabelStore::Label* DcLabelStore::Find(const DcLabelHandle& handle, const std::
     if (!label.live || label.generation != handle.generation || label.text != utf8)
         return nullptr;
     return &label;
+}
+
+const DcLabelStore::Label* DcLabelStore::Peek(const DcFont& font, COLORREF text, COLORREF background,
+                                              const DcLabelHandle& handle, const std::string& utf8) const
+{
+    if (!bound_ || text != text_ || background != background_ || font.Id() != font_.Id())
+        return nullptr;
+    return const_cast<DcLabelStore*>(this)->Find(handle, utf8);
 }
 
 DcLabelStore::Label& DcLabelStore::Add(const std::string& utf8, DcLabelHandle& handle)
@@ -1970,6 +2018,25 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcLabelStore&
     // Labels are made only in a context that draws, with the frame's rendering hints.
     if (bkMode_ != BkMode::Opaque || !Ready())
         return PlainTextOut(x, y, utf8);
+    const DcLabelStore::Label* label = nullptr;
+    if (band_.isEmpty()) {
+        PrepareLabel(utf8, store, handle);
+        label = store.Find(handle, utf8);
+    } else {
+        label = store.Peek(font_, textColour_, bkColour_, handle, utf8);  // bands share the store
+    }
+    if (!label || label->block == DcLabelStore::kNoPicture)
+        return PlainTextOut(x, y, utf8);
+    QRect box;
+    if (TextBox(x, y, label->advance, box))
+        CopyLabel(store, *label, box.left(), box.top());
+    return label->advance;
+}
+
+void CDeviceContext::PrepareLabel(const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle)
+{
+    if (utf8.empty() || bkMode_ != BkMode::Opaque || !Ready() || !band_.isEmpty())
+        return;
     store.Bind(font_, textColour_, bkColour_);
     DcLabelStore::Label* label = store.Find(handle, utf8);
     if (!label) {
@@ -1980,12 +2047,6 @@ int CDeviceContext::TextOut(int x, int y, const std::string& utf8, DcLabelStore&
         label->lastFrame = store.frame_;
         store.usedBytes_ += label->blockBytes;
     }
-    if (label->block == DcLabelStore::kNoPicture)
-        return PlainTextOut(x, y, utf8);
-    QRect box;
-    if (TextBox(x, y, label->advance, box))
-        CopyLabel(store, *label, box.left(), box.top());
-    return label->advance;
 }
 
 void CDeviceContext::CopyLabel(const DcLabelStore& store, const DcLabelStore::Label& label, int x, int y)
@@ -2063,10 +2124,10 @@ void CDeviceContext::CopyBlock(const QImage& picture, const QRect& from, int x, 
 
 bool CDeviceContext::TextBox(int x, int y, int advance, QRect& box) const
 {
-    const QFontMetrics& fm = Metrics();
+    Metrics();
     const long long width = advance;
-    const long long ascent = fm.ascent();
-    const long long height = ascent + fm.descent();
+    const long long ascent = ascent_;
+    const long long height = ascent + descent_;
     long long left = x;
     switch (textAlign_ & TextAlign::Center) {
     case TextAlign::Right: left = x - width; break;
@@ -2113,7 +2174,7 @@ int CDeviceContext::PlainTextOut(int x, int y, const std::string& utf8)
     if (shaped)  // the layout's line starts at the font's ascent above the baseline, as drawText's
         painter_.drawStaticText(QPointF(box.left(), box.top()), *shaped);
     else
-        painter_.drawText(QPoint(box.left(), box.top() + Metrics().ascent()), ToQString(utf8));
+        painter_.drawText(QPoint(box.left(), box.top() + TextAscent()), ToQString(utf8));
     return advance;
 }
 

@@ -146,6 +146,10 @@ private:
     // they differ from the ones served so far.
     void Bind(const DcFont& font, COLORREF text, COLORREF background);
     Label* Find(const DcLabelHandle& handle, const std::string& utf8);
+    // The label Find would give when the store serves this font and these colours, null
+    // otherwise; changes nothing.
+    const Label* Peek(const DcFont& font, COLORREF text, COLORREF background, const DcLabelHandle& handle,
+                      const std::string& utf8) const;
     Label& Add(const std::string& utf8, DcLabelHandle& handle);
     void Clear();
     void Compact();
@@ -265,6 +269,14 @@ public:
     CDeviceContext(int width, int height);
     // Draws into the given image, converted to the context's pixel format.
     explicit CDeviceContext(QImage image);
+    // A band of another context's picture: draws into the same pixels, but only on rows
+    // top to bottom - 1, whatever clip is selected, and starts with the other's pen,
+    // brush, font, colours, modes, position and clip. Bands of one picture may draw at
+    // the same time on different threads while the picture's own context waits: a shape
+    // drawn band by band leaves the pixels it leaves drawn whole. A band reads labels
+    // from their store and never adds to it (PrepareLabel them on the picture's context
+    // first); one not prepared is drawn as plain text, with the same pixels.
+    CDeviceContext(CDeviceContext& picture, int top, int bottom);
     ~CDeviceContext();
     CDeviceContext(const CDeviceContext&) = delete;
     CDeviceContext& operator=(const CDeviceContext&) = delete;
@@ -358,6 +370,12 @@ public:
     // The same, drawn from a label store through the caller's handle (the same
     // pixels); the handle is set when the label is made.
     int TextOut(int x, int y, const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
+    // Finds or makes the label that TextOut(x, y, utf8, store, handle) draws with the
+    // current font and colours and counts it as used this frame, without drawing it.
+    void PrepareLabel(const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
+    // Whether the picture may be drawn in bands: the context draws, is no band itself,
+    // and neither catches runs nor records texts.
+    bool CanDrawInBands() const { return bits_ && band_.isEmpty() && !capture_ && !textRecords_; }
     // Width (trailing blanks included) and cell height of the text.
     PixelSize GetTextExtent(const std::string& utf8) const;
     int TextAscent() const;
@@ -444,10 +462,14 @@ private:
     COLORREF textPenColour_ = 0;
     // The selected font's metrics, made once per font.
     mutable std::optional<QFontMetrics> metrics_;
+    mutable int ascent_ = 0;  // of metrics_
+    mutable int descent_ = 0;
 
     std::vector<DcTextRecord>* textRecords_ = nullptr;
     std::vector<DcRun>* capture_ = nullptr;
 
+    // A band's rows (empty for a whole picture): every clip is cut to them.
+    QRect band_;
     bool hasClip_ = false;
     QRegion clip_;
     // Where single pixels and straight runs may be written straight into the

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct PlanetBodyData;
@@ -274,10 +275,21 @@ private:
     // The slot the record holds with at least minPoints points, or null; the caller
     // holds satOrbitLock.
     CSatelliteTrack* HeldSlot(const CSatelliteRecord& r, int minPoints = 0);
+    // How the layer draws one satellite in one pass (0: its tracks and circle, 1: its
+    // marker and name) into the picture or a band of it; the pass's clip, selected
+    // before the pass; the rows of the satellite's anchor points (the marker and what
+    // hangs on it: the name, the ground cross) as the highest and the lowest.
+    using SatelliteDraw =
+        std::function<void(CDeviceContext&, CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>;
+    using PassClip = std::function<void(CDeviceContext&, int)>;
+    using AnchorRows = std::function<std::pair<int, int>(const CSatelliteRecord&)>;
     // The layer's two passes over the satellites it draws, with the label font and
-    // colours selected: draw(record, settings, pass).
-    void DrawPasses(CDeviceContext& dc,
-                    const std::function<void(CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>& draw);
+    // colours selected. With a worker pool the picture is drawn in horizontal bands side
+    // by side, each band taking the passes in the same order over the satellites that
+    // can reach it, which leaves the pixels of one thread.
+    void DrawPasses(CDeviceContext& dc, const PassClip& clip, const AnchorRows& rows, const SatelliteDraw& draw);
+    // The pool the layer draws its bands on (the position update's), or null.
+    CWorkerPool* DrawingPool() const { return useOwnPool_ ? ownPool_.get() : pool_; }
     // Whether the layer draws the satellite in the current frame: shown, launched
     // before the render time, with a plausible position of this frame. The selection's
     // highlight and panel follow it. Render thread; the first form takes satDispLock.
@@ -390,6 +402,8 @@ private:
         CSatelliteDisplaySettings settings;
     };
     std::vector<DrawnSatellite> drawnThisFrame_;
-    DcLabelStore labelStore_;  // the names' pictures
+    std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
+    std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach
+    DcLabelStore labelStore_;                    // the names' pictures
     std::string decimalPoint_;
 };

@@ -9,6 +9,7 @@
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
 #include "satellites/SatelliteFixtures.h"
 #include "satellites/Sgp4.h"
 #include "satellites/Sgp4Time.h"
@@ -48,8 +49,10 @@ std::string CatalogOf(const std::filesystem::path& tle)
             name = line.substr(2);
         } else if (line.rfind("1 ", 0) == 0 && line.size() > 7) {
             const int number = std::stoi(line.substr(2, 5));
-            rows.push_back(name + ",2000-001A," + std::to_string(number) + ",PAY,+,US,1/1/2000,AFETR,,95.0,51.6,420,"
-                           "410,1.5,,EA,ORB,Communications," + (number == 25544 ? "Space Stations" : "Other") + ",");
+            rows.push_back(name + ",2000-001A," + std::to_string(number) +
+                           ",PAY,+,US,1/1/2000,AFETR,,95.0,51.6,420,"
+                           "410,1.5,,EA,ORB,Communications," +
+                           (number == 25544 ? "Space Stations" : "Other") + ",");
         }
     }
     return CrLf(rows);
@@ -166,7 +169,8 @@ TEST_F(SatelliteFrames, MapAndGlobeShowEverySatelliteAndTheIssWhereItsElementsPu
     EXPECT_NEAR(r.longitude, ground.first, 1e-4);
     EXPECT_NEAR(r.latitude, ground.second, 1e-4);
     const PlanetViewParams& v = doc->bodies->renderEarthView;
-    const PixelPoint issOnMap = ProjectToFlatMap(ground.second, ground.first, {v.mapCentralLongitude, 0.0}, v.screenRect);
+    const PixelPoint issOnMap =
+        ProjectToFlatMap(ground.second, ground.first, {v.mapCentralLongitude, 0.0}, v.screenRect);
     EXPECT_EQ(At(map, issOnMap), IssColour());
     EXPECT_TRUE(Wrote(texts, "ISS (ZARYA)", {issOnMap.x + 7, issOnMap.y}));
 
@@ -286,14 +290,16 @@ TEST_F(SatelliteFrames, TracksAndCirclesEndAtTheMapsEdge)
     const AnglePair ground = IssGroundPoint(jd);
     const COLORREF trackColours[] = {RGB(105, 90, 90),  RGB(50, 170, 170),  RGB(70, 200, 200),
                                      RGB(90, 240, 240), RGB(110, 255, 255), RGB(220, 220, 220)};
-    const auto isTrack = [&](COLORREF c) { return std::find(std::begin(trackColours), std::end(trackColours), c) != std::end(trackColours); };
+    const auto isTrack = [&](COLORREF c) {
+        return std::find(std::begin(trackColours), std::end(trackColours), c) != std::end(trackColours);
+    };
     const struct {
         int width, height;
     } windows[] = {{1600, 600}, {1000, 620}};
     for (const auto& w : windows) {
         const std::string name = "map_edge_" + std::to_string(w.width) + "x" + std::to_string(w.height);
         g_viewState.clientRect = PixelRect{0, 0, w.width, w.height};
-        g_viewState.displayMode = 0;                // the mode command fits the map to the window
+        g_viewState.displayMode = 0;  // the mode command fits the map to the window
         doc->bodies->liveEarthView.mapScale = -1.0;
         // The ISS on the map's side edge: its circle and its track cross it.
         doc->bodies->liveEarthView.mapCentralLongitude = std::remainder(ground.first + kPi, 2.0 * kPi);
@@ -320,5 +326,60 @@ TEST_F(SatelliteFrames, TracksAndCirclesEndAtTheMapsEdge)
         EXPECT_EQ(outside, 0) << name;
         EXPECT_GT(leftEdge, 0) << name;
         EXPECT_GT(rightEdge, 0) << name;
+    }
+}
+
+// The satellite layer drawn in bands on the manager's worker pool gives the frames of
+// the layer drawn on one thread, byte for byte: whole frames with every satellite named,
+// the ISS's tracks, circle and panel, at the fit, turned, and at the deepest zoom.
+TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
+{
+    ShowAllAndTheIss();
+    for (int i = 0; i < manager->GetSatelliteCount(); ++i) {
+        CSatelliteDisplaySettings s = manager->GetSatellite(i)->settings;
+        s.showNameLabel = 1;
+        s.markerSize = i % 4;
+        s.showGroundPosition = i % 3 == 0;
+        s.showGroundLine = i % 5 == 0;
+        manager->ApplyDisplaySettings(i, s, true);
+    }
+    g_displayState.selectedSatellite = iss;
+    CWorkerPool pool(4);
+    PlanetViewParams& live = doc->bodies->liveEarthView;
+    const struct {
+        int mode;
+        double turn;  // degrees of longitude
+        bool deepest;
+    } views[] = {{5, 0.0, false}, {5, 130.0, false}, {5, 0.0, true},
+                 {6, 0.0, false}, {6, -75.0, false}, {6, 0.0, true}};
+    for (const auto& view : views) {
+        const std::string name = std::string(view.mode == 5 ? "map" : "globe") + "_bands_" +
+                                 std::to_string(static_cast<int>(view.turn)) + (view.deepest ? "_deepest" : "");
+        SCOPED_TRACE(name);
+        Frame(view.mode, name);  // the mode chosen
+        live.mapScale = -1.0;    // both views at the fit of the window
+        live.globeScale = -1.0;
+        doc->bodies->earthDisplay.ResetView();
+        const AnglePair ground = IssGroundPoint(jd);
+        live.mapCentralLongitude = ground.first + view.turn * kDeg;
+        live.earthFixedCentreLongitude = ground.first + view.turn * kDeg;
+        live.earthFixedCentreLatitude = ground.second;
+        if (view.deepest) {
+            live.mapScale = CEarthDisplay::kMinMapScale;
+            live.globeScale = CEarthDisplay::kMinGlobeScale;
+        }
+        manager->SetWorkerPool(&pool);
+        const QImage banded = Frame(view.mode, name);
+        manager->SetWorkerPool(nullptr);
+        const QImage plain = Frame(view.mode, name + "_plain");
+        EXPECT_TRUE(banded == plain);
+        // Names on the frame (a label's white ink on its black box): many at the fit, the
+        // ISS's on the globe looking down on it from close by.
+        int ink = 0;
+        for (int y = 0; y < plain.height(); y += 2)
+            for (int x = 0; x < plain.width(); ++x)
+                ink += FromQRgb(plain.pixel(x, y)) == RGB(255, 255, 255);
+        if (!view.deepest || view.mode == 6)
+            EXPECT_GT(ink, view.deepest ? 10 : 2000);
     }
 }

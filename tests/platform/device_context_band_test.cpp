@@ -1,0 +1,170 @@
+// A picture drawn in horizontal bands, one context a band (one after the other, or side
+// by side on worker threads), holds the pixels of the same drawing done whole: lines of
+// every width, polylines, markers, large shapes, fills, texts in every alignment and
+// labels from a store, under clips of one rectangle and of many pieces.
+
+#include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+const char* const kNames[] = {"ISS (ZARYA)", "STARLINK-1007", "ŠTEFÁNIK – Ørsted", "COSMOS 2251 DEB", "NOAA 19"};
+
+// Something to draw over, on the picture's own context.
+void Background(CDeviceContext& dc)
+{
+    dc.FillSolidRect(dc.Bounds(), RGB(0, 0, 90));
+    dc.FillSolidRect({0, 0, kWidth / 3, kHeight}, RGB(90, 30, 0));
+}
+
+// Labels as the satellite layer writes them.
+void LabelColours(CDeviceContext& dc)
+{
+    dc.SelectFont(DcFont::Point(8.0, "Bahnschrift SemiBold"));
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkColor(RGB(0, 0, 0));
+    dc.SetBkMode(BkMode::Opaque);
+}
+
+// The drawing, the same call by call on every context it is given.
+void Scene(CDeviceContext& dc, DcLabelStore& store, std::vector<DcLabelHandle>& handles)
+{
+    const DcRegion rect = DcRegion::Rect(12, 9, kWidth - 20, kHeight - 11);
+    const DcRegion ellipse = DcRegion::Ellipse(-40, 5, kWidth - 30, kHeight + 30);
+    for (int width = 1; width <= 3; ++width) {
+        dc.SelectPen(DcPen::Solid(width, RGB(50 * width, 200, 120)));
+        dc.MoveTo(-10, 3 + 31 * width);
+        dc.LineTo(kWidth + 5, kHeight - 40 * width);
+        dc.LineTo(kWidth / 2, -7);
+        const PixelPoint track[] = {{5, 190}, {60, 120}, {61, 119}, {140, 150}, {200, 20}, {310, 60}, {330, 210}};
+        dc.Polyline(track, 7);
+    }
+    dc.SelectClipRgn(&rect);
+    for (int i = 0; i < 40; ++i) {
+        const int x = (i * 53) % (kWidth + 20) - 10, y = (i * 37) % (kHeight + 16) - 8, r = i % 7;
+        dc.SelectPen(DcPen::Solid(1, RGB(255, 25 * (i % 10), 25)));
+        dc.SelectBrush(DcBrush::Solid(RGB(255, 25 * (i % 10), 25)));
+        dc.Ellipse(x - r, y - r, x + 1 + r, y + 1 + r);
+        dc.MoveTo(x - 6, y - 6);
+        dc.LineTo(x + 6, y + 6);
+    }
+    dc.SelectClipRgn(&ellipse);
+    dc.SelectBrush(DcBrush::Solid(RGB(10, 120, 10)));
+    dc.SelectPen(DcPen::Solid(2, RGB(200, 200, 200)));
+    dc.Ellipse(40, 30, 250, 170);
+    dc.Rectangle(150, 100, 300, 190);
+    const PixelPoint shape[] = {{20, 150}, {90, 40}, {160, 170}, {230, 60}, {300, 180}};
+    dc.FillPolygon(shape, 5, FillMode::Winding, DcBrush::Solid(RGB(70, 0, 70)));
+    dc.ExtSelectClipRgn(DcRegion::Rect(0, 0, kWidth / 2, kHeight), RegionOp::Diff);
+    dc.Polygon(shape, 5);
+    dc.SelectClipRgn(nullptr);
+    LabelColours(dc);
+    const unsigned aligns[] = {TextAlign::Left | TextAlign::Top, TextAlign::Center | TextAlign::Baseline,
+                               TextAlign::Right | TextAlign::Bottom};
+    for (int i = 0; i < 30; ++i) {
+        dc.SetTextAlign(aligns[i % 3]);
+        if (i == 10)
+            dc.SelectClipRgn(&ellipse);
+        const int x = (i * 71) % (kWidth + 40) - 20, y = (i * 29) % (kHeight + 20) - 10;
+        const std::string name = kNames[i % 5];
+        if (i % 2 == 0)
+            dc.TextOut(x, y, name, store, handles[static_cast<std::size_t>(i)]);
+        else
+            dc.TextOut(x, y, name);
+    }
+    dc.SetTextAlign(TextAlign::Left | TextAlign::Top);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.TextOut(100, kHeight / 2 - 6, "transparent text across a band's edge");
+}
+
+QImage Whole()
+{
+    CDeviceContext dc(kWidth, kHeight);
+    Background(dc);
+    DcLabelStore store;
+    std::vector<DcLabelHandle> handles(30);
+    Scene(dc, store, handles);
+    return dc.TakeImage();
+}
+
+// The scene in bands of the given height; the labels made first on the picture's
+// context when prepare is set (otherwise the bands write them as plain text); the
+// bands on a pool of four threads when pool is given.
+QImage Banded(int bandHeight, bool prepare, CWorkerPool* pool)
+{
+    CDeviceContext dc(kWidth, kHeight);
+    Background(dc);
+    DcLabelStore store;
+    std::vector<DcLabelHandle> handles(30);
+    if (prepare) {
+        LabelColours(dc);
+        for (int i = 0; i < 30; i += 2)
+            dc.PrepareLabel(kNames[i % 5], store, handles[static_cast<std::size_t>(i)]);
+    }
+    const int bands = (kHeight + bandHeight - 1) / bandHeight;
+    const auto drawBands = [&](std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            const int top = static_cast<int>(b) * bandHeight;
+            CDeviceContext band(dc, top, std::min(kHeight, top + bandHeight));
+            std::vector<DcLabelHandle> own = handles;  // the bands only read them
+            Scene(band, store, own);
+        }
+    };
+    if (pool)
+        pool->ParallelFor(static_cast<std::size_t>(bands), 1, drawBands);
+    else
+        drawBands(0, static_cast<std::size_t>(bands));
+    return dc.TakeImage();
+}
+
+}  // namespace
+
+TEST(DeviceContextBands, BandsLeaveThePixelsOfTheWholeDrawing)
+{
+    const QImage whole = Whole();
+    ASSERT_FALSE(whole.isNull());
+    CWorkerPool pool(4);
+    struct Case {
+        int bandHeight;
+        bool prepare;
+        bool threads;
+    };
+    const Case cases[] = {{1, true, false}, {7, true, false},  {64, false, false}, {kHeight, true, false},
+                          {13, true, true}, {25, false, true}, {50, true, true}};
+    for (const Case& c : cases) {
+        const QImage banded = Banded(c.bandHeight, c.prepare, c.threads ? &pool : nullptr);
+        EXPECT_TRUE(banded == whole) << "bands of " << c.bandHeight << " rows"
+                                     << (c.prepare ? ", labels made first" : "")
+                                     << (c.threads ? ", on four threads" : "");
+    }
+}
+
+// A band outside the picture, or of no rows, draws nothing; a picture that is a band or
+// catches its runs is not split again.
+TEST(DeviceContextBands, BandsOffThePictureDrawNothing)
+{
+    CDeviceContext dc(kWidth, kHeight);
+    Background(dc);
+    const QImage before = dc.Image().copy();
+    DcLabelStore store;
+    std::vector<DcLabelHandle> handles(30);
+    for (const auto& [top, bottom] : {std::pair{-50, 0}, std::pair{kHeight, kHeight + 40}, std::pair{80, 80}}) {
+        CDeviceContext band(dc, top, bottom);
+        EXPECT_FALSE(band.CanDrawInBands());
+        Scene(band, store, handles);
+    }
+    EXPECT_TRUE(dc.Image() == before);
+    EXPECT_TRUE(dc.CanDrawInBands());
+    std::vector<DcRun> runs;
+    dc.CaptureRuns(&runs);
+    EXPECT_FALSE(dc.CanDrawInBands());
+}
