@@ -180,16 +180,23 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     dc.SetBkColor(RGB(0, 0, 0));
     dc.SetBkMode(BkMode::Opaque);
 
-    // Tracks and circles of all first, so that every marker lies above every track.
+    // Tracks and circles of all first, so that every marker lies above every track. In
+    // bands, the tracks' and circles' lines are worked out here once and caught, and
+    // each band draws them before its markers.
+    constexpr std::size_t kBandedFrom = 32;  // fewer satellites are drawn on this thread
+    CWorkerPool* pool = DrawingPool();
+    const bool banded = pool && pool->Size() >= 2 && dc.CanDrawInBands() && drawnThisFrame_.size() >= kBandedFrom;
+    trackLines_.Clear();
     clip(dc, 0);
+    if (banded)
+        dc.CatchLines(&trackLines_);
     for (const int k : withTracks_) {
         const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
         draw(dc, records_[d.index], d.settings, 0);
     }
-    clip(dc, 1);
-    constexpr std::size_t kBandedFrom = 32;  // fewer markers are drawn on this thread
-    CWorkerPool* pool = DrawingPool();
-    if (!pool || pool->Size() < 2 || !dc.CanDrawInBands() || drawnThisFrame_.size() < kBandedFrom) {
+    dc.CatchLines(nullptr);
+    if (!banded) {
+        clip(dc, 1);
         for (const DrawnSatellite& d : drawnThisFrame_)
             draw(dc, records_[d.index], d.settings, 1);
     } else {
@@ -218,13 +225,16 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         pool->ParallelFor(bands, 1, [&](std::size_t first, std::size_t end) {
             for (std::size_t b = first; b < end; ++b) {
                 const auto top = static_cast<int>(static_cast<long long>(b) * bandRows);
-                CDeviceContext band(dc, top, static_cast<int>(std::min(height, top + bandRows)));  // clip 1
+                CDeviceContext band(dc, top, static_cast<int>(std::min(height, top + bandRows)));
+                band.DrawLines(trackLines_);  // under the tracks' clip
+                clip(band, 1);
                 for (const int k : bandMarkers_[b]) {
                     const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
                     draw(band, records_[d.index], d.settings, 1);
                 }
             }
         });
+        clip(dc, 1);
     }
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);

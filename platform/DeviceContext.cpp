@@ -1004,11 +1004,51 @@ void CDeviceContext::LineTo(int x, int y)
 {
     const PixelPoint from = position_;
     position_ = {x, y};
+    if (lineCatch_) {
+        lineCatch_->lines.push_back({pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), 2, false});
+        lineCatch_->points.push_back(from);
+        lineCatch_->points.push_back(position_);
+        return;
+    }
     Segment(from.x, from.y, x, y);
+}
+
+void CDeviceContext::DrawLines(const DcLineList& lines)
+{
+    if (!Ready())
+        return;
+    // Lines that cannot reach the clip's rows are passed over, their caps included.
+    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
+    const DcPen pen = pen_;
+    for (const DcLineList::Line& line : lines.lines) {
+        if (line.count < 2 || line.first + std::size_t{line.count} > lines.points.size())
+            continue;
+        const PixelPoint* points = lines.points.data() + line.first;
+        long long top = points[0].y, bottom = points[0].y;
+        for (std::uint32_t i = 1; i < line.count; ++i) {
+            top = std::min<long long>(top, points[i].y);
+            bottom = std::max<long long>(bottom, points[i].y);
+        }
+        const long long reach = line.pen.width + 2;
+        if (bottom + reach < area.top() || top - reach > area.bottom())
+            continue;
+        SelectPen(line.pen);
+        if (line.polyline)
+            Polyline(points, static_cast<int>(line.count));
+        else
+            Segment(points[0].x, points[0].y, points[1].x, points[1].y);
+    }
+    SelectPen(pen);
 }
 
 void CDeviceContext::Polyline(const PixelPoint* points, int count)
 {
+    if (lineCatch_ && points && count > 0) {
+        lineCatch_->lines.push_back(
+            {pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), static_cast<std::uint32_t>(count), true});
+        lineCatch_->points.insert(lineCatch_->points.end(), points, points + count);
+        return;
+    }
     if (!points || pen_.style == PenStyle::Null || !Ready())
         return;
     if (pen_.width <= 1) {

@@ -254,6 +254,24 @@ struct DcPolygonFill {
     DcBrush brush;
 };
 
+// Lines caught by CDeviceContext::CatchLines, to be drawn later by DrawLines: each
+// LineTo as a segment, each Polyline whole, with the pen it was given.
+struct DcLineList {
+    struct Line {
+        DcPen pen;
+        std::uint32_t first = 0;  // of points
+        std::uint32_t count = 0;
+        bool polyline = false;  // otherwise a segment of two points
+    };
+    std::vector<Line> lines;
+    std::vector<PixelPoint> points;
+    void Clear()
+    {
+        lines.clear();
+        points.clear();
+    }
+};
+
 // What TextOut was asked to draw, for tests that read a frame's texts.
 struct DcTextRecord {
     int x = 0;
@@ -349,6 +367,13 @@ public:
     // instead of being drawn; nullptr draws again. What the painter draws (text, large
     // ellipses, outlined polygons, FillSolidRect) is not caught.
     void CaptureRuns(std::vector<DcRun>* runs) { capture_ = runs; }
+    // While lines is set, LineTo and Polyline append what they are asked to draw, with
+    // the pen, to lines instead of drawing it (LineTo still moves the position); nullptr
+    // draws again. DrawLines draws them in order as those calls would have, under the
+    // clip of the moment, taking a pen of the context's colour (DcPen's DcColour) in the
+    // colour of the moment.
+    void CatchLines(DcLineList* lines) { lineCatch_ = lines; }
+    void DrawLines(const DcLineList& lines);
     // Sets the pixels of runs, cut to the image but not to the clip: runs caught under a
     // clip were cut to it then.
     void FillRuns(const DcRun* runs, std::size_t count);
@@ -375,7 +400,7 @@ public:
     void PrepareLabel(const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
     // Whether the picture may be drawn in bands: the context draws, is no band itself,
     // and neither catches runs nor records texts.
-    bool CanDrawInBands() const { return bits_ && band_.isEmpty() && !capture_ && !textRecords_; }
+    bool CanDrawInBands() const { return bits_ && band_.isEmpty() && !capture_ && !textRecords_ && !lineCatch_; }
     // Width (trailing blanks included) and cell height of the text.
     PixelSize GetTextExtent(const std::string& utf8) const;
     int TextAscent() const;
@@ -467,6 +492,7 @@ private:
 
     std::vector<DcTextRecord>* textRecords_ = nullptr;
     std::vector<DcRun>* capture_ = nullptr;
+    DcLineList* lineCatch_ = nullptr;
 
     // A band's rows (empty for a whole picture): every clip is cut to them.
     QRect band_;

@@ -168,3 +168,56 @@ TEST(DeviceContextBands, BandsOffThePictureDrawNothing)
     dc.CaptureRuns(&runs);
     EXPECT_FALSE(dc.CanDrawInBands());
 }
+
+// Lines caught while they are drawn, then drawn from the list, whole or in bands, leave
+// the pixels of the calls themselves: segments and polylines of every width, dotted,
+// running off the picture, under a clip of many pieces.
+TEST(DeviceContextBands, CaughtLinesDrawAsTheCallsWould)
+{
+    const DcRegion clip = DcRegion::Ellipse(-30, 10, kWidth - 10, kHeight + 40);
+    const auto lines = [&](CDeviceContext& dc) {
+        dc.SelectClipRgn(&clip);
+        for (int i = 0; i < 24; ++i) {
+            const int width = i % 4;
+            dc.SelectPen(i % 5 == 4 ? DcPen::Dotted(1, RGB(255, 0, 255))
+                                    : DcPen::Solid(width, RGB(40 * width, 250, 60)));
+            const int x = (i * 61) % (kWidth + 200) - 100, y = (i * 43) % (kHeight + 120) - 60;
+            if (i % 2 == 0) {
+                dc.MoveTo(x, y);
+                dc.LineTo(x + 150 - i * 9, y + 90 - i * 5);
+                dc.LineTo(x + 30, y + 170);
+            } else {
+                const PixelPoint track[] = {{x, y},           {x + 40, y + 3},    {x + 41, y + 60},
+                                            {x + 41, y + 60}, {x - 90, y + 2000}, {x + 5, y + 20}};
+                dc.Polyline(track, 6);
+            }
+        }
+    };
+    CDeviceContext direct(kWidth, kHeight);
+    Background(direct);
+    lines(direct);
+    const QImage expected = direct.TakeImage();
+
+    CDeviceContext catcher(kWidth, kHeight);
+    Background(catcher);
+    const QImage background = catcher.Image().copy();
+    DcLineList caught;
+    catcher.CatchLines(&caught);
+    EXPECT_FALSE(catcher.CanDrawInBands());
+    lines(catcher);
+    catcher.CatchLines(nullptr);
+    EXPECT_TRUE(catcher.Image() == background);  // nothing drawn while caught
+    EXPECT_EQ(caught.lines.size(), 36u);
+
+    catcher.DrawLines(caught);
+    EXPECT_TRUE(catcher.Image() == expected);
+
+    CDeviceContext banded(kWidth, kHeight);
+    Background(banded);
+    banded.SelectClipRgn(&clip);
+    for (int top = 0; top < kHeight; top += 9) {
+        CDeviceContext band(banded, top, top + 9);
+        band.DrawLines(caught);
+    }
+    EXPECT_TRUE(banded.TakeImage() == expected);
+}
