@@ -290,26 +290,29 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     const SatelliteFrame frame = CurrentFrame(globe);
 
     // Every satellite on its own: position, plausibility, marker and visibility circle.
+    // Small chunks, about 32 a thread: the threads finish within a fraction of a
+    // millisecond of each other, while taking a chunk costs next to nothing.
     const std::size_t shown = shownThisFrame_.size();
-    run(shown, std::max<std::size_t>(32, shown / (threads * 8) + 1), [this, frame](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            ShownSatellite& s = shownThisFrame_[k];
-            CSatelliteRecord& r = records_[s.index];
-            if (!(r.launchTime < frame.julianDay) ||
-                !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
-                r.positionValid = false;
-                s.outcome = 0;
-                continue;
+    run(shown, std::max<std::size_t>(16, shown / (threads * 32) + 1),
+        [this, frame](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                ShownSatellite& s = shownThisFrame_[k];
+                CSatelliteRecord& r = records_[s.index];
+                if (!(r.launchTime < frame.julianDay) ||
+                    !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
+                    r.positionValid = false;
+                    s.outcome = 0;
+                    continue;
+                }
+                LatitudeTerms latitude;
+                if (PlaceSatellite(s.index, frame, &latitude)) {
+                    s.outcome = 1;
+                    ProjectSatellite(s.index, s.settings, frame, latitude);
+                } else {
+                    s.outcome = 2;
+                }
             }
-            LatitudeTerms latitude;
-            if (PlaceSatellite(s.index, frame, &latitude)) {
-                s.outcome = 1;
-                ProjectSatellite(s.index, s.settings, frame, latitude);
-            } else {
-                s.outcome = 2;
-            }
-        }
-    });
+        });
 
     // The track slots in index order, as one satellite after the other would take and
     // free them: a slot freed by an implausible satellite goes to the next one asking.
