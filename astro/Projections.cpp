@@ -57,8 +57,8 @@ OrreryProjection RenderOrreryProjection(const SolarViewParams& params, const Vie
     return view;
 }
 
-void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
-                          double* second, const SkyProjection& view)
+void SkyCoordsForViewMode(double declination, double rightAscension, double* first, double* second,
+                          const SkyProjection& view)
 {
     if (view.displayMode != 1 && view.displayMode != 2)
         return;
@@ -66,8 +66,8 @@ void SkyCoordsForViewMode(double declination, double rightAscension, double* fir
     SkyCoordsOfDateForViewMode(declination, rightAscension, first, second, view);
 }
 
-void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
-                                double* second, const SkyProjection& view)
+void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first, double* second,
+                                const SkyProjection& view)
 {
     const double zenithRa = view.zenithRightAscension;
     if (view.displayMode == 1) {
@@ -127,8 +127,7 @@ SkyVectorView PrepareSkyVectorView(const SkyProjection& view)
     return v;
 }
 
-void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first,
-                           double* second)
+void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first, double* second)
 {
     if (view.displayMode != 1 && view.displayMode != 2)
         return;
@@ -145,8 +144,7 @@ void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double
     *second = std::atan2(y, -x);
 }
 
-void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x,
-                     double* y)
+void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x, double* y)
 {
     const double width = rect.right - rect.left;
     const double height = rect.bottom - rect.top;
@@ -163,8 +161,7 @@ void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, 
     *y = cy + std::cos(second) * r;
 }
 
-bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
-                        const SkyProjection& view)
+bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y, const SkyProjection& view)
 {
     if (view.displayMode == 1) {
         // The chart is of the date: the horizontal direction goes straight onto it.
@@ -189,8 +186,8 @@ bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
     return false;
 }
 
-void ProjectOrreryPoint(double x, double y, double z, double* screenX, double* screenY,
-                        double* depth, const OrreryProjection& view)
+void ProjectOrreryPoint(double x, double y, double z, double* screenX, double* screenY, double* depth,
+                        const OrreryProjection& view)
 {
     double dx = x - view.centreX;
     double dy = y - view.centreY;
@@ -247,20 +244,24 @@ PixelPoint ProjectToFlatMap(double latitude, double longitude, AnglePair centre,
             TruncatedPixel(cy - latitude / radiansPerPixel, kFlatMapCoordinateLimit)};
 }
 
-GlobeProjection ProjectToGlobeCore(bool force, double k, double d, double bearing,
-                                   double centreX, double centreY, double radiusKm,
-                                   double kmPerPixel)
+GlobeDirection GlobeDirection::Of(double d, double bearing)
 {
+    return {d, std::sin(d), std::cos(d), std::sin(bearing), std::cos(bearing)};
+}
+
+GlobeProjection ProjectToGlobeCore(bool force, double k, const GlobeDirection& direction, double centreX,
+                                   double centreY, double radiusKm, double kmPerPixel)
+{
+    const double d = direction.d;
     const double globeRadius = radiusKm / kmPerPixel;
     GlobeProjection result;
-    result.depth = static_cast<float>(std::clamp(k * k * globeRadius * std::cos(d),
-                                                 -static_cast<double>(FLT_MAX),
-                                                 static_cast<double>(FLT_MAX)));
+    result.depth = static_cast<float>(
+        std::clamp(k * k * globeRadius * direction.cosD, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 
     double radialTerm = 0.0;
     double r = 0.0;
     if (d <= kHalfPi || force) {
-        radialTerm = k * globeRadius * std::sin(d);
+        radialTerm = k * globeRadius * direction.sinD;
         r = radialTerm;
     } else {
         // The far hemisphere unfolds onto a ring from the limb out to twice its radius.
@@ -273,28 +274,30 @@ GlobeProjection ProjectToGlobeCore(bool force, double k, double d, double bearin
     // left (a centre panned to nowhere, a NaN) inside what the pixel types can hold.
     if (std::fabs(r) > kGlobeCoordinateLimit)
         r = std::copysign(kGlobeCoordinateLimit, r);
-    result.x = static_cast<float>(HeldGlobeCoordinate(centreX + std::cos(bearing) * r));
-    result.y = static_cast<float>(HeldGlobeCoordinate(centreY - std::sin(bearing) * r));
+    result.x = static_cast<float>(HeldGlobeCoordinate(centreX + direction.cosBearing * r));
+    result.y = static_cast<float>(HeldGlobeCoordinate(centreY - direction.sinBearing * r));
     result.point = {static_cast<int>(result.x + 0.5f), static_cast<int>(result.y + 0.5f)};
     return result;
 }
 
-void ProjectToGlobe(bool force, double k, double d, double bearing, double centreX,
-                    double centreY, double radiusKm, double kmPerPixel, PixelPoint* point,
-                    float* depth)
+GlobeProjection ProjectToGlobeCore(bool force, double k, double d, double bearing, double centreX, double centreY,
+                                   double radiusKm, double kmPerPixel)
 {
-    const GlobeProjection p =
-        ProjectToGlobeCore(force, k, d, bearing, centreX, centreY, radiusKm, kmPerPixel);
+    return ProjectToGlobeCore(force, k, GlobeDirection::Of(d, bearing), centreX, centreY, radiusKm, kmPerPixel);
+}
+
+void ProjectToGlobe(bool force, double k, double d, double bearing, double centreX, double centreY, double radiusKm,
+                    double kmPerPixel, PixelPoint* point, float* depth)
+{
+    const GlobeProjection p = ProjectToGlobeCore(force, k, d, bearing, centreX, centreY, radiusKm, kmPerPixel);
     *point = p.point;
     *depth = p.depth;
 }
 
-void ProjectToGlobeObstructed(bool force, double k, double d, double bearing, double centreX,
-                              double centreY, double radiusKm, double kmPerPixel,
-                              PixelPoint* point, float* depth, bool* obstructed)
+void ProjectToGlobeObstructed(bool force, double k, double d, double bearing, double centreX, double centreY,
+                              double radiusKm, double kmPerPixel, PixelPoint* point, float* depth, bool* obstructed)
 {
-    const GlobeProjection p =
-        ProjectToGlobeCore(force, k, d, bearing, centreX, centreY, radiusKm, kmPerPixel);
+    const GlobeProjection p = ProjectToGlobeCore(force, k, d, bearing, centreX, centreY, radiusKm, kmPerPixel);
     *point = p.point;
     *depth = p.depth;
     *obstructed = p.obstructed;

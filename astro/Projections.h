@@ -14,7 +14,7 @@
 
 // What the sky projections read of the view.
 struct SkyProjection {
-    int displayMode = 1;                // 1 Full Sky, 2 Sky Dome; others project nothing
+    int displayMode = 1;  // 1 Full Sky, 2 Sky Dome; others project nothing
     ObserverFrame observer;
     double zenithRightAscension = 0.0;  // the right ascension of the date at the centre of the view
     PixelRect projectionRect;
@@ -27,9 +27,9 @@ SkyProjection RenderSkyProjection(const ViewState& viewState, const ClockState& 
 
 // What the orrery projection reads of the view.
 struct OrreryProjection {
-    double scale = 0.0;  // pixels per metre
-    double tilt = 0.0;   // radians
-    double spin = 0.0;   // radians
+    double scale = 0.0;                                  // pixels per metre
+    double tilt = 0.0;                                   // radians
+    double spin = 0.0;                                   // radians
     double centreX = 0.0, centreY = 0.0, centreZ = 0.0;  // metres
     PixelPoint projectionCentre;
 };
@@ -52,12 +52,12 @@ inline constexpr double kGlobeCoordinateLimit = 1.0e6;
 // chart's left edge in [0, 2 pi]}. Sky Dome: {distance from the zenith, pi - azimuth in
 // [-pi, pi]}; a first value above pi/2 lies below the horizon. In other modes nothing is
 // written.
-void SkyCoordsForViewMode(double declination, double rightAscension, double* first,
-                          double* second, const SkyProjection& view);
+void SkyCoordsForViewMode(double declination, double rightAscension, double* first, double* second,
+                          const SkyProjection& view);
 
 // The same for a direction already of the date (the equatorial grid, the twilight bands).
-void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first,
-                                double* second, const SkyProjection& view);
+void SkyCoordsOfDateForViewMode(double declination, double rightAscension, double* first, double* second,
+                                const SkyProjection& view);
 
 // Many J2000 directions in one view: the rotation from J2000 into the view is prepared
 // once, then each direction, given as a unit vector, costs one rotation.
@@ -70,22 +70,19 @@ SkyVectorView PrepareSkyVectorView(const SkyProjection& view);
 
 // The view coordinates of SkyCoordsForViewMode for the unit vector of a J2000 direction
 // (to rounding). In other modes nothing is written.
-void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first,
-                           double* second);
+void SkyCoordsOfUnitVector(const SkyVectorView& view, double x, double y, double z, double* first, double* second);
 
 // Screen position, not rounded, of the view coordinates in the chart (fullSky) or the
 // dome.
-void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x,
-                     double* y);
+void SkyViewToScreen(double first, double second, bool fullSky, PixelRect rect, double* x, double* y);
 
 // Screen position of a horizontal direction in the sky views; false, and (-1, -1), in
 // the other modes.
-bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y,
-                        const SkyProjection& view);
+bool HorizontalToScreen(double azimuth, double elevation, double* x, double* y, const SkyProjection& view);
 
 // Screen position and depth (larger is nearer) of a heliocentric ecliptic point in metres.
-void ProjectOrreryPoint(double x, double y, double z, double* screenX, double* screenY,
-                        double* depth, const OrreryProjection& view);
+void ProjectOrreryPoint(double x, double y, double z, double* screenX, double* screenY, double* depth,
+                        const OrreryProjection& view);
 
 // Equirectangular map: centre is {longitude, latitude}; the map is always centred on the
 // equator vertically.
@@ -103,12 +100,20 @@ struct GlobeProjection {
     bool obstructed = false;  // behind the Earth and inside its disc
 };
 
-GlobeProjection ProjectToGlobeCore(bool force, double k, double d, double bearing,
-                                   double centreX, double centreY, double radiusKm,
-                                   double kmPerPixel);
-void ProjectToGlobe(bool force, double k, double d, double bearing, double centreX,
-                    double centreY, double radiusKm, double kmPerPixel, PixelPoint* point,
-                    float* depth);
-void ProjectToGlobeObstructed(bool force, double k, double d, double bearing, double centreX,
-                              double centreY, double radiusKm, double kmPerPixel,
-                              PixelPoint* point, float* depth, bool* obstructed);
+GlobeProjection ProjectToGlobeCore(bool force, double k, double d, double bearing, double centreX, double centreY,
+                                   double radiusKm, double kmPerPixel);
+void ProjectToGlobe(bool force, double k, double d, double bearing, double centreX, double centreY, double radiusKm,
+                    double kmPerPixel, PixelPoint* point, float* depth);
+// The sines and cosines of one direction from the globe's centre, for several points
+// along it (a satellite and the point below it): the projection below gives
+// ProjectToGlobeCore's results to the bit.
+struct GlobeDirection {
+    double d = 0.0;
+    double sinD = 0.0, cosD = 1.0;
+    double sinBearing = 0.0, cosBearing = 1.0;
+    static GlobeDirection Of(double d, double bearing);
+};
+GlobeProjection ProjectToGlobeCore(bool force, double k, const GlobeDirection& direction, double centreX,
+                                   double centreY, double radiusKm, double kmPerPixel);
+void ProjectToGlobeObstructed(bool force, double k, double d, double bearing, double centreX, double centreY,
+                              double radiusKm, double kmPerPixel, PixelPoint* point, float* depth, bool* obstructed);

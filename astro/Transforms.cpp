@@ -458,14 +458,19 @@ LatitudeTerms LatitudeTerms::Of(double latitude) { return {latitude, std::sin(la
 
 // The same sums as AngularSeparation and AngularSeparationAndBearing, term for term, with
 // the latitudes' sines and cosines given.
-void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2,
-                                 double* separation, double* bearing)
+double AngularSeparation(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2)
 {
     const double sinDLat = std::sin((lat1.latitude - lat2.latitude) / 2.0);
     const double sinDLon = std::sin((lon1 - lon2) / 2.0);
     double h = sinDLat * sinDLat + lat1.cosine * lat2.cosine * sinDLon * sinDLon;
     h = std::clamp(h, 0.0, 1.0);
-    *separation = 2.0 * std::asin(std::sqrt(h));
+    return 2.0 * std::asin(std::sqrt(h));
+}
+
+void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2,
+                                 double* separation, double* bearing)
+{
+    *separation = AngularSeparation(lat1, lon1, lat2, lon2);
     const double dLon = lon1 - lon2;
     double b =
         std::atan2(std::sin(dLon) * lat2.cosine, lat1.cosine * lat2.sine - lat1.sine * lat2.cosine * std::cos(dLon)) +

@@ -138,6 +138,8 @@ struct LatitudeTerms {
 };
 void AngularSeparationAndBearing(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2,
                                  double* separation, double* bearing);
+// The separation alone, the same to the bit.
+double AngularSeparation(const LatitudeTerms& lat1, double lon1, const LatitudeTerms& lat2, double lon2);
 
 // The point at angular distance `distance` from (lat1, lon1) along `bearing`, counted
 // clockwise from north. Result {longitude in [-pi, pi], latitude}.

@@ -369,8 +369,12 @@ private:
     // and shadow (false when implausible, the window narrowed). Project: marker points and
     // visibility circle. Both touch only the satellite's own record and propagator. The
     // ring steps need satOrbitLock held by the caller and touch only the satellite's ring.
-    bool PlaceSatellite(int satellite, const SatelliteFrame& frame);
+    // latitude, when given, receives the new latitude's sine and cosine.
+    bool PlaceSatellite(int satellite, const SatelliteFrame& frame, LatitudeTerms* latitude = nullptr);
     void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
+    // The same with the terms of the record's latitude given.
+    void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame,
+                          const LatitudeTerms& latitude);
     void ComputeFootprint(CSatelliteRecord& r, int margin, const SatelliteFrame& frame);
     void PrepareTrackSlotLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
     void ExtendTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
@@ -390,11 +394,15 @@ private:
     // Each shown satellite's propagator, initialised once from its elements and used
     // again every frame while they stay the same (about 1 KB a shown satellite); by
     // record index, dropped when the satellite is hidden or the records are made anew.
+    // The cursor carries a resonant orbit's integration from frame to frame, so that a
+    // frame steps on from the last one instead of from the epoch (to the same bits).
     struct KeptPropagator {
         SatelliteElementSet elements;
         Sgp4State state;
+        ResonanceCursor cursor;
     };
     std::vector<std::unique_ptr<KeptPropagator>> propagators_;
+    KeptPropagator& KeptPropagatorOf(int satellite);
     const Sgp4State& PropagatorOf(int satellite);
     // The layer's satellites of this frame with their settings, and the laid-out names.
     struct DrawnSatellite {

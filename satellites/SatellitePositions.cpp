@@ -76,6 +76,10 @@ double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + 
 // 90 deg + acos(1 / d).
 bool InShadow(double separation, double distance)
 {
+    // acos gives at most pi/2 here: a point within 90 deg of the sub-solar point (and
+    // NaN) is lit whatever the distance.
+    if (!(separation > kHalfPi))
+        return false;
     return distance >= 1.0 && separation > kHalfPi + std::acos(1.0 / distance);
 }
 
@@ -104,7 +108,9 @@ Sgp4Elements CSatelliteManager::Sgp4ElementsOf(const CSatelliteRecord& r)
     return ::Sgp4ElementsOf(static_cast<const SatelliteElementSet&>(r));
 }
 
-const Sgp4State& CSatelliteManager::PropagatorOf(int satellite)
+const Sgp4State& CSatelliteManager::PropagatorOf(int satellite) { return KeptPropagatorOf(satellite).state; }
+
+CSatelliteManager::KeptPropagator& CSatelliteManager::KeptPropagatorOf(int satellite)
 {
     const SatelliteElementSet& elements = records_[satellite];
     if (propagators_.size() < static_cast<std::size_t>(count_))
@@ -116,9 +122,10 @@ const Sgp4State& CSatelliteManager::PropagatorOf(int satellite)
             kept = std::make_unique<KeptPropagator>();
         kept->elements = elements;
         kept->state = Sgp4State{};
+        kept->cursor = ResonanceCursor{};
         InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, elements, kept->state);
     }
-    return kept->state;
+    return *kept;
 }
 
 CSatelliteTrack* CSatelliteManager::HeldSlot(const CSatelliteRecord& r, int minPoints)
@@ -283,25 +290,29 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     const SatelliteFrame frame = CurrentFrame(globe);
 
     // Every satellite on its own: position, plausibility, marker and visibility circle.
+    // Small chunks, about 32 a thread: the threads finish within a fraction of a
+    // millisecond of each other, while taking a chunk costs next to nothing.
     const std::size_t shown = shownThisFrame_.size();
-    run(shown, std::max<std::size_t>(32, shown / (threads * 8) + 1), [this, frame](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            ShownSatellite& s = shownThisFrame_[k];
-            CSatelliteRecord& r = records_[s.index];
-            if (!(r.launchTime < frame.julianDay) ||
-                !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
-                r.positionValid = false;
-                s.outcome = 0;
-                continue;
+    run(shown, std::max<std::size_t>(16, shown / (threads * 32) + 1),
+        [this, frame](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                ShownSatellite& s = shownThisFrame_[k];
+                CSatelliteRecord& r = records_[s.index];
+                if (!(r.launchTime < frame.julianDay) ||
+                    !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
+                    r.positionValid = false;
+                    s.outcome = 0;
+                    continue;
+                }
+                LatitudeTerms latitude;
+                if (PlaceSatellite(s.index, frame, &latitude)) {
+                    s.outcome = 1;
+                    ProjectSatellite(s.index, s.settings, frame, latitude);
+                } else {
+                    s.outcome = 2;
+                }
             }
-            if (PlaceSatellite(s.index, frame)) {
-                s.outcome = 1;
-                ProjectSatellite(s.index, s.settings, frame);
-            } else {
-                s.outcome = 2;
-            }
-        }
-    });
+        });
 
     // The track slots in index order, as one satellite after the other would take and
     // free them: a slot freed by an implausible satellite goes to the next one asking.
@@ -421,15 +432,15 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     return true;
 }
 
-bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame)
+bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame, LatitudeTerms* latitude)
 {
     CSatelliteRecord& r = records_[satellite];
     const double jd = frame.julianDay;
 
-    const Sgp4State& propagator = PropagatorOf(satellite);
+    KeptPropagator& propagator = KeptPropagatorOf(satellite);
 
     std::copy(r.position, r.position + 3, r.previousPosition);
-    const Sgp4Result now = propagator.Propagate((jd - r.epoch) * 1440.0);
+    const Sgp4Result now = propagator.state.Propagate((jd - r.epoch) * 1440.0, &propagator.cursor);
     bool plausible = now.error == kSgp4Ok;
     double expectedSpeed = 0.0;
     if (plausible) {
@@ -469,13 +480,12 @@ bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& fram
     r.latitude = lonLat.second;
     r.rightAscension = raDec.first;
     r.declination = raDec.second;
-    r.inShadow = false;
-    if (frame.hasView) {
-        double separation = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(LatitudeTerms::Of(r.latitude), r.longitude, frame.subSolarLatitude,
-                                    frame.view.subSolarLongitude, &separation, &bearing);
-        r.inShadow = InShadow(separation, r.distance);
-    }
+    const LatitudeTerms terms = LatitudeTerms::Of(r.latitude);
+    if (latitude)
+        *latitude = terms;
+    r.inShadow = frame.hasView &&
+                 InShadow(AngularSeparation(terms, r.longitude, frame.subSolarLatitude, frame.view.subSolarLongitude),
+                          r.distance);
     return true;
 }
 
@@ -636,22 +646,33 @@ void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const 
 
 void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
 {
+    if (frame.hasView)
+        ProjectSatellite(satellite, settings, frame, LatitudeTerms::Of(records_[satellite].latitude));
+}
+
+void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame,
+                                         const LatitudeTerms& latitude)
+{
     CSatelliteRecord& r = records_[satellite];
     if (!frame.hasView)
         return;
     const PlanetViewParams& view = frame.view;
     if (frame.globe) {
-        // One angle and bearing from the globe's centre serve the satellite and the
-        // point below it.
+        // One angle and bearing from the globe's centre, and their sines and cosines,
+        // serve the satellite and the point below it.
         double angle = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, LatitudeTerms::Of(r.latitude),
-                                    r.longitude, &angle, &bearing);
-        ProjectToGlobeObstructed(true, r.distance, angle, bearing, view.globeCentreX, view.globeCentreY,
-                                 kProjectionEarthRadiusKm, view.globeScale, &r.globePoint, &r.globeDepth,
-                                 &r.behindGlobe);
-        float groundDepth = 0.0f;
-        ProjectToGlobe(true, 1.0, angle, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
-                       view.globeScale, &r.markerPoint, &groundDepth);
+        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, latitude, r.longitude, &angle,
+                                    &bearing);
+        const GlobeDirection direction = GlobeDirection::Of(angle, bearing);
+        const GlobeProjection satellitePoint =
+            ProjectToGlobeCore(true, r.distance, direction, view.globeCentreX, view.globeCentreY,
+                               kProjectionEarthRadiusKm, view.globeScale);
+        r.globePoint = satellitePoint.point;
+        r.globeDepth = satellitePoint.depth;
+        r.behindGlobe = satellitePoint.obstructed;
+        r.markerPoint = ProjectToGlobeCore(true, 1.0, direction, view.globeCentreX, view.globeCentreY,
+                                           kProjectionEarthRadiusKm, view.globeScale)
+                            .point;
     } else {
         const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
         r.markerPoint = ProjectToFlatMap(r.latitude, r.longitude, mapCentre, view.screenRect);

@@ -347,8 +347,8 @@ TEST(AngularSeparationAndBearing, BearingCountsCounterClockwiseFromEast)
     }
 }
 
-// With the latitudes' sines and cosines given, the separation and bearing are the
-// plain form's to the bit: the globe's orbit tracks are placed by it, pixel for pixel
+// With the latitudes' sines and cosines given, the separation and bearing (and the
+// separation alone) are the plain form's to the bit: the globe's orbit tracks are placed by it, pixel for pixel
 // where the plain form puts them. Random places, the poles, antipodes and neighbours.
 TEST(AngularSeparationAndBearing, GivenLatitudeTermsGiveTheSameBits)
 {
@@ -372,6 +372,8 @@ TEST(AngularSeparationAndBearing, GivenLatitudeTermsGiveTheSameBits)
                                     &separationGiven, &bearingGiven);
         ASSERT_EQ(separation, separationGiven) << p.lat1 << " " << p.lon1 << " " << p.lat2 << " " << p.lon2;
         ASSERT_EQ(bearing, bearingGiven) << p.lat1 << " " << p.lon1 << " " << p.lat2 << " " << p.lon2;
+        ASSERT_EQ(separation, AngularSeparation(LatitudeTerms::Of(p.lat1), p.lon1, LatitudeTerms::Of(p.lat2), p.lon2))
+            << p.lat1 << " " << p.lon1 << " " << p.lat2 << " " << p.lon2;
     }
 }
 

@@ -11,7 +11,11 @@
 
 #include "SatelliteFixtures.h"
 #include "platform/DeviceContext.h"
+#include "astro/Constants.h"
+#include "astro/Projections.h"
+#include "astro/Transforms.h"
 #include "platform/WorkerPool.h"
+#include "satellites/Sgp4.h"
 #include "state/PlanetViewParams.h"
 #include "state/State.h"
 
@@ -151,7 +155,7 @@ std::string FirstDifference(CSatelliteManager& a, CSatelliteManager& b)
     return {};
 }
 
-TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
+PlanetViewParams TestView()
 {
     PlanetViewParams view;
     view.screenRect = PixelRect{0, 0, 960, 480};
@@ -163,6 +167,12 @@ TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
     view.mapCentralLongitude = 0.1;
     view.subSolarLongitude = 0.3;
     view.subSolarLatitude = -0.35;
+    return view;
+}
+
+TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
+{
+    PlanetViewParams view = TestView();
 
     g_renderViewState.projectionRect = PixelRect{0, 0, 960, 540};
 
@@ -208,6 +218,73 @@ TEST(ParallelPositionUpdate, SameAsOneThreadFrameAfterFrame)
     EXPECT_TRUE(wantedSlot);
     EXPECT_TRUE(freedByImplausible);
     EXPECT_TRUE(drewSatellites);
+}
+
+// The update keeps each resonant orbit's integration from frame to frame, tests the
+// shadow by the separation alone and projects a satellite and the point below it from
+// one set of sines and cosines. Each satellite's state vector must be the one a fresh
+// propagation from the epoch gives, and its shadow and globe points those of the plain
+// calls, to the bit: across frames forward, backward, a jump of days either way and a
+// crossing of the epoch.
+TEST(ParallelPositionUpdate, PlacedAsThePlainCallsPlaceThem)
+{
+    PlanetViewParams view = TestView();
+    CWorkerPool pool(3);
+    Catalogue pooled(view, &pool);
+    ASSERT_TRUE(pooled.m.loaded);
+    CSatelliteManager& manager = pooled.manager;
+
+    const double epoch = 2460375.088;
+    const double steps[] = {0.01, 0.011, 0.3, 2.6, 2.2, 9.0, 9.001, 0.02, -0.2, -0.19, -1.5, 0.05};
+    int resonantPlaced = 0, beforeEpoch = 0, shadowed = 0, behind = 0;
+    for (bool globe : {true, false}) {
+        for (double step : steps) {
+            const double jd = epoch + step;
+            pooled.Frame(globe, jd, step >= 0.0);
+            for (int i = 0; i < manager.GetSatelliteCount(); ++i) {
+                const CSatelliteRecord& r = *manager.GetSatellite(i);
+                if (!r.positionValid || r.implausible)
+                    continue;
+                const std::string where = "satellite " + std::to_string(i) + " at " + std::to_string(step);
+                Sgp4State state;
+                InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, static_cast<const SatelliteElementSet&>(r),
+                              state);
+                const Sgp4Result fresh = state.Propagate((jd - r.epoch) * 1440.0);
+                ASSERT_EQ(fresh.error, kSgp4Ok) << where;
+                const double position[3] = {fresh.position.x, fresh.position.y, fresh.position.z};
+                const double velocity[3] = {fresh.velocity.x, fresh.velocity.y, fresh.velocity.z};
+                ASSERT_TRUE(SameBits(position, r.position) && SameBits(velocity, r.velocity)) << where;
+                resonantPlaced += state.deepSpace.resonance.irez != 0;
+                beforeEpoch += jd < r.epoch && state.deepSpace.resonance.irez != 0;
+
+                ASSERT_EQ(r.inShadow, manager.IsInEarthShadow(i)) << where;
+                shadowed += r.inShadow;
+                if (!globe)
+                    continue;
+                double d = 0.0, bearing = 0.0;
+                AngularSeparationAndBearing(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, r.latitude,
+                                            r.longitude, &d, &bearing);
+                PixelPoint satellitePoint, groundPoint;
+                float satelliteDepth = 0.0f, groundDepth = 0.0f;
+                bool obstructed = false;
+                ProjectToGlobeObstructed(true, r.distance, d, bearing, view.globeCentreX, view.globeCentreY,
+                                         astro::kEarthRadiusKm, view.globeScale, &satellitePoint, &satelliteDepth,
+                                         &obstructed);
+                ProjectToGlobe(true, 1.0, d, bearing, view.globeCentreX, view.globeCentreY, astro::kEarthRadiusKm,
+                               view.globeScale, &groundPoint, &groundDepth);
+                ASSERT_TRUE(SameBits(satellitePoint, r.globePoint) && SameBits(satelliteDepth, r.globeDepth) &&
+                            obstructed == r.behindGlobe && SameBits(groundPoint, r.markerPoint))
+                    << where;
+                behind += r.behindGlobe;
+            }
+        }
+    }
+    // The cases that matter were met: resonant orbits on both sides of the epoch,
+    // satellites in the shadow and behind the globe.
+    EXPECT_GT(resonantPlaced, 0);
+    EXPECT_GT(beforeEpoch, 0);
+    EXPECT_GT(shadowed, 0);
+    EXPECT_GT(behind, 0);
 }
 
 }  // namespace
