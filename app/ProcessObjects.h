@@ -1,7 +1,8 @@
 #pragma once
 
 // The objects that live as long as the process, built in one place once the application
-// object and the message sink are there, in this order: the eclipse-shadow object, then
+// object and the message sink are there, after the allocator's settings
+// (platform/HeapSettings.h), in this order: the eclipse-shadow object, then
 // the star catalogue, which reads AllStars.txt and reports what is wrong with it through
 // the message sink. They are destroyed in the reverse order when this object goes.
 //

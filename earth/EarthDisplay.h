@@ -215,7 +215,9 @@ private:
     void DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect);
     PixelPoint GlobePoint(double separation, double bearing) const;
     void ProjectSetToGlobeByRotation(CShapePolygonSet& set);
-    bool RecolourDayLayer(const DcRegion& planet);
+    bool NightColourTable(std::vector<std::pair<COLORREF, COLORREF>>& table) const;
+    void SetNightLayerState(const std::vector<std::pair<COLORREF, COLORREF>>& table);
+    bool RecolourNightLayer(const DcRegion& dark);
     std::vector<std::uint8_t> nearSide_;  // per point of the ring being projected
     bool plainDrawing_ = false;
     // Limb closing of one large ring.
@@ -243,6 +245,10 @@ private:
     std::unique_ptr<CDeviceContext> dayLayer_;
     std::unique_ptr<CDeviceContext> darkLayer_;
     std::optional<LandLayerKey> landLayerKey_;
+    // While the night layer is the day layer recoloured, it is made only where a frame
+    // shows the night: this much of it is made so far.
+    bool nightRecoloured_ = false;
+    DcRegion nightMade_;
     // Counts the changes of the outlines' screen points (projections and loads).
     unsigned long long outlineGeneration_ = 0;
 

@@ -296,16 +296,35 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
                 (*layer)->SetPolyFillMode(FillMode::Alternate);
             }
         }
+        nightRecoloured_ = false;
+        std::vector<std::pair<COLORREF, COLORREF>> table;
         for (int pass = 0; pass < 2; ++pass) {
             CDeviceContext& target = pass == 0 ? *dayLayer_ : *darkLayer_;
             target.SelectClipRgn(&planet);
-            if (pass == 1 && !plainDrawing_ && RecolourDayLayer(planet))
+            if (pass == 1 && !plainDrawing_ && NightColourTable(table)) {
+                // Recoloured below, as far as the frames show the night.
+                SetNightLayerState(table);
+                nightRecoloured_ = true;
+                nightMade_ = DcRegion();
                 break;
+            }
             target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
             DrawPolygonSet(target, outlines[kLand], pass);
             DrawPolygonSet(target, outlines[kLakes], pass);
         }
         landLayerKey_ = key;
+    }
+    if (nightRecoloured_ && !darkRegion.IsEmpty() && !RecolourNightLayer(darkRegion)) {
+        // A colour that the table lacks: the night layer drawn after all, from a new
+        // context's drawing state.
+        nightRecoloured_ = false;
+        darkLayer_->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
+        darkLayer_->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
+        darkLayer_->SetPolyFillMode(FillMode::Alternate);
+        darkLayer_->SelectClipRgn(&planet);
+        darkLayer_->FillSolidRect(oceanRect, dark.ocean);
+        DrawPolygonSet(*darkLayer_, outlines[kLand], 1);
+        DrawPolygonSet(*darkLayer_, outlines[kLakes], 1);
     }
     // The frame goes on with the pen, brush and fill mode the outlines of the last pass
     // left selected.
@@ -328,21 +347,24 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
 // The night picture is the day picture in the night colours: both draw the same shapes
 // with the same pens, kind by kind, and only the colours differ. So while each kind has a
 // day colour of its own, the night layer is the day layer recoloured, pixel for pixel,
-// with the pen and brush the night drawing would have left. False (nothing decided) when
-// a colour cannot be told apart; the night layer is then drawn.
-bool CEarthDisplay::RecolourDayLayer(const DcRegion& planet)
+// with the pen and brush the night drawing would have left. False when a colour cannot
+// be told apart; the night layer is then drawn.
+bool CEarthDisplay::NightColourTable(std::vector<std::pair<COLORREF, COLORREF>>& table) const
 {
     const COLORREF day[] = {lit.ocean, lit.land, lit.water, lit.polar, lit.outline};
     const COLORREF night[] = {dark.ocean, dark.land, dark.water, dark.polar, dark.outline};
-    std::vector<std::pair<COLORREF, COLORREF>> table;
+    table.clear();
     for (int k = 0; k < 5; ++k) {
         for (const auto& pair : table)
             if (pair.first == day[k])
                 return false;
         table.emplace_back(day[k], night[k]);
     }
-    if (!darkLayer_->CopyRecoloured(*dayLayer_, planet, table))
-        return false;
+    return true;
+}
+
+void CEarthDisplay::SetNightLayerState(const std::vector<std::pair<COLORREF, COLORREF>>& table)
+{
     auto recolour = [&](COLORREF c) {
         for (const auto& [from, to] : table)
             if (from == c)
@@ -358,6 +380,21 @@ bool CEarthDisplay::RecolourDayLayer(const DcRegion& planet)
     darkLayer_->SelectPen(pen);
     darkLayer_->SelectBrush(brush);
     darkLayer_->SetPolyFillMode(dayLayer_->GetPolyFillMode());
+}
+
+// Makes the recoloured night layer over the night region of this frame, where it is not
+// made yet. A turning view shows each recoloured layer once, the night half of it; a
+// view that stands keeps its layers while the terminator creeps on.
+bool CEarthDisplay::RecolourNightLayer(const DcRegion& dark)
+{
+    DcRegion missing;
+    missing.Combine(dark, nightMade_, RegionOp::Diff);
+    if (missing.IsEmpty())
+        return true;
+    std::vector<std::pair<COLORREF, COLORREF>> table;
+    if (!NightColourTable(table) || !darkLayer_->CopyRecoloured(*dayLayer_, missing, table))
+        return false;
+    nightMade_.Combine(nightMade_, missing, RegionOp::Or);
     return true;
 }
 

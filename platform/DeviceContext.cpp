@@ -1275,9 +1275,16 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         near = points[i].x >= -kShapeReach && points[i].y >= -kShapeReach && points[i].x <= w + kShapeReach &&
                points[i].y <= h + kShapeReach;
     if (near) {
-        QPolygon polygon(count);
-        for (int i = 0; i < count; ++i)
-            polygon.setPoint(i, points[i].x, points[i].y);
+        // A corner that repeats the one before it adds an edge of no length, which the
+        // painter neither fills nor strokes, but steps through all the same: an outline
+        // projected to the screen repeats many of its corners. The last corner stays
+        // as it is, as the painter's outline begins by the edge from it to the first.
+        QPolygon polygon;
+        polygon.reserve(count);
+        polygon.append(QPoint(points[0].x, points[0].y));
+        for (int i = 1; i < count; ++i)
+            if (i == count - 1 || points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
+                polygon.append(QPoint(points[i].x, points[i].y));
         DrawPolygon(polygon);
         return;
     }

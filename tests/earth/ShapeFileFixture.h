@@ -87,7 +87,7 @@ inline std::string Build(const std::vector<Record>& records, int headerType = 5,
                 starts.push_back(k);
                 k += static_cast<int>(r.size());
             }
-            for (int s : rec.starts.value_or(starts))
+            for (int s : rec.starts ? *rec.starts : starts)
                 PutLE(content, s);
             for (const Ring& r : rec.rings) {
                 for (const auto& [x, y] : r) {

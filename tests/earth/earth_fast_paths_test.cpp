@@ -14,6 +14,7 @@
 
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,52 @@ TEST_F(EarthFastPaths, KeptLayersDrawTheSameFrameAgain)
             EXPECT_TRUE(first == Draw(false)) << (turned ? "projected again" : "kept");
         }
     }
+}
+
+// The layers kept while the view stands and the terminator moves on with the clock (the
+// night layer is made only as far as the night has reached, and made further as it
+// spreads), and after a turn: each frame the plain path's, on the map and the globe.
+TEST_F(EarthFastPaths, KeptLayersFollowTheTerminator)
+{
+    const double start = g_clockState.currentTime.julianDay;
+    const double hours[] = {0.0, 3.0, 7.5, -5.0, 0.0};
+    for (int mode : {5, 6}) {
+        mode == 5 ? doc->ShowEarthSurface() : doc->ShowEarthGlobe();
+        doc->SetEarthReferenceLevel(mode == 5 ? 2 : 0);
+        // Each frame drawn twice: the first places the Sun of its time for the second.
+        auto frame = [&](double hour, bool plain, bool turned) {
+            g_clockState.currentTime.julianDay = start + hour / 24.0;
+            g_clockState.siderealAngle = GreenwichMeanSiderealTime(g_clockState.currentTime.julianDay);
+            QImage image;
+            for (int k = 0; k < 2; ++k) {
+                g_earthViewState.panChanged = false;
+                g_earthViewState.rotationChanged = turned || plain;
+                g_renderClockState = g_clockState;
+                doc->SnapshotForRender();
+                image = Draw(plain);
+            }
+            return image;
+        };
+        std::vector<QImage> plain;
+        for (double hour : hours)
+            plain.push_back(frame(hour, true, false));
+        EXPECT_FALSE(plain[0] == plain[1]);
+        // The layers hold another view before the first frame, so a night layer not made
+        // where the frame shows it would show that view.
+        const double mapLongitude = Live().mapCentralLongitude;
+        const double globeLongitude = Live().earthFixedCentreLongitude;
+        Live().mapCentralLongitude = Live().earthFixedCentreLongitude = 100.0 * kDeg;
+        frame(hours[2], false, true);
+        Live().mapCentralLongitude = mapLongitude;
+        Live().earthFixedCentreLongitude = globeLongitude;
+        for (size_t i = 0; i < std::size(hours); ++i) {
+            // The layers made again on the first frame and the last.
+            const bool turned = i == 0 || i == 4;
+            EXPECT_TRUE(frame(hours[i], false, turned) == plain[i])
+                << (mode == 5 ? "map" : "globe") << ", " << hours[i] << " h";
+        }
+    }
+    g_clockState.currentTime.julianDay = start;
 }
 
 }  // namespace

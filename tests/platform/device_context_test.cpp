@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -608,5 +609,71 @@ TEST(DeviceContext, RectangleInsideSetsThePaintersFill)
                     << " clip " << (&clip - clips);
             }
         }
+    }
+}
+
+// Corners that repeat the one before them (an outline projected to the screen has many)
+// leave the pixels that the painter sets for the whole list of corners: fill and outline,
+// under either rule and clip, with the ring closed on its first corner or not, and with
+// repeats at its start and its end.
+TEST(DeviceContext, PolygonWithRepeatedCornersSetsThePaintersPixels)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> coordinate(-20, 140), repeats(0, 3), step(-3, 3);
+    const DcRegion clips[] = {DcRegion::Rect(0, 0, 120, 90), DcRegion::Rect(9, 6, 101, 77),
+                              DcRegion::Ellipse(4, 2, 115, 88)};
+    const DcPen pens[] = {DcPen::Solid(1, kRed), DcPen::Solid(0, kRed), DcPen::Solid(2, kRed), DcPen::Solid(3, kRed),
+                          DcPen::Null()};
+    for (int round = 0; round < 60; ++round) {
+        // A ring walked in small steps, as a coast is, and a few long jumps.
+        std::vector<PixelPoint> points;
+        PixelPoint p{coordinate(random), coordinate(random)};
+        const int corners = 3 + round % 40;
+        for (int i = 0; i < corners; ++i) {
+            if (i % 9 == 4)
+                p = {coordinate(random), coordinate(random)};
+            else
+                p = {p.x + step(random), p.y + step(random)};
+            for (int k = 0, n = 1 + repeats(random); k < n; ++k)
+                points.push_back(p);
+        }
+        if (round % 3 == 0)
+            points.push_back(points.front());  // closed on its first corner
+        if (round % 4 == 1)
+            points.push_back(points.back());  // the last corner repeated
+        if (round % 5 == 2)
+            points.insert(points.begin(), points.front());  // the first corner repeated
+        const DcRegion& clip = clips[round % 3];
+        const DcPen& pen = pens[round % 5];
+        const FillMode mode = round % 2 ? FillMode::Winding : FillMode::Alternate;
+        const DcBrush brush = round % 7 == 3 ? DcBrush::Null() : DcBrush::Solid(round % 2 ? kRed : kGreen);
+
+        QImage expected(120, 90, QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(clip.Region());
+            if (pen.style == PenStyle::Null)
+                painter.setPen(Qt::NoPen);
+            else if (pen.width <= 1)
+                painter.setPen(QPen(QColor(255, 0, 0), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            else
+                painter.setPen(QPen(QColor(255, 0, 0), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            if (brush.kind == DcBrush::Kind::Null)
+                painter.setBrush(Qt::NoBrush);
+            else
+                painter.setBrush(QColor(GetRValue(brush.colour), GetGValue(brush.colour), GetBValue(brush.colour)));
+            QPolygon polygon;
+            for (const PixelPoint& q : points)
+                polygon << QPoint(q.x, q.y);
+            painter.drawPolygon(polygon, mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        }
+        CDeviceContext dc(120, 90);
+        dc.SelectClipRgn(&clip);
+        dc.SelectPen(pen);
+        dc.SelectBrush(brush);
+        dc.SetPolyFillMode(mode);
+        dc.Polygon(points.data(), static_cast<int>(points.size()));
+        EXPECT_EQ(dc.TakeImage(), expected) << "polygon " << round << " of " << points.size() << " corners";
     }
 }
