@@ -107,8 +107,16 @@ void Prepare(SatelliteFrameBench& b, int mode, int count, bool deepest)
     b.render = b.live;
 }
 
-// The benchmark's satellites and view by its arguments (mode, shown); null when the
-// element sets could not be made or loaded.
+// The program's pool: one thread a core. Kept to the end of the process, so its threads
+// never outlive Qt's per-thread storage.
+CWorkerPool& ProgramPool()
+{
+    static CWorkerPool* pool = new CWorkerPool;
+    return *pool;
+}
+
+// The benchmark's satellites and view by its arguments (mode, shown), with the program's
+// worker pool; null when the element sets could not be made or loaded.
 SatelliteFrameBench* Start(benchmark::State& state, bool deepest = false)
 {
     SatelliteFrameBench& b = Bench();
@@ -116,6 +124,7 @@ SatelliteFrameBench* Start(benchmark::State& state, bool deepest = false)
         state.SkipWithError("the generator or the load failed");
         return nullptr;
     }
+    b.manager->SetWorkerPool(&ProgramPool());
     const int mode = static_cast<int>(state.range(0));
     state.SetLabel(mode == 5 ? "map" : "globe");
     Prepare(b, mode, static_cast<int>(state.range(1)), deepest);
@@ -190,9 +199,8 @@ void Positions(benchmark::State& state, bool oneThread)
     if (!started)
         return;
     SatelliteFrameBench& b = *started;
-    // The program's pool: one thread a core.
-    static CWorkerPool pool;
-    b.manager->SetWorkerPool(oneThread ? nullptr : &pool);
+    if (oneThread)
+        b.manager->SetWorkerPool(nullptr);
     const int mode = static_cast<int>(state.range(0));
     double jd = kStartJd;
     b.manager->UpdateShownSatellites(mode == 6, jd, true);

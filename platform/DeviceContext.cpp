@@ -1051,9 +1051,17 @@ void CDeviceContext::Polyline(const PixelPoint* points, int count)
     }
     if (!points || pen_.style == PenStyle::Null || !Ready())
         return;
+    // A segment that cannot reach the clip's rows, its caps included, draws nothing (a
+    // band of a picture passes over most of a long track this way).
+    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
+    const long long reach = pen_.width + 2;
+    const auto away = [&](long long ya, long long yb) {
+        return std::max(ya, yb) + reach < area.top() || std::min(ya, yb) - reach > area.bottom();
+    };
     if (pen_.width <= 1) {
         for (int i = 1; i < count; ++i)
-            Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+            if (!away(points[i - 1].y, points[i].y))
+                Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
         return;
     }
     // A wide line's segments meet at round caps: the one that ends a segment is the
@@ -1069,6 +1077,10 @@ void CDeviceContext::Polyline(const PixelPoint* points, int count)
         const long long x1 = points[i].x, y1 = points[i].y;
         if (x0 == x1 && y0 == y1)
             continue;
+        if (away(y0, y1)) {
+            joined = false;  // the next segment's start cap falls outside the rows too
+            continue;
+        }
         if (near(x0, y0) && near(x1, y1)) {
             WideLine(x0, y0, x1, y1, !joined);
             joined = true;

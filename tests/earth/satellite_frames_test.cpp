@@ -379,7 +379,8 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
         for (int y = 0; y < plain.height(); y += 2)
             for (int x = 0; x < plain.width(); ++x)
                 ink += FromQRgb(plain.pixel(x, y)) == RGB(255, 255, 255);
-        if (!view.deepest || view.mode == 6)
+        if (!view.deepest || view.mode == 6) {
             EXPECT_GT(ink, view.deepest ? 10 : 2000);
+        }
     }
 }
