@@ -5,6 +5,7 @@
 #include "satellites/SatelliteManager.h"
 
 #include "astro/Transforms.h"
+#include "platform/RectCoverage.h"
 #include "state/PlanetViewParams.h"
 #include "state/State.h"
 
@@ -41,6 +42,13 @@ int MarkerInflation(int markerSize, bool front)
     static constexpr int kBack[4] = {1, 2, 3, 5};
     const int size = std::clamp(markerSize, 0, 3);
     return front ? kFront[size] : kBack[size];
+}
+
+// Every pixel a marker of this inflation at p, or a ground cross drawn to that
+// distance, may write, with a pixel to spare for the pen.
+PixelRect MarkerReachOf(PixelPoint p, int inflation)
+{
+    return {p.x - inflation - 2, p.y - inflation - 2, p.x + inflation + 3, p.y + inflation + 3};
 }
 
 void DrawMarkerEllipse(CDeviceContext& dc, PixelPoint p, int inflation, COLORREF colour)
@@ -154,7 +162,7 @@ private:
 
 }  // namespace
 
-void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, const AnchorRows& rows,
+void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach,
                                    const SatelliteDraw& draw)
 {
     const double jd = g_renderClockState.currentTime.julianDay;
@@ -204,40 +212,83 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         for (const DrawnSatellite& d : drawnThisFrame_)
             if (d.settings.showNameLabel != 0)
                 dc.PrepareLabel(records_[d.index].objectName, labelStore_, records_[d.index].nameLabel);
-        // The markers in bands: each band draws those whose anchor rows lie within reach
-        // of it, in order. A marker, a name in any alignment or a ground cross never
-        // draws farther from its anchors than two text heights and eight pixels.
-        const long long height = dc.Height();
+        // Where each marker draws, and the bands that reach holds.
+        const std::size_t drawn = drawnThisFrame_.size();
+        markerExtents_.resize(drawn);
+        dc.TextHeight();  // the font's metrics made on this thread, before the others read them
+        pool->ParallelFor(drawn, 256, [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k)
+                markerExtents_[k] = reach(dc, records_[drawnThisFrame_[k].index], drawnThisFrame_[k].settings);
+        });
+        const int height = dc.Height();
         const std::size_t bands =
             std::min<std::size_t>(2 * std::size_t{pool->Size()}, static_cast<std::size_t>(height));
-        const long long bandRows = (height + static_cast<long long>(bands) - 1) / static_cast<long long>(bands);
-        const long long reach = 2LL * dc.TextHeight() + 8;
+        const int bandRows = static_cast<int>((static_cast<std::size_t>(height) + bands - 1) / bands);
         bandMarkers_.resize(bands);
         for (std::vector<int>& list : bandMarkers_)
             list.clear();
-        for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
-            const auto [highest, lowest] = rows(records_[drawnThisFrame_[k].index]);
-            const long long top = std::max(0LL, highest - reach);
-            const long long bottom = std::min(height - 1, lowest + reach);
-            for (long long b = top / bandRows; b <= bottom / bandRows && top <= bottom; ++b)
+        for (std::size_t k = 0; k < drawn; ++k) {
+            const PixelRect& at = markerExtents_[k].reach;
+            const int top = std::max(0, at.top), bottom = std::min(height, at.bottom);
+            for (int b = top / bandRows; top < bottom && b <= (bottom - 1) / bandRows; ++b)
                 bandMarkers_[static_cast<std::size_t>(b)].push_back(static_cast<int>(k));
         }
+        bandHidden_.assign(bands, 0);
         pool->ParallelFor(bands, 1, [&](std::size_t first, std::size_t end) {
+            thread_local CRectCoverage covered;
+            thread_local std::vector<char> hidden;
             for (std::size_t b = first; b < end; ++b) {
-                const auto top = static_cast<int>(static_cast<long long>(b) * bandRows);
-                CDeviceContext band(dc, top, static_cast<int>(std::min(height, top + bandRows)));
+                const int top = static_cast<int>(b) * bandRows;
+                const int bottom = std::min(height, top + bandRows);
+                CDeviceContext band(dc, top, bottom);
                 band.DrawLines(trackLines_);  // under the tracks' clip
                 clip(band, 1);
-                for (const int k : bandMarkers_[b]) {
-                    const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
+                // From the last marker back: one whose every pixel here a later name's
+                // box writes over is passed over, as its pixels would not last.
+                const std::vector<int>& list = bandMarkers_[b];
+                covered.Reset(dc.Width(), top, bottom);
+                hidden.assign(list.size(), 0);
+                for (std::size_t j = list.size(); j-- > 0;) {
+                    const MarkerExtent& e = markerExtents_[static_cast<std::size_t>(list[j])];
+                    hidden[j] = covered.Covers(e.reach);
+                    covered.Add(e.box);
+                }
+                for (std::size_t j = 0; j < list.size(); ++j) {
+                    if (hidden[j]) {
+                        ++bandHidden_[b];
+                        continue;
+                    }
+                    const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(list[j])];
                     draw(band, records_[d.index], d.settings, 1);
                 }
             }
         });
+        for (const int n : bandHidden_)
+            hiddenMarkers_ += n;
         clip(dc, 1);
     }
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);
+}
+
+void CSatelliteManager::AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,
+                                      MarkerExtent& extent) const
+{
+    PixelRect box;
+    switch (dc.LabelBox(x, y, r.objectName, labelStore_, r.nameLabel, box)) {
+    case CDeviceContext::LabelDrawing::Nothing: break;
+    case CDeviceContext::LabelDrawing::Box:
+        extent.box = box;
+        extent.reach = Union(extent.reach, box);
+        break;
+    case CDeviceContext::LabelDrawing::Text: {
+        // Its glyphs may reach out of the text's box, but never farther from the
+        // marker's row than two text heights and eight pixels.
+        const int reach = 2 * dc.TextHeight() + 8;
+        extent.reach = Union(extent.reach, {0, anchor - reach, dc.Width(), anchor + reach + 1});
+        break;
+    }
+    }
 }
 
 bool CSatelliteManager::HasDrawnPosition(const CSatelliteRecord& r, double julianDay)
@@ -264,6 +315,7 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
     // in from the other side: those pieces end at the map, not in the margin round it.
     // Markers and names keep the clip of the projection rectangle.
     labelStore_.NewFrame();
+    hiddenMarkers_ = 0;
     const PixelRect projectionRect = g_renderViewState.projectionRect;
     const DcRegion projection = DcRegion::Rect(projectionRect);
     DcRegion tracks;
@@ -271,8 +323,12 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
         tracks.Combine(projection, DcRegion::Rect(viewParams_->screenRect), RegionOp::And);
     DrawPasses(
         dc, [&](CDeviceContext& into, int pass) { into.SelectClipRgn(pass == 0 ? &tracks : &projection); },
-        [](const CSatelliteRecord& r) {
-            return std::pair{r.markerPoint.y, r.markerPoint.y};
+        [this](const CDeviceContext& into, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s) {
+            MarkerExtent e;
+            e.reach = MarkerReachOf(r.markerPoint, MarkerInflation(s.markerSize, true));
+            if (s.showNameLabel != 0)
+                AddNameExtent(into, r, r.markerPoint.x + 7, r.markerPoint.y, r.markerPoint.y, e);
+            return e;
         },
         [this](CDeviceContext& into, CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
             if (pass == 0) {
@@ -288,14 +344,28 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
 
 void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
 {
-    if (!front)  // the back pass comes first in a globe frame
+    if (!front) {  // the back pass comes first in a globe frame
         labelStore_.NewFrame();
+        hiddenMarkers_ = 0;
+    }
     const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
     dc.SelectClipRgn(&projection);
     DrawPasses(
         dc, [](CDeviceContext&, int) {},
-        [](const CSatelliteRecord& r) {
-            return std::pair{std::min(r.markerPoint.y, r.globePoint.y), std::max(r.markerPoint.y, r.globePoint.y)};
+        [this, front](const CDeviceContext& into, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s) {
+            MarkerExtent e;
+            if ((r.globeDepth >= 0.0f) != front)
+                return e;  // drawn in the other pass
+            const PixelPoint ground = r.markerPoint, at = r.globePoint;
+            e.reach = MarkerReachOf(at, MarkerInflation(s.markerSize, front));
+            if (front && s.showGroundPosition != 0)
+                e.reach = Union(e.reach, MarkerReachOf(ground, 7));
+            if (s.showGroundLine != 0)
+                e.reach = Union(e.reach, {std::min(ground.x, at.x) - 2, std::min(ground.y, at.y) - 2,
+                                          std::max(ground.x, at.x) + 3, std::max(ground.y, at.y) + 3});
+            if (s.showNameLabel != 0)
+                AddNameExtent(into, r, at.x + 8, at.y, at.y, e);
+            return e;
         },
         [this, front](CDeviceContext& into, CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
             if (pass == 0) {

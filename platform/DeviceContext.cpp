@@ -2108,6 +2108,23 @@ void CDeviceContext::PrepareLabel(const std::string& utf8, DcLabelStore& store, 
     }
 }
 
+CDeviceContext::LabelDrawing CDeviceContext::LabelBox(int x, int y, const std::string& utf8, const DcLabelStore& store,
+                                                      const DcLabelHandle& handle, PixelRect& box) const
+{
+    if (utf8.empty())
+        return LabelDrawing::Nothing;
+    if (bkMode_ != BkMode::Opaque || !painter_.isActive())
+        return LabelDrawing::Text;
+    const DcLabelStore::Label* label = store.Peek(font_, textColour_, bkColour_, handle, utf8);
+    if (!label || label->block == DcLabelStore::kNoPicture)
+        return LabelDrawing::Text;
+    QRect at;
+    if (!TextBox(x, y, label->advance, at))
+        return LabelDrawing::Nothing;
+    box = {at.left(), at.top(), at.left() + label->width, at.top() + label->height};
+    return LabelDrawing::Box;
+}
+
 void CDeviceContext::CopyLabel(const DcLabelStore& store, const DcLabelStore::Label& label, int x, int y)
 {
     const QRgb* palette = store.palette_.data();

@@ -398,6 +398,12 @@ public:
     // Finds or makes the label that TextOut(x, y, utf8, store, handle) draws with the
     // current font and colours and counts it as used this frame, without drawing it.
     void PrepareLabel(const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
+    // What a band of this context draws for TextOut(x, y, utf8, store, handle): nothing,
+    // the label's picture (box set: every pixel of the box within the clip is written,
+    // whatever lay there), or the text drawn plainly.
+    enum class LabelDrawing { Nothing, Box, Text };
+    LabelDrawing LabelBox(int x, int y, const std::string& utf8, const DcLabelStore& store, const DcLabelHandle& handle,
+                          PixelRect& box) const;
     // Whether the picture may be drawn in bands: the context draws, is no band itself,
     // and neither catches runs nor records texts.
     bool CanDrawInBands() const { return bits_ && band_.isEmpty() && !capture_ && !textRecords_ && !lineCatch_; }

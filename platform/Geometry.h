@@ -30,6 +30,17 @@ inline bool Intersects(const PixelRect& a, const PixelRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline PixelRect Union(const PixelRect& a, const PixelRect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // A text box that would cover one already placed moves straight down below it, as often as
 // needed, so that labels of points lying close together stay readable one under another.
 inline PixelRect MoveBelowPlaced(PixelRect box, const std::vector<PixelRect>& placed)

@@ -252,6 +252,10 @@ public:
     PlanetViewParams* ViewParams() const { return viewParams_; }
     PlanetBodyData* EarthBody() const { return earth_; }
 
+    // Markers (with their names) that the bands of the last Earth frame passed over,
+    // wholly covered by names drawn after them.
+    int HiddenMarkers() const { return hiddenMarkers_; }
+
     // Julian Day of the previous satellite frame; written by the satellite layer.
     double lastSatelliteFrameTime = 0.0;
 
@@ -277,17 +281,28 @@ private:
     CSatelliteTrack* HeldSlot(const CSatelliteRecord& r, int minPoints = 0);
     // How the layer draws one satellite in one pass (0: its tracks and circle, 1: its
     // marker and name) into the picture or a band of it; the pass's clip, selected
-    // before the pass; the rows of the satellite's anchor points (the marker and what
-    // hangs on it: the name, the ground cross) as the highest and the lowest.
+    // before the pass; where the second pass draws it: a rectangle holding every pixel
+    // it may write (empty when it draws none), and the box of its name's picture, which
+    // it writes whole (empty when the name is not drawn as a picture).
     using SatelliteDraw =
         std::function<void(CDeviceContext&, CSatelliteRecord&, const CSatelliteDisplaySettings&, int)>;
     using PassClip = std::function<void(CDeviceContext&, int)>;
-    using AnchorRows = std::function<std::pair<int, int>(const CSatelliteRecord&)>;
+    struct MarkerExtent {
+        PixelRect reach;
+        PixelRect box;
+    };
+    using MarkerReach =
+        std::function<MarkerExtent(const CDeviceContext&, const CSatelliteRecord&, const CSatelliteDisplaySettings&)>;
     // The layer's two passes over the satellites it draws, with the label font and
     // colours selected. With a worker pool the picture is drawn in horizontal bands side
     // by side, each band taking the passes in the same order over the satellites that
-    // can reach it, which leaves the pixels of one thread.
-    void DrawPasses(CDeviceContext& dc, const PassClip& clip, const AnchorRows& rows, const SatelliteDraw& draw);
+    // can reach it, which leaves the pixels of one thread; a band passes over a marker
+    // that the names' boxes drawn after it would cover wholly there.
+    void DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach, const SatelliteDraw& draw);
+    // The reach of a name drawn at (x, y) by a band of dc added to the extent; anchor
+    // is the row of the marker it hangs on.
+    void AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,
+                       MarkerExtent& extent) const;
     // The pool the layer draws its bands on (the position update's), or null.
     CWorkerPool* DrawingPool() const { return useOwnPool_ ? ownPool_.get() : pool_; }
     // Whether the layer draws the satellite in the current frame: shown, launched
@@ -413,6 +428,9 @@ private:
     DcLineList trackLines_;                      // the tracks' and circles' lines, for the bands
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
     std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach
+    std::vector<MarkerExtent> markerExtents_;    // of drawnThisFrame_
+    std::vector<int> bandHidden_;                // markers each band passed over, hidden by later names
+    int hiddenMarkers_ = 0;                      // in bands, since the frame began
     DcLabelStore labelStore_;                    // the names' pictures
     std::string decimalPoint_;
 };

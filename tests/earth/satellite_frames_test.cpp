@@ -373,6 +373,14 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
         manager->SetWorkerPool(nullptr);
         const QImage plain = Frame(view.mode, name + "_plain");
         EXPECT_TRUE(banded == plain);
+        // Markers whose every pixel names drawn later cover were passed over in the bands
+        // (the names crowd at the fit of both views).
+        if (!view.deepest) {
+            manager->SetWorkerPool(&pool);
+            Frame(view.mode, name);
+            EXPECT_GT(manager->HiddenMarkers(), 10);
+            manager->SetWorkerPool(nullptr);
+        }
         // Names on the frame (a label's white ink on its black box): many at the fit, the
         // ISS's on the globe looking down on it from close by.
         int ink = 0;
