@@ -163,25 +163,28 @@ private:
 }  // namespace
 
 void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach,
-                                   const SatelliteDraw& draw)
+                                   const SatelliteDraw& draw, bool firstOfFrame)
 {
     const double jd = g_renderClockState.currentTime.julianDay;
-    // The satellites drawn and a copy of their settings, taken in one section for both
-    // passes, so that a dialog changing many at once is seen before or after, whole.
-    drawnThisFrame_.clear();
-    {
-        std::scoped_lock lock(satDispLock);
-        for (int i = 0; i < count_; ++i) {
-            const CSatelliteRecord& r = records_[i];
-            if (r.shown && HasDrawnPosition(r, jd))
-                drawnThisFrame_.push_back({i, r.settings});
+    if (firstOfFrame) {
+        // The satellites drawn and a copy of their settings, taken in one section for
+        // the whole frame, so that a dialog changing many at once is seen before or
+        // after, whole.
+        drawnThisFrame_.clear();
+        {
+            std::scoped_lock lock(satDispLock);
+            for (int i = 0; i < count_; ++i) {
+                const CSatelliteRecord& r = records_[i];
+                if (r.shown && HasDrawnPosition(r, jd))
+                    drawnThisFrame_.push_back({i, r.settings});
+            }
         }
-    }
-    withTracks_.clear();
-    for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
-        const CSatelliteDisplaySettings& s = drawnThisFrame_[k].settings;
-        if (s.showGroundTrack != 0 || s.showOrbitTrack != 0 || s.showVisibilityCircle == 1)
-            withTracks_.push_back(static_cast<int>(k));
+        withTracks_.clear();
+        for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
+            const CSatelliteDisplaySettings& s = drawnThisFrame_[k].settings;
+            if (s.showGroundTrack != 0 || s.showOrbitTrack != 0 || s.showVisibilityCircle == 1)
+                withTracks_.push_back(static_cast<int>(k));
+        }
     }
     const DcFont oldFont = dc.SelectFont(labelFont_);
     dc.SetTextColor(RGB(255, 255, 255));
@@ -208,10 +211,11 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         for (const DrawnSatellite& d : drawnThisFrame_)
             draw(dc, records_[d.index], d.settings, 1);
     } else {
-        // The names are made here, on this thread; the bands only copy them.
-        for (const DrawnSatellite& d : drawnThisFrame_)
-            if (d.settings.showNameLabel != 0)
-                dc.PrepareLabel(records_[d.index].objectName, labelStore_, records_[d.index].nameLabel);
+        // The names are made here, on this thread, once a frame; the bands only copy them.
+        if (firstOfFrame)
+            for (const DrawnSatellite& d : drawnThisFrame_)
+                if (d.settings.showNameLabel != 0)
+                    dc.PrepareLabel(records_[d.index].objectName, labelStore_, records_[d.index].nameLabel);
         // Where each marker draws, and the bands that reach holds.
         const std::size_t drawn = drawnThisFrame_.size();
         markerExtents_.resize(drawn);
@@ -337,7 +341,8 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
             } else {
                 DrawMarkerOnMap(into, r, s);
             }
-        });
+        },
+        true);
     dc.SelectClipRgn(&projection);
     DrawSelectionHighlight(dc, true);
 }
@@ -377,7 +382,8 @@ void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
             } else {
                 DrawMarkerOnGlobe(into, r, s, front);
             }
-        });
+        },
+        !front);
     DrawSelectionHighlight(dc, front);
     const DcRegion client = DcRegion::Rect(g_renderViewState.clientRect.Load());
     dc.SelectClipRgn(&client);
@@ -488,21 +494,28 @@ void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelli
         dMin = std::min(dMin, d);
     }
     const double range = dMax - dMin;
+    // Segment by segment in its own shade, gathered into polylines while the shade stays.
+    TrackLine line(dc, 1);
+    bool joined = false;
     for (int i = 0; i + 1 < slot.count; ++i) {
         const CSatelliteTrackPoint& a = points[slot.RingIndex(i)];
         const CSatelliteTrackPoint& b = points[slot.RingIndex(i + 1)];
         const bool draw =
             front ? (a.orbitDepth >= 0.0f || b.orbitDepth >= 0.0f) : (a.orbitDepth < 0.0f || b.orbitDepth < 0.0f);
-        if (!draw)
+        if (!draw) {
+            joined = false;
             continue;
+        }
         // The far side of the orbit darker, down to a third of the colour.
         const double shade = range > 0.0 ? 0.33 + 0.67 * (b.orbitDepth - dMin) / range : 1.0;
-        dc.SelectPen(DcPen::Solid(
-            1, RGB(static_cast<int>(ArgbRed(s.trackColor) * shade), static_cast<int>(ArgbGreen(s.trackColor) * shade),
-                   static_cast<int>(ArgbBlue(s.trackColor) * shade))));
-        dc.MoveTo(a.orbitPoint.x, a.orbitPoint.y);
-        dc.LineTo(b.orbitPoint.x, b.orbitPoint.y);
+        line.Pen(RGB(static_cast<int>(ArgbRed(s.trackColor) * shade), static_cast<int>(ArgbGreen(s.trackColor) * shade),
+                     static_cast<int>(ArgbBlue(s.trackColor) * shade)));
+        if (!joined)
+            line.MoveTo(a.orbitPoint);
+        line.LineTo(b.orbitPoint);
+        joined = true;
     }
+    line.Finish();
 }
 
 void CSatelliteManager::DrawMarkerOnGlobe(CDeviceContext& dc, const CSatelliteRecord& r,

@@ -297,8 +297,11 @@ private:
     // colours selected. With a worker pool the picture is drawn in horizontal bands side
     // by side, each band taking the passes in the same order over the satellites that
     // can reach it, which leaves the pixels of one thread; a band passes over a marker
-    // that the names' boxes drawn after it would cover wholly there.
-    void DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach, const SatelliteDraw& draw);
+    // that the names' boxes drawn after it would cover wholly there. A frame's first
+    // call finds the satellites drawn and makes their names; a second (the globe's
+    // front, after its back) draws the same satellites.
+    void DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach, const SatelliteDraw& draw,
+                    bool firstOfFrame);
     // The reach of a name drawn at (x, y) by a band of dc added to the extent; anchor
     // is the row of the marker it hangs on.
     void AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,
