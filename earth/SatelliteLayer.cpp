@@ -170,15 +170,34 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         // The satellites drawn and a copy of their settings, taken in one section for
         // the whole frame, so that a dialog changing many at once is seen before or
         // after, whole.
-        drawnThisFrame_.clear();
+        // The records are read in parts on the pool, each part's in index order.
+        CWorkerPool* scanPool = DrawingPool();
+        const std::size_t parts =
+            std::min<std::size_t>(4 * std::size_t{scanPool ? scanPool->Size() : 1}, std::max(count_, 1));
+        drawnParts_.resize(std::max(drawnParts_.size(), parts));
+        const auto scan = [&](std::size_t first, std::size_t end) {
+            for (std::size_t part = first; part < end; ++part) {
+                std::vector<DrawnSatellite>& found = drawnParts_[part];
+                found.clear();
+                const auto from = static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
+                const auto to = static_cast<int>(static_cast<std::size_t>(count_) * (part + 1) / parts);
+                for (int i = from; i < to; ++i) {
+                    const CSatelliteRecord& r = records_[i];
+                    if (r.shown && HasDrawnPosition(r, jd))
+                        found.push_back({i, r.settings});
+                }
+            }
+        };
         {
             std::scoped_lock lock(satDispLock);
-            for (int i = 0; i < count_; ++i) {
-                const CSatelliteRecord& r = records_[i];
-                if (r.shown && HasDrawnPosition(r, jd))
-                    drawnThisFrame_.push_back({i, r.settings});
-            }
+            if (scanPool)
+                scanPool->ParallelFor(parts, 1, scan);
+            else
+                scan(0, parts);
         }
+        drawnThisFrame_.clear();
+        for (std::size_t part = 0; part < parts; ++part)
+            drawnThisFrame_.insert(drawnThisFrame_.end(), drawnParts_[part].begin(), drawnParts_[part].end());
         withTracks_.clear();
         for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
             const CSatelliteDisplaySettings& s = drawnThisFrame_[k].settings;
@@ -213,9 +232,15 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     } else {
         // The names are made here, on this thread, once a frame; the bands only copy them.
         if (firstOfFrame)
-            for (const DrawnSatellite& d : drawnThisFrame_)
-                if (d.settings.showNameLabel != 0)
-                    dc.PrepareLabel(records_[d.index].objectName, labelStore_, records_[d.index].nameLabel);
+            dc.PrepareLabels(
+                drawnThisFrame_.size(),
+                [this](std::size_t k) {
+                    CSatelliteRecord& r = records_[drawnThisFrame_[k].index];
+                    if (drawnThisFrame_[k].settings.showNameLabel == 0)
+                        return CDeviceContext::LabelText{};
+                    return CDeviceContext::LabelText{&r.objectName, &r.nameLabel};
+                },
+                labelStore_, *pool);
         // Where each marker draws, and the bands that reach holds.
         const std::size_t drawn = drawnThisFrame_.size();
         markerExtents_.resize(drawn);

@@ -8,6 +8,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -2106,6 +2107,41 @@ void CDeviceContext::PrepareLabel(const std::string& utf8, DcLabelStore& store, 
         label->lastFrame = store.frame_;
         store.usedBytes_ += label->blockBytes;
     }
+}
+
+void CDeviceContext::PrepareLabels(std::size_t count, const std::function<LabelText(std::size_t)>& text,
+                                   DcLabelStore& store, CWorkerPool& pool)
+{
+    if (count == 0 || bkMode_ != BkMode::Opaque || !Ready() || !band_.isEmpty())
+        return;
+    store.Bind(font_, textColour_, bkColour_);
+    // Nothing is added to the store while the threads look labels up; a label is counted
+    // once, whichever thread comes to it first.
+    std::vector<char>& missing = store.missing_;
+    missing.assign(count, 0);
+    std::atomic<std::size_t> usedBytes{0};
+    pool.ParallelFor(count, 512, [&](std::size_t first, std::size_t end) {
+        std::size_t bytes = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            const LabelText t = text(i);
+            if (!t.utf8 || t.utf8->empty())
+                continue;
+            DcLabelStore::Label* label = store.Find(*t.handle, *t.utf8);
+            if (!label) {
+                missing[i] = 1;
+                continue;
+            }
+            if (std::atomic_ref<std::uint32_t>(label->lastFrame).exchange(store.frame_) != store.frame_)
+                bytes += label->blockBytes;
+        }
+        usedBytes += bytes;
+    });
+    store.usedBytes_ += usedBytes;
+    for (std::size_t i = 0; i < count; ++i)
+        if (missing[i]) {
+            const LabelText t = text(i);
+            PrepareLabel(*t.utf8, store, *t.handle);
+        }
 }
 
 CDeviceContext::LabelDrawing CDeviceContext::LabelBox(int x, int y, const std::string& utf8, const DcLabelStore& store,

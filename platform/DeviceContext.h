@@ -20,6 +20,7 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "platform/LabelHandle.h"
+#include "platform/WorkerPool.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -29,6 +30,7 @@
 #include <QStaticText>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -172,6 +174,7 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> pages_;
     std::size_t pageUsed_ = 0;  // bytes of the last page in use
     std::vector<std::uint8_t> scratch_;
+    std::vector<char> missing_;                // of a batch being prepared: the texts not made yet
     std::size_t usedBytes_ = 0;                // pixel bytes of the labels drawn in the current frame
     std::size_t lastFramesBytes_[2] = {0, 0};  // and in the two before
     std::vector<QRgb> palette_;                // entry 0: the background
@@ -398,6 +401,14 @@ public:
     // Finds or makes the label that TextOut(x, y, utf8, store, handle) draws with the
     // current font and colours and counts it as used this frame, without drawing it.
     void PrepareLabel(const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
+    // PrepareLabel for texts 0 to count - 1 (a null text is passed over): those already
+    // made are counted on the pool's threads, the others made on this one, in order.
+    struct LabelText {
+        const std::string* utf8 = nullptr;
+        DcLabelHandle* handle = nullptr;
+    };
+    void PrepareLabels(std::size_t count, const std::function<LabelText(std::size_t)>& text, DcLabelStore& store,
+                       CWorkerPool& pool);
     // What a band of this context draws for TextOut(x, y, utf8, store, handle): nothing,
     // the label's picture (box set: every pixel of the box within the clip is written,
     // whatever lay there), or the text drawn plainly.

@@ -428,6 +428,8 @@ private:
         CSatelliteDisplaySettings settings;
     };
     std::vector<DrawnSatellite> drawnThisFrame_;
+    // Found by each part of the records.
+    std::vector<std::vector<DrawnSatellite>> drawnParts_;
     DcLineList trackLines_;                      // the tracks' and circles' lines, for the bands
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
     std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach

@@ -96,19 +96,36 @@ QImage Whole()
     return dc.TakeImage();
 }
 
-// The scene in bands of the given height; the labels made first on the picture's
-// context when prepare is set (otherwise the bands write them as plain text); the
-// bands on a pool of four threads when pool is given.
-QImage Banded(int bandHeight, bool prepare, CWorkerPool* pool)
+// How the labels are made before the bands draw: not at all (the bands write them as
+// plain text), one by one on the picture's context, or as a batch on a pool, some of
+// them made one by one before.
+enum class Prepare { None, OneByOne, Batch };
+
+// The scene in bands of the given height, the labels made as prepare says; the bands on
+// a pool of four threads when pool is given.
+QImage Banded(int bandHeight, Prepare prepare, CWorkerPool* pool)
 {
     CDeviceContext dc(kWidth, kHeight);
     Background(dc);
     DcLabelStore store;
     std::vector<DcLabelHandle> handles(30);
-    if (prepare) {
+    if (prepare != Prepare::None) {
         LabelColours(dc);
-        for (int i = 0; i < 30; i += 2)
+        for (int i = 0; i < 30; i += prepare == Prepare::Batch ? 8 : 2)
             dc.PrepareLabel(kNames[i % 5], store, handles[static_cast<std::size_t>(i)]);
+    }
+    if (prepare == Prepare::Batch) {
+        CWorkerPool labelPool(3);
+        std::vector<std::string> texts(kNames, kNames + 5);
+        dc.PrepareLabels(
+            30,
+            [&](std::size_t i) {
+                if (i % 2 != 0)  // written as plain text
+                    return CDeviceContext::LabelText{};
+                return CDeviceContext::LabelText{&texts[i % 5], &handles[i]};
+            },
+            store, labelPool);
+        EXPECT_EQ(store.LabelCount(), 15u);  // every even text's label, each once
     }
     const int bands = (kHeight + bandHeight - 1) / bandHeight;
     const auto drawBands = [&](std::size_t first, std::size_t end) {
@@ -135,15 +152,19 @@ TEST(DeviceContextBands, BandsLeaveThePixelsOfTheWholeDrawing)
     CWorkerPool pool(4);
     struct Case {
         int bandHeight;
-        bool prepare;
+        Prepare prepare;
         bool threads;
     };
-    const Case cases[] = {{1, true, false}, {7, true, false},  {64, false, false}, {kHeight, true, false},
-                          {13, true, true}, {25, false, true}, {50, true, true}};
+    const Case cases[] = {
+        {1, Prepare::OneByOne, false},       {7, Prepare::OneByOne, false}, {64, Prepare::None, false},
+        {kHeight, Prepare::OneByOne, false}, {13, Prepare::OneByOne, true}, {25, Prepare::None, true},
+        {50, Prepare::OneByOne, true},       {9, Prepare::Batch, true},     {kHeight, Prepare::Batch, false}};
     for (const Case& c : cases) {
         const QImage banded = Banded(c.bandHeight, c.prepare, c.threads ? &pool : nullptr);
         EXPECT_TRUE(banded == whole) << "bands of " << c.bandHeight << " rows"
-                                     << (c.prepare ? ", labels made first" : "")
+                                     << (c.prepare == Prepare::OneByOne ? ", labels made first"
+                                         : c.prepare == Prepare::Batch  ? ", labels made as a batch"
+                                                                        : "")
                                      << (c.threads ? ", on four threads" : "");
     }
 }
