@@ -122,14 +122,11 @@ private:
     COLORREF colour_ = 0;
 };
 
-// A map segment from a to b whose longitudes (less the central one) lie on opposite
-// far sides crosses the map's side edge: drawn off the edge on one side and in from
-// the other, never as a line across the whole map.
-void MapSegment(TrackLine& line, PixelPoint a, double aLongitude, PixelPoint b, double bLongitude,
-                double centralLongitude, int width)
+// A map segment from a to b whose longitudes less the central one (da, db, wrapped to
+// -pi..pi by WrapToPi) lie on opposite far sides crosses the map's side edge: drawn off
+// the edge on one side and in from the other, never as a line across the whole map.
+void MapSegment(TrackLine& line, PixelPoint a, double da, PixelPoint b, double db, int width)
 {
-    const double da = WrapToPi(aLongitude - centralLongitude);
-    const double db = WrapToPi(bLongitude - centralLongitude);
     if (da * db < 0.0 && std::fabs(da) > kPi / 2 && std::fabs(db) > kPi / 2) {
         const int shift = da > 0.0 ? width : -width;
         line.LineTo({b.x + shift, b.y});
@@ -218,13 +215,33 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     const bool banded = pool && pool->Size() >= 2 && dc.CanDrawInBands() && drawnThisFrame_.size() >= kBandedFrom;
     trackLines_.Clear();
     clip(dc, 0);
-    if (banded)
-        dc.CatchLines(&trackLines_);
-    for (const int k : withTracks_) {
-        const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
-        draw(dc, records_[d.index], d.settings, 0);
+    {
+        std::scoped_lock orbitLock(satOrbitLock);  // the tracks' slots stay as they are
+        if (!banded) {
+            for (const int k : withTracks_) {
+                const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(k)];
+                draw(dc, records_[d.index], d.settings, 0);
+            }
+        } else {
+            // Each satellite's lines caught on the pool, then put together in order.
+            const std::size_t tracked = withTracks_.size();
+            if (trackParts_.size() < tracked)
+                trackParts_.resize(tracked);
+            pool->ParallelFor(
+                tracked, tracked / (2 * std::size_t{pool->Size()}) + 1, [&](std::size_t first, std::size_t end) {
+                    CDeviceContext catcher(dc, 0, dc.Height());
+                    for (std::size_t t = first; t < end; ++t) {
+                        const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(withTracks_[t])];
+                        trackParts_[t].Clear();
+                        catcher.CatchLines(&trackParts_[t]);
+                        draw(catcher, records_[d.index], d.settings, 0);
+                    }
+                    catcher.CatchLines(nullptr);
+                });
+            for (std::size_t t = 0; t < tracked; ++t)
+                trackLines_.Append(trackParts_[t]);
+        }
     }
-    dc.CatchLines(nullptr);
     if (!banded) {
         clip(dc, 1);
         for (const DrawnSatellite& d : drawnThisFrame_)
@@ -419,7 +436,6 @@ void CSatelliteManager::DrawGroundTrackOnMap(CDeviceContext& dc, const CSatellit
 {
     if (s.showGroundTrack == 0 || !viewParams_)
         return;
-    std::scoped_lock lock(satOrbitLock);
     CSatelliteTrack* held = HeldSlot(r, 2);
     if (!held)
         return;
@@ -427,14 +443,17 @@ void CSatelliteManager::DrawGroundTrackOnMap(CDeviceContext& dc, const CSatellit
     const CSatelliteTrackPoint* points = slot.Points();
     const int width = viewParams_->screenRect.Width();
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
+    const double central = viewParams_->mapCentralLongitude;
     TrackLine line(dc, 2);
     line.MoveTo(a->groundPoint);
+    double da = WrapToPi(a->longitude - central);
     for (int i = 1; i < slot.count; ++i) {
         const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
+        const double db = WrapToPi(b->longitude - central);
         line.Pen(kTrackPalette[s.visibilityColoring != 0 ? std::clamp(a->illumination, 0, 4) : 0]);
-        MapSegment(line, a->groundPoint, a->longitude, b->groundPoint, b->longitude, viewParams_->mapCentralLongitude,
-                   width);
+        MapSegment(line, a->groundPoint, da, b->groundPoint, db, width);
         a = b;
+        da = db;
     }
     line.Finish();
 }
@@ -449,9 +468,13 @@ void CSatelliteManager::DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteR
     TrackLine line(dc, 1);
     line.Pen(kFootprintColour);
     line.MoveTo(f.screen[0]);
-    for (int j = 1; j < CSatelliteFootprint::kPoints; ++j)
-        MapSegment(line, f.screen[j - 1], f.longitude[j - 1], f.screen[j], f.longitude[j],
-                   viewParams_->mapCentralLongitude, width);
+    const double central = viewParams_->mapCentralLongitude;
+    double da = WrapToPi(f.longitude[0] - central);
+    for (int j = 1; j < CSatelliteFootprint::kPoints; ++j) {
+        const double db = WrapToPi(f.longitude[j] - central);
+        MapSegment(line, f.screen[j - 1], da, f.screen[j], db, width);
+        da = db;
+    }
     line.Finish();
 }
 
@@ -468,7 +491,6 @@ void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatell
 {
     if (s.showGroundTrack == 0)
         return;
-    std::scoped_lock lock(satOrbitLock);
     CSatelliteTrack* held = HeldSlot(r, 2);
     if (!held)
         return;
@@ -506,7 +528,6 @@ void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelli
 {
     if (s.showOrbitTrack == 0)
         return;
-    std::scoped_lock lock(satOrbitLock);
     CSatelliteTrack* held = HeldSlot(r, 2);
     if (!held)
         return;

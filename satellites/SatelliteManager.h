@@ -212,6 +212,7 @@ public:
     // lies behind it) and after (front true).
     void DrawSatellitesOnMap(CDeviceContext& dc);
     void DrawSatellitesOnGlobe(CDeviceContext& dc, bool front);
+    // Tracks and circles: satOrbitLock held by the caller.
     void DrawGroundTrackOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
     void DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
     void DrawMarkerOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
@@ -430,6 +431,8 @@ private:
     std::vector<DrawnSatellite> drawnThisFrame_;
     // Found by each part of the records.
     std::vector<std::vector<DrawnSatellite>> drawnParts_;
+    // The lines of each satellite with a track or circle, caught on the pool.
+    std::vector<DcLineList> trackParts_;
     DcLineList trackLines_;                      // the tracks' and circles' lines, for the bands
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
     std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach
