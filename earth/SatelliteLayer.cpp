@@ -208,12 +208,11 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     dc.SetBkMode(BkMode::Opaque);
 
     // Tracks and circles of all first, so that every marker lies above every track. In
-    // bands, the tracks' and circles' lines are worked out here once and caught, and
-    // each band draws them before its markers.
+    // bands, the tracks' and circles' lines are worked out once on the pool and caught,
+    // and each band draws them before its markers.
     constexpr std::size_t kBandedFrom = 32;  // fewer satellites are drawn on this thread
     CWorkerPool* pool = DrawingPool();
     const bool banded = pool && pool->Size() >= 2 && dc.CanDrawInBands() && drawnThisFrame_.size() >= kBandedFrom;
-    trackLines_.Clear();
     clip(dc, 0);
     {
         std::scoped_lock orbitLock(satOrbitLock);  // the tracks' slots stay as they are
@@ -223,7 +222,7 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
                 draw(dc, records_[d.index], d.settings, 0);
             }
         } else {
-            // Each satellite's lines caught on the pool, then put together in order.
+            // Each satellite's lines caught on the pool; the bands draw them in order.
             const std::size_t tracked = withTracks_.size();
             if (trackParts_.size() < tracked)
                 trackParts_.resize(tracked);
@@ -238,8 +237,6 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
                     }
                     catcher.CatchLines(nullptr);
                 });
-            for (std::size_t t = 0; t < tracked; ++t)
-                trackLines_.Append(trackParts_[t]);
         }
     }
     if (!banded) {
@@ -287,7 +284,8 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
                 const int top = static_cast<int>(b) * bandRows;
                 const int bottom = std::min(height, top + bandRows);
                 CDeviceContext band(dc, top, bottom);
-                band.DrawLines(trackLines_);  // under the tracks' clip
+                for (std::size_t t = 0; t < withTracks_.size(); ++t)
+                    band.DrawLines(trackParts_[t]);  // under the tracks' clip
                 clip(band, 1);
                 // From the last marker back: one whose every pixel here a later name's
                 // box writes over is passed over, as its pixels would not last.

@@ -273,16 +273,6 @@ struct DcLineList {
         lines.clear();
         points.clear();
     }
-    // The other list's lines after these, in their order.
-    void Append(const DcLineList& other)
-    {
-        const auto offset = static_cast<std::uint32_t>(points.size());
-        for (Line line : other.lines) {
-            line.first += offset;
-            lines.push_back(line);
-        }
-        points.insert(points.end(), other.points.begin(), other.points.end());
-    }
 };
 
 // What TextOut was asked to draw, for tests that read a frame's texts.

@@ -431,9 +431,8 @@ private:
     std::vector<DrawnSatellite> drawnThisFrame_;
     // Found by each part of the records.
     std::vector<std::vector<DrawnSatellite>> drawnParts_;
-    // The lines of each satellite with a track or circle, caught on the pool.
+    // The tracks' and circles' lines of each satellite of withTracks_, for the bands.
     std::vector<DcLineList> trackParts_;
-    DcLineList trackLines_;                      // the tracks' and circles' lines, for the bands
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
     std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach
     std::vector<MarkerExtent> markerExtents_;    // of drawnThisFrame_
