@@ -7,8 +7,13 @@
 #include <QPen>
 #include <QPolygon>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -2577,6 +2582,29 @@ int CDeviceContext::PlainTextOut(int x, int y, const std::string& utf8)
     return advance;
 }
 
+namespace {
+
+// The first of from..limit-1 whose pixel is not c (limit when there is none), four pixels
+// at a time.
+int RunEnd(const QRgb* row, int from, int limit, QRgb c)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(c));
+    for (; x + 4 <= limit; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, colour));
+        if (same != 0xFFFF)
+            return x + std::countr_zero(static_cast<unsigned>(~same)) / 4;
+    }
+#endif
+    while (x < limit && row[x] == c)
+        ++x;
+    return x;
+}
+
+}  // namespace
+
 bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion& region,
                                     const std::vector<std::pair<COLORREF, COLORREF>>& table)
 {
@@ -2605,9 +2633,7 @@ bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion
                     lastFrom = hit->first;
                     lastTo = hit->second;
                 }
-                int end = x + 1;
-                while (end <= r.right() && in[end] == c)
-                    ++end;
+                const int end = RunEnd(in, x + 1, r.right() + 1, c);
                 std::fill(out + x, out + end, lastTo);
                 x = end;
             }
