@@ -1589,11 +1589,43 @@ private:
     bool lastAxisAligned_ = false;
 };
 
-thread_local bool t_ownThinOutlines = true;
+thread_local bool t_polygonFastPaths = true;
+
+// The corners the painter needs to fill a ring as it fills the whole ring: an edge along a
+// row fills nothing, so a corner within a run along a row goes, and so does one between
+// two edges running the same way along a column, which fill what one edge from end to end
+// fills. None go when five corners or fewer would be left, which the painter may take
+// for a rectangle. Projected coasts have many such runs.
+const QPolygon& FillCorners(const QPolygon& ring, QPolygon& out)
+{
+    const int n = static_cast<int>(ring.size());
+    out.resize(n);
+    const QPoint* in = ring.constData();
+    QPoint* kept = out.data();
+    int k = 0;
+    kept[k++] = in[0];
+    for (int i = 1; i + 1 < n; ++i) {
+        const QPoint before = kept[k - 1];
+        const QPoint p = in[i];
+        const QPoint after = in[i + 1];
+        const bool alongRow = before.y() == p.y() && p.y() == after.y();
+        const int down = p.y() - before.y();
+        const int next = after.y() - p.y();
+        const bool alongColumn =
+            before.x() == p.x() && p.x() == after.x() && ((down > 0 && next > 0) || (down < 0 && next < 0));
+        if (!alongRow && !alongColumn)
+            kept[k++] = p;
+    }
+    kept[k++] = in[n - 1];
+    if (k <= 5)
+        return ring;
+    out.resize(k);
+    return out;
+}
 
 }  // namespace
 
-void CDeviceContext::SetOwnThinOutlines(bool own) { t_ownThinOutlines = own; }
+void CDeviceContext::SetPolygonFastPaths(bool on) { t_polygonFastPaths = on; }
 
 void CDeviceContext::ThinOutline(const QPolygon& polygon)
 {
@@ -1623,23 +1655,30 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         // painter neither fills nor strokes, but steps through all the same: an outline
         // projected to the screen repeats many of its corners. The last corner stays
         // as it is, as the painter's outline begins by the edge from it to the first.
-        QPolygon polygon;
-        polygon.reserve(count);
-        polygon.append(QPoint(points[0].x, points[0].y));
+        thread_local QPolygon polygon;  // kept: a frame draws thousands of polygons
+        polygon.resize(count);
+        QPoint* corners = polygon.data();
+        int kept = 0;
+        corners[kept++] = QPoint(points[0].x, points[0].y);
         for (int i = 1; i < count; ++i)
             if (i == count - 1 || points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
-                polygon.append(QPoint(points[i].x, points[i].y));
+                corners[kept++] = QPoint(points[i].x, points[i].y);
+        polygon.resize(kept);
         // A one-pixel solid outline is set here, over the painter's fill. Four or five
         // corners may make a rectangle, which the painter draws by other rules.
-        if (pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && t_ownThinOutlines && polygon.size() > 5) {
+        const bool ownOutline =
+            pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && polygon.size() > 5 && t_polygonFastPaths;
+        if (ownOutline || (pen_.style == PenStyle::Null && t_polygonFastPaths)) {
             if (brush_.kind != DcBrush::Kind::Null) {
+                thread_local QPolygon fill;
                 ApplyBrush();
                 painter_.setPen(Qt::NoPen);
                 penApplied_ = false;
                 textPenApplied_ = false;
-                painter_.drawPolygon(polygon, ToFillRule(fillMode_));
+                painter_.drawPolygon(FillCorners(polygon, fill), ToFillRule(fillMode_));
             }
-            ThinOutline(polygon);
+            if (ownOutline)
+                ThinOutline(polygon);
             return;
         }
         DrawPolygon(polygon);

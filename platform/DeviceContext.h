@@ -411,10 +411,11 @@ public:
     // text is shaped afresh, the plain path), and how many it keeps.
     static void KeepShapedTexts(bool keep);
     static std::size_t KeptShapedTexts();
-    // One-pixel solid outlines of polygons are set by the context itself, with the
-    // painter's pixels. For tests: whether this thread's contexts do so (when not, the
-    // painter strokes them, the plain path).
-    static void SetOwnThinOutlines(bool own);
+    // Polygons go to the painter with fewer corners where that fills the same pixels, and
+    // their one-pixel solid outlines are set by the context itself, with the painter's
+    // pixels. For tests: whether this thread's contexts do so (when not, the painter
+    // draws the whole polygon, the plain path).
+    static void SetPolygonFastPaths(bool on);
 
     // Every TextOut from now on is also appended to records (nullptr stops it).
     void RecordTexts(std::vector<DcTextRecord>* records) { textRecords_ = records; }

@@ -1,6 +1,6 @@
 // The Earth views' fast paths (clip regions cut to the window, the globe projected by one
-// rotation, the layers kept and the night layer recoloured from the day layer, the coasts'
-// outlines set by the device context rather than stroked by the painter) draw the
+// rotation, the layers kept and the night layer recoloured from the day layer, the coasts
+// filled with fewer corners and outlined by the device context) draw the
 // very frames of the plain paths, byte for byte: zoomed in with the terminator across the
 // window and while the view turns, on the map and on the globe.
 
@@ -42,12 +42,12 @@ protected:
     QImage Draw(bool plain)
     {
         doc->bodies->earthDisplay.SetPlainDrawing(plain);
-        CDeviceContext::SetOwnThinOutlines(!plain);  // the coasts' outlines stroked by the painter
+        CDeviceContext::SetPolygonFastPaths(!plain);  // the coasts drawn by the painter whole
         const PixelRect client = g_renderViewState.clientRect.Load();
         CDeviceContext dc(client.Width(), client.Height());
         doc->frameLayers.drawEarthDisplay(dc);
         doc->bodies->earthDisplay.SetPlainDrawing(false);
-        CDeviceContext::SetOwnThinOutlines(true);
+        CDeviceContext::SetPolygonFastPaths(true);
         return dc.TakeImage();
     }
 

@@ -1,5 +1,6 @@
-// Polygons with a one-pixel solid outline: the context sets the outline itself, and the
-// frame is the painter's to the byte, whatever the ring, the clip, the brush or the rule.
+// Polygons filled with fewer corners and their one-pixel solid outlines set by the context
+// itself: the frame is the painter's to the byte, whatever the ring, the pen, the clip,
+// the brush or the rule.
 
 #include "platform/DeviceContext.h"
 
@@ -14,7 +15,8 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 110;
 
 // A ring as a projected coast gives it: runs of small steps with repeated corners, long
-// jumps, straight runs along a row or a column, and stretches far off the picture.
+// jumps, straight runs along a row or a column (both ways), and stretches far off the
+// picture.
 std::vector<PixelPoint> RandomRing(std::mt19937& random, int round)
 {
     std::uniform_int_distribution<int> coordinate(-30, kWidth + 30), far(-9000, 9000), step(-4, 4), kind(0, 19),
@@ -31,6 +33,14 @@ std::vector<PixelPoint> RandomRing(std::mt19937& random, int round)
         case 2: p.x += 5 * step(random); break;
         case 3: p.y += 5 * step(random); break;
         case 4: break;  // the corner again
+        case 5:
+        case 6:
+            // Several corners along one row or column, forth and back.
+            for (int k = 0; k < 2 + i % 5; ++k) {
+                (i % 2 ? p.x : p.y) += step(random);
+                points.push_back(p);
+            }
+            break;
         default: p = {p.x + step(random), p.y + step(random)};
         }
         points.push_back(p);
@@ -40,7 +50,7 @@ std::vector<PixelPoint> RandomRing(std::mt19937& random, int round)
     return points;
 }
 
-TEST(ThinOutline, RingsSetThePaintersPixels)
+TEST(PolygonFastPaths, RingsSetThePaintersPixels)
 {
     std::mt19937 random(7);
     const DcRegion clips[] = {DcRegion::Rect(0, 0, kWidth, kHeight), DcRegion::Rect(11, 7, 141, 93),
@@ -49,14 +59,16 @@ TEST(ThinOutline, RingsSetThePaintersPixels)
     for (int round = 0; round < 1500; ++round) {
         const std::vector<PixelPoint> ring = RandomRing(random, round);
         const int clip = round % 4;
-        const DcPen pen = round % 5 == 1 ? DcPen::Solid(0, RGB(255, 0, 0)) : DcPen::Solid(1, RGB(250, 250, 250));
+        const DcPen pen = round % 5 == 1   ? DcPen::Solid(0, RGB(255, 0, 0))
+                          : round % 5 == 2 ? DcPen::Null()
+                                           : DcPen::Solid(1, RGB(250, 250, 250));
         const DcBrush brush = round % 7 == 3 ? DcBrush::Null() : DcBrush::Solid(RGB(40, 140, 255));
         const FillMode mode = round % 2 ? FillMode::Winding : FillMode::Alternate;
         // A band of the picture draws on its rows alone.
         const bool band = round % 6 == 5;
         QImage frames[2];
         for (const bool own : {false, true}) {
-            CDeviceContext::SetOwnThinOutlines(own);
+            CDeviceContext::SetPolygonFastPaths(own);
             CDeviceContext dc(kWidth, kHeight);
             dc.FillSolidRect({0, 0, kWidth, kHeight}, RGB(0, 26, 100));
             if (clip < 3)
@@ -78,7 +90,7 @@ TEST(ThinOutline, RingsSetThePaintersPixels)
         if (frames[0] != frames[1] && ++mismatched <= 5)
             ADD_FAILURE() << "ring " << round << " of " << ring.size() << " corners, clip " << clip;
     }
-    CDeviceContext::SetOwnThinOutlines(true);
+    CDeviceContext::SetPolygonFastPaths(true);
     EXPECT_EQ(mismatched, 0);
 }
 
