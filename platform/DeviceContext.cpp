@@ -1331,7 +1331,13 @@ private:
     };
 
     static int Grid(double v) { return static_cast<int>(v * 64.0); }  // towards zero
-    static int Divide16(int a, int b) { return static_cast<int>((static_cast<long long>(a) * 65536) / b); }
+    // a / b in 16.16, towards zero; in 32 bits where a fits, which divides faster.
+    static int Divide16(int a, int b)
+    {
+        if (std::abs(a) > 0x7fff)
+            return static_cast<int>((static_cast<long long>(a) * 65536) / b);
+        return a * 65536 / b;
+    }
     static int SwapCaps(int caps) { return ((caps & kCapBegin) << 1) | ((caps & kCapEnd) >> 1); }
 
     // Cuts the edge to the widened image; true when nothing of it is left. An end that
@@ -1608,13 +1614,14 @@ const QPolygon& FillCorners(const QPolygon& ring, QPolygon& out)
         const QPoint before = kept[k - 1];
         const QPoint p = in[i];
         const QPoint after = in[i + 1];
-        const bool alongRow = before.y() == p.y() && p.y() == after.y();
+        // Told without a branch, as the runs come at random.
+        const bool alongRow = (before.y() == p.y()) & (p.y() == after.y());
         const int down = p.y() - before.y();
         const int next = after.y() - p.y();
         const bool alongColumn =
-            before.x() == p.x() && p.x() == after.x() && ((down > 0 && next > 0) || (down < 0 && next < 0));
-        if (!alongRow && !alongColumn)
-            kept[k++] = p;
+            (before.x() == p.x()) & (p.x() == after.x()) & (((down > 0) & (next > 0)) | ((down < 0) & (next < 0)));
+        kept[k] = p;
+        k += !(alongRow | alongColumn);
     }
     kept[k++] = in[n - 1];
     if (k <= 5)
@@ -1660,9 +1667,13 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         QPoint* corners = polygon.data();
         int kept = 0;
         corners[kept++] = QPoint(points[0].x, points[0].y);
-        for (int i = 1; i < count; ++i)
-            if (i == count - 1 || points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
-                corners[kept++] = QPoint(points[i].x, points[i].y);
+        for (int i = 1; i < count - 1; ++i) {
+            // Written in any case and kept or not, as the repeats come at random.
+            corners[kept] = QPoint(points[i].x, points[i].y);
+            kept += ((points[i].x ^ points[i - 1].x) | (points[i].y ^ points[i - 1].y)) != 0;
+        }
+        if (count > 1)
+            corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
         polygon.resize(kept);
         // A one-pixel solid outline is set here, over the painter's fill. Four or five
         // corners may make a rectangle, which the painter draws by other rules.
