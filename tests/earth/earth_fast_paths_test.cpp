@@ -45,6 +45,9 @@ protected:
         CDeviceContext::SetPolygonFastPaths(!plain);  // the coasts drawn by the painter whole
         const PixelRect client = g_renderViewState.clientRect.Load();
         CDeviceContext dc(client.Width(), client.Height());
+        // Over a picture of another colour, as a frame is drawn over the one before: the
+        // fast path leaves unfilled only what it covers.
+        dc.FillSolidRect({0, 0, client.Width(), client.Height()}, RGB(255, 0, 255));
         doc->frameLayers.drawEarthDisplay(dc);
         doc->bodies->earthDisplay.SetPlainDrawing(false);
         CDeviceContext::SetPolygonFastPaths(true);
