@@ -1596,6 +1596,8 @@ private:
 };
 
 thread_local bool t_polygonFastPaths = true;
+// The widest and tallest picture whose polygon outlines the context sets itself.
+constexpr long long kOutlineReach = 8192;
 
 // The corners the painter needs to fill a ring as it fills the whole ring: an edge along a
 // row fills nothing, so a corner within a run along a row goes, and so does one between
@@ -1677,8 +1679,9 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         polygon.resize(kept);
         // A one-pixel solid outline is set here, over the painter's fill. Four or five
         // corners may make a rectangle, which the painter draws by other rules.
-        const bool ownOutline =
-            pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && polygon.size() > 5 && t_polygonFastPaths;
+        // The outline's fixed-point steps stay within 32 bits up to kOutlineReach pixels.
+        const bool ownOutline = pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && polygon.size() > 5 &&
+                                t_polygonFastPaths && w <= kOutlineReach && h <= kOutlineReach;
         if (ownOutline || (pen_.style == PenStyle::Null && t_polygonFastPaths)) {
             if (brush_.kind != DcBrush::Kind::Null) {
                 thread_local QPolygon fill;

@@ -94,4 +94,24 @@ TEST(PolygonFastPaths, RingsSetThePaintersPixels)
     EXPECT_EQ(mismatched, 0);
 }
 
+// The widest picture the context outlines itself, with a ring reaching far past both
+// ends, and one wider, which the painter outlines: both the painter's pixels.
+TEST(PolygonFastPaths, WidestPicturesSetThePaintersPixels)
+{
+    for (const int width : {8192, 8193}) {
+        const PixelPoint ring[] = {{-8000, 3}, {4000, -9}, {16300, 2}, {9000, 7}, {8191, 12}, {5, 1}, {-3, 8}};
+        QImage frames[2];
+        for (const bool fast : {false, true}) {
+            CDeviceContext::SetPolygonFastPaths(fast);
+            CDeviceContext dc(width, 12);
+            dc.SelectPen(DcPen::Solid(1, RGB(250, 250, 250)));
+            dc.SelectBrush(DcBrush::Solid(RGB(119, 79, 39)));
+            dc.Polygon(ring, 7);
+            frames[fast] = dc.TakeImage();
+        }
+        EXPECT_TRUE(frames[0] == frames[1]) << width;
+    }
+    CDeviceContext::SetPolygonFastPaths(true);
+}
+
 }  // namespace
