@@ -70,16 +70,28 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
     const PixelRect client = g_renderViewState.clientRect.Load();
     const DcFont documentFont = dc.Font();  // the frame's font, which lays out the panel
     const DcRegion clientRegion = DcRegion::Rect(client);
-    dc.SelectClipRgn(&clientRegion);
+    // Nothing to place until a fit has resolved the scale.
+    const bool ready = mode == 5 ? render->mapScale > 0.0 : render->globeScale > 0.0;
+    // The window colour round the projection area, which is black; pixels that are
+    // covered anyway are not filled first: the projection area under the window colour,
+    // and on the map the map under the black, all of which the land layers cover.
+    const PixelRect& projectionRect = g_renderViewState.projectionRect;
+    DcRegion windowPart = clientRegion;
+    DcRegion blackPart = clientRegion;
+    if (!plainDrawing_) {
+        windowPart.Combine(clientRegion, DcRegion::Rect(projectionRect), RegionOp::Diff);
+        if (ready && mode == 5)
+            blackPart.Combine(clientRegion, DcRegion::Rect(render->screenRect), RegionOp::Diff);
+    }
+    dc.SelectClipRgn(&windowPart);
     const DcPen oldPen = dc.SelectPen(DcPen::Solid(1, kWindowColour));
     const DcBrush oldBrush = dc.SelectBrush(DcBrush::Solid(kWindowColour));
     dc.Rectangle(client);
+    dc.SelectClipRgn(&blackPart);
     dc.SelectPen(DcPen::Solid(1, kBlack));
     dc.SelectBrush(DcBrush::Solid(kBlack));
-    dc.Rectangle(g_renderViewState.projectionRect);
-
-    // Nothing to place until a fit has resolved the scale.
-    const bool ready = mode == 5 ? render->mapScale > 0.0 : render->globeScale > 0.0;
+    dc.Rectangle(projectionRect);
+    dc.SelectClipRgn(&clientRegion);
     if (ready && (mode == 5 || mode == 6)) {
         ComputeTerminator();
         // The shown satellites at the render time, their tracks and circles placed for

@@ -7,9 +7,14 @@
 #include <QPen>
 #include <QPolygon>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -1277,6 +1282,374 @@ void CDeviceContext::RoundRect(int left, int top, int right, int bottom, int cor
     painter_.drawRoundedRect(QRect(int(l), int(t), int(r - l) - 1, int(b - t) - 1), rx, ry);
 }
 
+namespace {
+
+// The one-pixel outline of a closed polygon as the painter's stroker sets it for a solid
+// cosmetic pen without antialiasing, pixel for pixel. Each edge is cut to the image
+// widened by a pixel on every side (in floating point, as the painter cuts it), put on a
+// 1/64 grid and walked along its major axis in 16.16 fixed point; where an edge meets
+// the one before it, a pixel that both would set is set once and a corner that would
+// leave a gap gets one pixel more. Plot(x, y) receives the pixels, not yet cut to the
+// image.
+template <class Plot>
+class OutlineWalk {
+public:
+    OutlineWalk(int width, int height, Plot plot)
+        : xmin_(-1.0),
+          xmax_(width + 1.0),
+          ymin_(-1.0),
+          ymax_(height + 1.0),
+          plot_(plot)
+    {}
+
+    // The ring of points (count >= 3), closed from the last point to the first.
+    void Ring(const QPoint* points, int count)
+    {
+        const QPoint first = points[0];
+        last_ = {INT_MIN, INT_MIN};
+        // The edge that ends the ring decides how the first edge starts; a ring that
+        // repeats its first point at the end ends with the edge before that one.
+        const QPoint before = points[count - 1] == first ? points[count - 2] : points[count - 1];
+        EndOf(before.x(), before.y(), first.x(), first.y());
+        QPoint from = first;
+        for (int i = 1; i < count; ++i) {
+            // An edge that sets no pixel leaves the next one starting where it started.
+            const bool moved = Edge(from.x(), from.y(), points[i].x(), points[i].y(), kNoCaps);
+            if (moved || i == 1 || i == count - 1)
+                from = points[i];
+        }
+        Edge(from.x(), from.y(), first.x(), first.y(), kNoCaps);
+    }
+
+private:
+    enum Direction { kNone = 0, kDown = 1, kUp = 2, kRight = 4, kLeft = 8, kVertical = 3, kHorizontal = 12 };
+    static constexpr int kNoCaps = 0;
+    static constexpr int kCapBegin = 1;
+    static constexpr int kCapEnd = 2;
+    struct Pixel {
+        int x, y;
+        bool operator==(const Pixel&) const = default;
+    };
+
+    static int Grid(double v) { return static_cast<int>(v * 64.0); }  // towards zero
+    // a / b in 16.16, towards zero; in 32 bits where a fits, which divides faster.
+    static int Divide16(int a, int b)
+    {
+        if (std::abs(a) > 0x7fff)
+            return static_cast<int>((static_cast<long long>(a) * 65536) / b);
+        return a * 65536 / b;
+    }
+    static int SwapCaps(int caps) { return ((caps & kCapBegin) << 1) | ((caps & kCapEnd) >> 1); }
+
+    // Cuts the edge to the widened image; true when nothing of it is left. An end that
+    // moves forgets the last pixel set.
+    bool Cut(double& x1, double& y1, double& x2, double& y2)
+    {
+        if (x1 < xmin_) {
+            if (x2 <= xmin_)
+                return Gone();
+            y1 += (y2 - y1) / (x2 - x1) * (xmin_ - x1);
+            x1 = xmin_;
+        } else if (x1 > xmax_) {
+            if (x2 >= xmax_)
+                return Gone();
+            y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
+            x1 = xmax_;
+        }
+        if (x2 < xmin_) {
+            last_.x = INT_MIN;
+            y2 += (y2 - y1) / (x2 - x1) * (xmin_ - x2);
+            x2 = xmin_;
+        } else if (x2 > xmax_) {
+            last_.x = INT_MIN;
+            y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
+            x2 = xmax_;
+        }
+        if (y1 < ymin_) {
+            if (y2 <= ymin_)
+                return Gone();
+            x1 += (x2 - x1) / (y2 - y1) * (ymin_ - y1);
+            y1 = ymin_;
+        } else if (y1 > ymax_) {
+            if (y2 >= ymax_)
+                return Gone();
+            x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
+            y1 = ymax_;
+        }
+        if (y2 < ymin_) {
+            last_.x = INT_MIN;
+            x2 += (x2 - x1) / (y2 - y1) * (ymin_ - y2);
+            y2 = ymin_;
+        } else if (y2 > ymax_) {
+            last_.x = INT_MIN;
+            x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
+            y2 = ymax_;
+        }
+        return false;
+    }
+
+    bool Gone()
+    {
+        last_.x = INT_MIN;
+        return true;
+    }
+
+    // The direction and last pixel of an edge, without setting any.
+    void EndOf(double rx1, double ry1, double rx2, double ry2)
+    {
+        last_ = {INT_MIN, INT_MIN};
+        if (Cut(rx1, ry1, rx2, ry2))
+            return;
+        int x1 = Grid(rx1), y1 = Grid(ry1), x2 = Grid(rx2), y2 = Grid(ry2);
+        const int dx = std::abs(x2 - x1);
+        const int dy = std::abs(y2 - y1);
+        if (dx < dy) {
+            const bool swapped = y1 > y2;
+            if (swapped) {
+                std::swap(y1, y2);
+                std::swap(x1, x2);
+            }
+            const int step = Divide16(x2 - x1, y2 - y1);
+            int x = x1 * 1024;
+            const int y = (y1 + 32) >> 6;
+            const int ys = (y2 + 32) >> 6;
+            const int round = step > 0 ? 32 : 0;
+            if (y != ys) {
+                x += ((y * 64) + round - y1) * step >> 6;
+                last_ = swapped ? Pixel{x >> 16, y} : Pixel{(x + (ys - y - 1) * step) >> 16, ys - 1};
+                lastDirection_ = swapped ? kUp : kDown;
+                lastAxisAligned_ = std::abs(step) < (1 << 14);
+            }
+        } else {
+            if (!dx)
+                return;
+            const bool swapped = x1 > x2;
+            if (swapped) {
+                std::swap(x1, x2);
+                std::swap(y1, y2);
+            }
+            const int step = Divide16(y2 - y1, x2 - x1);
+            int y = y1 * 1024;
+            const int x = (x1 + 32) >> 6;
+            const int xs = (x2 + 32) >> 6;
+            const int round = step > 0 ? 32 : 0;
+            if (x != xs) {
+                y += ((x * 64) + round - x1) * step >> 6;
+                last_ = swapped ? Pixel{x, y >> 16} : Pixel{xs - 1, (y + (xs - x - 1) * step) >> 16};
+                lastDirection_ = swapped ? kLeft : kRight;
+                lastAxisAligned_ = std::abs(step) < (1 << 14);
+            }
+        }
+    }
+
+    // Whether a pixel lies between the last edge's last pixel and this edge's first.
+    bool Gap(Direction direction, bool axisAligned, const Pixel& first) const
+    {
+        return lastDirection_ != direction &&
+               ((axisAligned && lastAxisAligned_ && last_.x != first.x && last_.y != first.y) ||
+                std::abs(last_.x - first.x) > 1 || std::abs(last_.y - first.y) > 1);
+    }
+    bool Skewed(Direction direction, const Pixel& first) const
+    {
+        return lastDirection_ == direction && std::abs(last_.x - first.x) <= 1 && std::abs(last_.y - first.y) > 1;
+    }
+
+    // Sets the edge's pixels; false when it is shorter than a pixel and set none.
+    bool Edge(double rx1, double ry1, double rx2, double ry2, int caps)
+    {
+        bool drew = std::abs(rx2 - rx1) + std::abs(ry2 - ry1) >= 1.0;
+        if (Cut(rx1, ry1, rx2, ry2))
+            return true;
+        int x1 = Grid(rx1), y1 = Grid(ry1), x2 = Grid(rx2), y2 = Grid(ry2);
+        const int dx = std::abs(x2 - x1);
+        const int dy = std::abs(y2 - y1);
+        Pixel last = last_;
+        if (dx < dy) {
+            Direction direction = kDown;
+            const bool swapped = y1 > y2;
+            if (swapped) {
+                std::swap(y1, y2);
+                std::swap(x1, x2);
+                caps = SwapCaps(caps);
+                direction = kUp;
+            }
+            const int step = Divide16(x2 - x1, y2 - y1);
+            int x = x1 * 1024;
+            if ((lastDirection_ ^ kVertical) == direction)
+                caps |= swapped ? kCapEnd : kCapBegin;
+            if (caps & kCapBegin) {
+                y1 -= 32;
+                x -= step >> 1;
+            }
+            if (caps & kCapEnd)
+                y2 += 32;
+            int y = (y1 + 32) >> 6;
+            int ys = (y2 + 32) >> 6;
+            const int round = step > 0 ? 32 : 0;
+            if ((caps & kCapBegin) && last_.y == y + 1)
+                ++y;
+            if (y != ys) {
+                x += ((y * 64) + round - y1) * step >> 6;
+                Pixel first{x >> 16, y};
+                last = {(x + (ys - y - 1) * step) >> 16, ys - 1};
+                if (swapped)
+                    std::swap(first, last);
+                const bool axisAligned = std::abs(step) < (1 << 14);
+                if (last_.x > INT_MIN) {
+                    if (first == last_) {
+                        if (swapped) {
+                            --ys;
+                        } else {
+                            ++y;
+                            x += step;
+                        }
+                    } else if (Gap(direction, axisAligned, first)) {
+                        if (swapped) {
+                            ++ys;
+                        } else {
+                            --y;
+                            x -= step;
+                        }
+                    } else if (Skewed(direction, first)) {
+                        x += step >> 1;
+                        last.x = swapped ? x >> 16 : (x + (ys - y - 1) * step) >> 16;
+                    }
+                }
+                lastDirection_ = direction;
+                lastAxisAligned_ = axisAligned;
+                do {
+                    plot_(x >> 16, y);
+                    x += step;
+                } while (++y < ys);
+                drew = true;
+            }
+        } else {
+            if (!dx)
+                return true;
+            Direction direction = kRight;
+            const bool swapped = x1 > x2;
+            if (swapped) {
+                std::swap(x1, x2);
+                std::swap(y1, y2);
+                caps = SwapCaps(caps);
+                direction = kLeft;
+            }
+            const int step = Divide16(y2 - y1, x2 - x1);
+            int y = y1 * 1024;
+            if ((lastDirection_ ^ kHorizontal) == direction)
+                caps |= swapped ? kCapEnd : kCapBegin;
+            if (caps & kCapBegin) {
+                x1 -= 32;
+                y -= step >> 1;
+            }
+            if (caps & kCapEnd)
+                x2 += 32;
+            int x = (x1 + 32) >> 6;
+            int xs = (x2 + 32) >> 6;
+            const int round = step > 0 ? 32 : 0;
+            if ((caps & kCapBegin) && last_.x == x + 1)
+                ++x;
+            if (x != xs) {
+                y += ((x * 64) + round - x1) * step >> 6;
+                Pixel first{x, y >> 16};
+                last = {xs - 1, (y + (xs - x - 1) * step) >> 16};
+                if (swapped)
+                    std::swap(first, last);
+                const bool axisAligned = std::abs(step) < (1 << 14);
+                if (last_.x > INT_MIN) {
+                    if (first == last_) {
+                        if (swapped) {
+                            --xs;
+                        } else {
+                            ++x;
+                            y += step;
+                        }
+                    } else if (Gap(direction, axisAligned, first)) {
+                        if (swapped) {
+                            ++xs;
+                        } else {
+                            --x;
+                            y -= step;
+                        }
+                    } else if (Skewed(direction, first)) {
+                        y += step >> 1;
+                        last.y = swapped ? y >> 16 : (y + (xs - x - 1) * step) >> 16;
+                    }
+                }
+                lastDirection_ = direction;
+                lastAxisAligned_ = axisAligned;
+                do {
+                    plot_(x, y >> 16);
+                    y += step;
+                } while (++x < xs);
+                drew = true;
+            }
+        }
+        last_ = last;
+        return drew;
+    }
+
+    const double xmin_, xmax_, ymin_, ymax_;
+    Plot plot_;
+    Pixel last_{INT_MIN, INT_MIN};
+    int lastDirection_ = kNone;
+    bool lastAxisAligned_ = false;
+};
+
+thread_local bool t_polygonFastPaths = true;
+// The widest and tallest picture whose polygon outlines the context sets itself.
+constexpr long long kOutlineReach = 8192;
+
+// The corners the painter needs to fill a ring as it fills the whole ring: an edge along a
+// row fills nothing, so a corner within a run along a row goes, and so does one between
+// two edges running the same way along a column, which fill what one edge from end to end
+// fills. None go when five corners or fewer would be left, which the painter may take
+// for a rectangle. Projected coasts have many such runs.
+const QPolygon& FillCorners(const QPolygon& ring, QPolygon& out)
+{
+    const int n = static_cast<int>(ring.size());
+    out.resize(n);
+    const QPoint* in = ring.constData();
+    QPoint* kept = out.data();
+    int k = 0;
+    kept[k++] = in[0];
+    for (int i = 1; i + 1 < n; ++i) {
+        const QPoint before = kept[k - 1];
+        const QPoint p = in[i];
+        const QPoint after = in[i + 1];
+        // Told without a branch, as the runs come at random.
+        const bool alongRow = (before.y() == p.y()) & (p.y() == after.y());
+        const int down = p.y() - before.y();
+        const int next = after.y() - p.y();
+        const bool alongColumn =
+            (before.x() == p.x()) & (p.x() == after.x()) & (((down > 0) & (next > 0)) | ((down < 0) & (next < 0)));
+        kept[k] = p;
+        k += !(alongRow | alongColumn);
+    }
+    kept[k++] = in[n - 1];
+    if (k <= 5)
+        return ring;
+    out.resize(k);
+    return out;
+}
+
+}  // namespace
+
+void CDeviceContext::SetPolygonFastPaths(bool on) { t_polygonFastPaths = on; }
+
+void CDeviceContext::ThinOutline(const QPolygon& polygon)
+{
+    const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
+    const int w = width_;
+    const int h = height_;
+    auto plot = [this, colour, w, h](int x, int y) {
+        if (x >= 0 && y >= 0 && x < w && y < h && PixelAllowed(x, y))
+            reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = colour;
+    };
+    OutlineWalk<decltype(plot)> walk(w, h, plot);
+    walk.Ring(polygon.constData(), static_cast<int>(polygon.size()));
+}
+
 void CDeviceContext::Polygon(const PixelPoint* points, int count)
 {
     if (!Ready() || !points || count < 2)
@@ -1292,12 +1665,37 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         // painter neither fills nor strokes, but steps through all the same: an outline
         // projected to the screen repeats many of its corners. The last corner stays
         // as it is, as the painter's outline begins by the edge from it to the first.
-        QPolygon polygon;
-        polygon.reserve(count);
-        polygon.append(QPoint(points[0].x, points[0].y));
-        for (int i = 1; i < count; ++i)
-            if (i == count - 1 || points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
-                polygon.append(QPoint(points[i].x, points[i].y));
+        thread_local QPolygon polygon;  // kept: a frame draws thousands of polygons
+        polygon.resize(count);
+        QPoint* corners = polygon.data();
+        int kept = 0;
+        corners[kept++] = QPoint(points[0].x, points[0].y);
+        for (int i = 1; i < count - 1; ++i) {
+            // Written in any case and kept or not, as the repeats come at random.
+            corners[kept] = QPoint(points[i].x, points[i].y);
+            kept += ((points[i].x ^ points[i - 1].x) | (points[i].y ^ points[i - 1].y)) != 0;
+        }
+        if (count > 1)
+            corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
+        polygon.resize(kept);
+        // A one-pixel solid outline is set here, over the painter's fill. Four or five
+        // corners may make a rectangle, which the painter draws by other rules.
+        // The outline's fixed-point steps stay within 32 bits up to kOutlineReach pixels.
+        const bool ownOutline = pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && polygon.size() > 5 &&
+                                t_polygonFastPaths && w <= kOutlineReach && h <= kOutlineReach;
+        if (ownOutline || (pen_.style == PenStyle::Null && t_polygonFastPaths)) {
+            if (brush_.kind != DcBrush::Kind::Null) {
+                thread_local QPolygon fill;
+                ApplyBrush();
+                painter_.setPen(Qt::NoPen);
+                penApplied_ = false;
+                textPenApplied_ = false;
+                painter_.drawPolygon(FillCorners(polygon, fill), ToFillRule(fillMode_));
+            }
+            if (ownOutline)
+                ThinOutline(polygon);
+            return;
+        }
         DrawPolygon(polygon);
         return;
     }
@@ -2290,6 +2688,29 @@ int CDeviceContext::PlainTextOut(int x, int y, const std::string& utf8)
     return advance;
 }
 
+namespace {
+
+// The first of from..limit-1 whose pixel is not c (limit when there is none), four pixels
+// at a time.
+int RunEnd(const QRgb* row, int from, int limit, QRgb c)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(c));
+    for (; x + 4 <= limit; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, colour));
+        if (same != 0xFFFF)
+            return x + std::countr_zero(static_cast<unsigned>(~same)) / 4;
+    }
+#endif
+    while (x < limit && row[x] == c)
+        ++x;
+    return x;
+}
+
+}  // namespace
+
 bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion& region,
                                     const std::vector<std::pair<COLORREF, COLORREF>>& table)
 {
@@ -2318,9 +2739,7 @@ bool CDeviceContext::CopyRecoloured(const CDeviceContext& source, const DcRegion
                     lastFrom = hit->first;
                     lastTo = hit->second;
                 }
-                int end = x + 1;
-                while (end <= r.right() && in[end] == c)
-                    ++end;
+                const int end = RunEnd(in, x + 1, r.right() + 1, c);
                 std::fill(out + x, out + end, lastTo);
                 x = end;
             }

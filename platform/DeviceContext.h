@@ -428,6 +428,11 @@ public:
     // text is shaped afresh, the plain path), and how many it keeps.
     static void KeepShapedTexts(bool keep);
     static std::size_t KeptShapedTexts();
+    // Polygons go to the painter with fewer corners where that fills the same pixels, and
+    // their one-pixel solid outlines are set by the context itself, with the painter's
+    // pixels. For tests: whether this thread's contexts do so (when not, the painter
+    // draws the whole polygon, the plain path).
+    static void SetPolygonFastPaths(bool on);
 
     // Every TextOut from now on is also appended to records (nullptr stops it).
     void RecordTexts(std::vector<DcTextRecord>* records) { textRecords_ = records; }
@@ -478,6 +483,8 @@ private:
     void CopyBlock(const QImage& picture, const QRect& from, int x, int y);
     void Segment(long long x0, long long y0, long long x1, long long y1);
     void DrawPolygon(const QPolygon& polygon);
+    // The one-pixel outline of a closed polygon, as the painter's stroker sets it.
+    void ThinOutline(const QPolygon& polygon);
 
     QImage image_;
     int width_ = 0;  // of image_, asked for on every pixel run

@@ -1,5 +1,6 @@
 // The Earth views' fast paths (clip regions cut to the window, the globe projected by one
-// rotation, the layers kept and the night layer recoloured from the day layer) draw the
+// rotation, the layers kept and the night layer recoloured from the day layer, the coasts
+// filled with fewer corners and outlined by the device context) draw the
 // very frames of the plain paths, byte for byte: zoomed in with the terminator across the
 // window and while the view turns, on the map and on the globe.
 
@@ -41,10 +42,15 @@ protected:
     QImage Draw(bool plain)
     {
         doc->bodies->earthDisplay.SetPlainDrawing(plain);
+        CDeviceContext::SetPolygonFastPaths(!plain);  // the coasts drawn by the painter whole
         const PixelRect client = g_renderViewState.clientRect.Load();
         CDeviceContext dc(client.Width(), client.Height());
+        // Over a picture of another colour, as a frame is drawn over the one before: the
+        // fast path leaves unfilled only what it covers.
+        dc.FillSolidRect({0, 0, client.Width(), client.Height()}, RGB(255, 0, 255));
         doc->frameLayers.drawEarthDisplay(dc);
         doc->bodies->earthDisplay.SetPlainDrawing(false);
+        CDeviceContext::SetPolygonFastPaths(true);
         return dc.TakeImage();
     }
 
