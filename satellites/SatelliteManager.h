@@ -14,6 +14,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/WorkerPool.h"
 #include "satellites/SatelliteCatalogLists.h"
+#include "satellites/GlobeVectors.h"
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
 #include "satellites/SatelliteTrack.h"
@@ -174,6 +175,11 @@ public:
         pool_ = pool;
         useOwnPool_ = false;
     }
+    // The globe's points and the shadow are worked out from each direction's unit vector
+    // by one rotation a frame (GlobeVectors.h), and only the points too close to a
+    // rounding edge the plain way; plain: every point the plain way, for the tests that
+    // compare the two (set before an update, on the thread that runs it).
+    void SetPlainProjection(bool plain) { plainProjection_ = plain; }
     // The steps of one satellite, for the frame time of the last UpdateShownSatellites.
     bool PrepareTrackSlot(int satellite);
     bool UpdateSatellitePosition(int satellite);
@@ -339,6 +345,13 @@ private:
         PlanetViewParams view;
         LatitudeTerms centreLatitude;  // of the globe's centre
         LatitudeTerms subSolarLatitude;
+        // The projections by rotation (none in the plain way): the globe's centre in the
+        // Earth's frame and in the inertial frame of the time, and the direction of the
+        // sub-solar point in the inertial frame.
+        bool byVectors = false;
+        GlobeVectorProjection earthGlobe;
+        GlobeVectorProjection inertialGlobe;
+        GlobeVector sunDirection;
     };
     // The display settings the position update reads, copied for each shown satellite in
     // the frame's one satDispLock section.
@@ -369,12 +382,10 @@ private:
     // and shadow (false when implausible, the window narrowed). Project: marker points and
     // visibility circle. Both touch only the satellite's own record and propagator. The
     // ring steps need satOrbitLock held by the caller and touch only the satellite's ring.
-    // latitude, when given, receives the new latitude's sine and cosine.
-    bool PlaceSatellite(int satellite, const SatelliteFrame& frame, LatitudeTerms* latitude = nullptr);
+    bool PlaceSatellite(int satellite, const SatelliteFrame& frame);
     void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
-    // The same with the terms of the record's latitude given.
-    void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame,
-                          const LatitudeTerms& latitude);
+    // The satellite and the point below it on the globe, the plain way.
+    void ProjectSatelliteOnGlobe(CSatelliteRecord& r, const SatelliteFrame& frame);
     void ComputeFootprint(CSatelliteRecord& r, int margin, const SatelliteFrame& frame);
     void PrepareTrackSlotLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
     void ExtendTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
@@ -402,6 +413,7 @@ private:
         ResonanceCursor cursor;
     };
     std::vector<std::unique_ptr<KeptPropagator>> propagators_;
+    bool plainProjection_ = false;
     KeptPropagator& KeptPropagatorOf(int satellite);
     const Sgp4State& PropagatorOf(int satellite);
     // The layer's satellites of this frame with their settings, and the laid-out names.

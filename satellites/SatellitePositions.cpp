@@ -11,6 +11,7 @@
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "platform/WorkerPool.h"
+#include "satellites/GlobeVectors.h"
 #include "satellites/Sgp4.h"
 #include "state/PlanetViewParams.h"
 #include "state/State.h"
@@ -81,6 +82,34 @@ bool InShadow(double separation, double distance)
     if (!(separation > kHalfPi))
         return false;
     return distance >= 1.0 && separation > kHalfPi + std::acos(1.0 / distance);
+}
+
+// InShadow from the cosine of the separation (a dot product of unit vectors): the same
+// answer wherever it lies clear of the limits by far more than the rounding of either
+// way; false, settling nothing, where it does not.
+bool InShadowByCosine(double cosSeparation, double distance, bool* inShadow)
+{
+    constexpr double kMargin = 1.0e-12;
+    if (cosSeparation > kMargin) {
+        *inShadow = false;  // within 90 deg of the sub-solar point
+        return true;
+    }
+    if (!(cosSeparation < -kMargin))
+        return false;
+    if (!(distance >= 1.0)) {
+        *inShadow = false;
+        return true;
+    }
+    // cos(90 deg + acos(1 / d)) = -sqrt(1 - 1 / d^2); close to the surface and far out the
+    // two ways part further.
+    const double x = 1.0 - 1.0 / (distance * distance);
+    if (!(x > 1.0e-6 && x < 1.0 - 1.0e-6))
+        return false;
+    const double gap = cosSeparation + std::sqrt(x);
+    if (!(std::fabs(gap) > kMargin))
+        return false;
+    *inShadow = gap < 0.0;
+    return true;
 }
 
 // A TEME position (km) as its sub-satellite point on a spherical Earth turned by the
@@ -160,6 +189,17 @@ CSatelliteManager::SatelliteFrame CSatelliteManager::CurrentFrame(bool globe) co
         frame.view = *viewParams_;
         frame.centreLatitude = LatitudeTerms::Of(frame.view.earthFixedCentreLatitude);
         frame.subSolarLatitude = LatitudeTerms::Of(frame.view.subSolarLatitude);
+        frame.byVectors = !plainProjection_;
+        if (frame.byVectors) {
+            const PlanetViewParams& view = frame.view;
+            frame.earthGlobe =
+                GlobeVectorProjection(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, view.globeCentreX,
+                                      view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale);
+            frame.inertialGlobe = GlobeVectorProjection(
+                view.earthFixedCentreLatitude, view.earthFixedCentreLongitude + frame.siderealAngle, view.globeCentreX,
+                view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale);
+            frame.sunDirection = GlobeVector::Of(view.subSolarLatitude, view.subSolarLongitude + frame.siderealAngle);
+        }
     }
     return frame;
 }
@@ -304,10 +344,9 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
                     s.outcome = 0;
                     continue;
                 }
-                LatitudeTerms latitude;
-                if (PlaceSatellite(s.index, frame, &latitude)) {
+                if (PlaceSatellite(s.index, frame)) {
                     s.outcome = 1;
-                    ProjectSatellite(s.index, s.settings, frame, latitude);
+                    ProjectSatellite(s.index, s.settings, frame);
                 } else {
                     s.outcome = 2;
                 }
@@ -432,7 +471,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     return true;
 }
 
-bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame, LatitudeTerms* latitude)
+bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame)
 {
     CSatelliteRecord& r = records_[satellite];
     const double jd = frame.julianDay;
@@ -480,12 +519,14 @@ bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& fram
     r.latitude = lonLat.second;
     r.rightAscension = raDec.first;
     r.declination = raDec.second;
-    const LatitudeTerms terms = LatitudeTerms::Of(r.latitude);
-    if (latitude)
-        *latitude = terms;
-    r.inShadow = frame.hasView &&
-                 InShadow(AngularSeparation(terms, r.longitude, frame.subSolarLatitude, frame.view.subSolarLongitude),
-                          r.distance);
+    if (!frame.hasView) {
+        r.inShadow = false;
+    } else if (!frame.byVectors ||
+               !InShadowByCosine(GlobeVector::Direction(r.position).Dot(frame.sunDirection), r.distance, &r.inShadow)) {
+        r.inShadow = InShadow(AngularSeparation(LatitudeTerms::Of(r.latitude), r.longitude, frame.subSolarLatitude,
+                                                frame.view.subSolarLongitude),
+                              r.distance);
+    }
     return true;
 }
 
@@ -528,15 +569,14 @@ void CSatelliteManager::ExtendTrackLocked(int satellite, const ShownSettings& se
         std::copy(position, position + 3, p.position);
         std::copy(velocity, velocity + 3, p.velocity);
         AnglePair pointLonLat, pointRaDec;
-        GroundPointOf(p.position, GreenwichMeanSiderealTime(t), frame.earthRadiusKm, pointLonLat, pointRaDec,
-                      p.distance);
+        const double theta = GreenwichMeanSiderealTime(t);
+        GroundPointOf(p.position, theta, frame.earthRadiusKm, pointLonLat, pointRaDec, p.distance);
         p.longitude = pointLonLat.first;
         p.latitude = pointLonLat.second;
         p.rightAscension = pointRaDec.first;
         p.declination = pointRaDec.second;
-        const LatitudeTerms declination = LatitudeTerms::Of(p.declination);
-        p.sinDeclination = declination.sine;
-        p.cosDeclination = declination.cosine;
+        p.direction = GlobeVector::Direction(p.position);
+        p.groundDirection = p.direction.TurnedBack(std::sin(theta), std::cos(theta));
         AnglePair sun{frame.hasView ? frame.view.subSolarLongitude : 0.0,
                       frame.hasView ? frame.view.subSolarLatitude : 0.0};
         if (earthPlanet_)
@@ -636,7 +676,12 @@ void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const 
         const AnglePair p = GreatCircleDestination(r.latitude, r.longitude, c, j * kDegree);
         f.longitude[j] = p.first;
         f.latitude[j] = p.second;
-        if (frame.globe) {
+        GlobeProjection onGlobe;
+        if (frame.globe && frame.byVectors &&
+            frame.earthGlobe.Project(GlobeVector::Of(p.second, p.first), 1.0, &onGlobe, false)) {
+            f.screen[j] = onGlobe.point;
+            f.depth[j] = onGlobe.depth;
+        } else if (frame.globe) {
             ProjectOnGlobe(view, p.second, p.first, 1.0, f.screen[j], f.depth[j]);
         } else {
             f.screen[j] = ProjectToFlatMap(p.second, p.first, mapCentre, view.screenRect);
@@ -646,39 +691,50 @@ void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const 
 
 void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
 {
-    if (frame.hasView)
-        ProjectSatellite(satellite, settings, frame, LatitudeTerms::Of(records_[satellite].latitude));
-}
-
-void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame,
-                                         const LatitudeTerms& latitude)
-{
     CSatelliteRecord& r = records_[satellite];
     if (!frame.hasView)
         return;
     const PlanetViewParams& view = frame.view;
-    if (frame.globe) {
-        // One angle and bearing from the globe's centre, and their sines and cosines,
-        // serve the satellite and the point below it.
-        double angle = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, latitude, r.longitude, &angle,
-                                    &bearing);
-        const GlobeDirection direction = GlobeDirection::Of(angle, bearing);
-        const GlobeProjection satellitePoint =
-            ProjectToGlobeCore(true, r.distance, direction, view.globeCentreX, view.globeCentreY,
-                               kProjectionEarthRadiusKm, view.globeScale);
-        r.globePoint = satellitePoint.point;
-        r.globeDepth = satellitePoint.depth;
-        r.behindGlobe = satellitePoint.obstructed;
-        r.markerPoint = ProjectToGlobeCore(true, 1.0, direction, view.globeCentreX, view.globeCentreY,
-                                           kProjectionEarthRadiusKm, view.globeScale)
-                            .point;
+    GlobeProjection satellitePoint, groundPoint;
+    if (frame.globe && frame.byVectors) {
+        // The satellite's direction as it stands in space, turned with the frame's globe.
+        const GlobeVector direction = GlobeVector::Direction(r.position);
+        if (frame.inertialGlobe.Project(direction, r.distance, &satellitePoint) &&
+            frame.inertialGlobe.Project(direction, 1.0, &groundPoint, false)) {
+            r.globePoint = satellitePoint.point;
+            r.globeDepth = satellitePoint.depth;
+            r.behindGlobe = satellitePoint.obstructed;
+            r.markerPoint = groundPoint.point;
+        } else {
+            ProjectSatelliteOnGlobe(r, frame);
+        }
+    } else if (frame.globe) {
+        ProjectSatelliteOnGlobe(r, frame);
     } else {
         const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
         r.markerPoint = ProjectToFlatMap(r.latitude, r.longitude, mapCentre, view.screenRect);
     }
     if (settings.circle)
         ComputeFootprint(r, settings.margin, frame);
+}
+
+void CSatelliteManager::ProjectSatelliteOnGlobe(CSatelliteRecord& r, const SatelliteFrame& frame)
+{
+    const PlanetViewParams& view = frame.view;
+    // One angle and bearing from the globe's centre, and their sines and cosines, serve
+    // the satellite and the point below it.
+    double angle = 0.0, bearing = 0.0;
+    AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, LatitudeTerms::Of(r.latitude),
+                                r.longitude, &angle, &bearing);
+    const GlobeDirection direction = GlobeDirection::Of(angle, bearing);
+    const GlobeProjection satellitePoint = ProjectToGlobeCore(
+        true, r.distance, direction, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale);
+    r.globePoint = satellitePoint.point;
+    r.globeDepth = satellitePoint.depth;
+    r.behindGlobe = satellitePoint.obstructed;
+    r.markerPoint = ProjectToGlobeCore(true, 1.0, direction, view.globeCentreX, view.globeCentreY,
+                                       kProjectionEarthRadiusKm, view.globeScale)
+                        .point;
 }
 
 void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
@@ -707,18 +763,29 @@ void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& s
     }
     const double theta = frame.siderealAngle;
     const LatitudeTerms& centre = frame.centreLatitude;
+    const bool byVectors = frame.byVectors;
     for (int i = 0; i < slot->count; ++i) {
         CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+        GlobeProjection projected;
         if (p.groundView != frame.groundView) {
-            ProjectOnGlobe(view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            if (byVectors && frame.earthGlobe.Project(p.groundDirection, 1.0, &projected, false)) {
+                p.groundPoint = projected.point;
+                p.groundDepth = projected.depth;
+            } else {
+                ProjectOnGlobe(view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            }
             p.groundView = frame.groundView;
         }
         // The orbit as it stands in space now: each point's direction turned with the
         // Earth by the sidereal angle of this frame, not of its own time.
+        if (byVectors && frame.inertialGlobe.Project(p.direction, p.distance, &projected, false)) {
+            p.orbitPoint = projected.point;
+            p.orbitDepth = projected.depth;
+            continue;
+        }
         double d = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(centre, view.earthFixedCentreLongitude,
-                                    {p.declination, p.sinDeclination, p.cosDeclination}, p.rightAscension - theta, &d,
-                                    &bearing);
+        AngularSeparationAndBearing(centre, view.earthFixedCentreLongitude, LatitudeTerms::Of(p.declination),
+                                    p.rightAscension - theta, &d, &bearing);
         ProjectToGlobe(true, p.distance, d, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
                        view.globeScale, &p.orbitPoint, &p.orbitDepth);
     }
