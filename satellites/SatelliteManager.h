@@ -13,8 +13,8 @@
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "platform/WorkerPool.h"
-#include "satellites/SatelliteCatalogLists.h"
 #include "satellites/GlobeVectors.h"
+#include "satellites/SatelliteCatalogLists.h"
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
 #include "satellites/SatelliteTrack.h"
@@ -369,12 +369,16 @@ private:
         // Left by the position step: 0 outside its window, 1 placed, 2 implausible.
         unsigned char outcome = 0;
     };
-    std::vector<ShownSatellite> shownThisFrame_;
-    std::vector<int> trackedThisFrame_;  // entries of shownThisFrame_ that hold a ring
-    // The scan of the records in parts: each part's shown satellites, and its hidden ones
-    // that hold a track slot.
-    std::vector<std::vector<ShownSatellite>> shownParts_;
+    // The scan of the records in parts: each part's shown satellites that have a track
+    // or hold a slot, its other shown satellites, and its hidden ones that hold a slot.
+    std::vector<std::vector<ShownSatellite>> slottedParts_;
+    std::vector<std::vector<ShownSatellite>> restParts_;
     std::vector<std::vector<int>> heldParts_;
+    std::vector<std::size_t> restEnds_;             // the count of restParts_ entries up to each part's end
+    std::vector<ShownSatellite> slottedThisFrame_;  // slottedParts_ in index order
+    std::vector<int> trackedThisFrame_;             // entries of slottedThisFrame_ that hold a ring
+    // Places one shown satellite and projects it, or finds it outside its window.
+    void PlaceShown(ShownSatellite& s, const SatelliteFrame& frame);
     SatelliteFrame CurrentFrame(bool globe) const;
     ShownSettings ShownSettingsOf(const CSatelliteRecord& r) const;  // satDispLock held
     ShownSettings LockedSettingsOf(int satellite);                   // takes satDispLock

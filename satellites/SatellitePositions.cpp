@@ -270,8 +270,10 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     const auto partBegin = [this, parts](std::size_t part) {
         return static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
     };
-    if (shownParts_.size() < parts)
-        shownParts_.resize(parts);
+    if (restParts_.size() < parts)
+        restParts_.resize(parts);
+    if (slottedParts_.size() < parts)
+        slottedParts_.resize(parts);
     if (heldParts_.size() < parts)
         heldParts_.resize(parts);
     // Sized here, so that the workers only ever touch their own satellites' entries.
@@ -280,45 +282,34 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
 
     // Which satellites are shown, with the settings the update reads, in one section so
     // that a dialog that shows, hides or changes many at once is seen before or after,
-    // never half done.
+    // never half done. The same pass finds the hidden satellites that still hold a track
+    // slot (a hide command frees the slots, but a frame that read the satellite as shown
+    // just before may have lent it one since), and sets apart the shown ones the slots
+    // concern: those with a track and those holding a slot. Only this thread lends slots,
+    // so no other shown satellite holds one by the time they are lent below.
     {
-        std::scoped_lock lock(satDispLock);
+        std::scoped_lock display(satDispLock);
+        std::scoped_lock orbit(satOrbitLock);
         run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
             for (std::size_t part = first; part < last; ++part) {
-                std::vector<ShownSatellite>& shown = shownParts_[part];
-                shown.clear();
+                std::vector<ShownSatellite>& rest = restParts_[part];
+                std::vector<ShownSatellite>& slotted = slottedParts_[part];
+                std::vector<int>& held = heldParts_[part];
+                rest.clear();
+                slotted.clear();
+                held.clear();
                 for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
                     CSatelliteRecord& r = records_[i];
                     if (r.shown) {
-                        shown.push_back({i, ShownSettingsOf(r), 0});
+                        const ShownSatellite shown{i, ShownSettingsOf(r), 0};
+                        (shown.settings.AnyTrack() || r.trackSlot >= 0 ? slotted : rest).push_back(shown);
                     } else {
                         if (r.positionValid)
                             r.positionValid = false;
                         propagators_[static_cast<std::size_t>(i)].reset();
+                        if (r.trackSlot >= 0)
+                            held.push_back(i);
                     }
-                }
-            }
-        });
-    }
-    shownThisFrame_.clear();
-    for (std::size_t part = 0; part < parts; ++part)
-        shownThisFrame_.insert(shownThisFrame_.end(), shownParts_[part].begin(), shownParts_[part].end());
-
-    // A hidden satellite holds no track slot. A hide command frees the slots, but a
-    // frame that read the satellite as shown just before may have lent it one since.
-    {
-        std::scoped_lock lock(satOrbitLock);
-        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
-            for (std::size_t part = first; part < last; ++part) {
-                const std::vector<ShownSatellite>& shown = shownParts_[part];
-                std::vector<int>& held = heldParts_[part];
-                held.clear();
-                std::size_t next = 0;
-                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
-                    if (next < shown.size() && shown[next].index == i)
-                        ++next;
-                    else if (records_[i].trackSlot >= 0)
-                        held.push_back(i);
                 }
             }
         });
@@ -326,41 +317,31 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
             for (int i : heldParts_[part])
                 ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
     }
+    slottedThisFrame_.clear();
+    restEnds_.resize(parts);
+    std::size_t restCount = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        slottedThisFrame_.insert(slottedThisFrame_.end(), slottedParts_[part].begin(), slottedParts_[part].end());
+        restCount += restParts_[part].size();
+        restEnds_[part] = restCount;
+    }
 
     const SatelliteFrame frame = CurrentFrame(globe);
 
-    // Every satellite on its own: position, plausibility, marker and visibility circle.
-    // Small chunks, about 32 a thread: the threads finish within a fraction of a
-    // millisecond of each other, while taking a chunk costs next to nothing.
-    const std::size_t shown = shownThisFrame_.size();
-    run(shown, std::max<std::size_t>(16, shown / (threads * 32) + 1),
-        [this, frame](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k) {
-                ShownSatellite& s = shownThisFrame_[k];
-                CSatelliteRecord& r = records_[s.index];
-                if (!(r.launchTime < frame.julianDay) ||
-                    !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
-                    r.positionValid = false;
-                    s.outcome = 0;
-                    continue;
-                }
-                if (PlaceSatellite(s.index, frame)) {
-                    s.outcome = 1;
-                    ProjectSatellite(s.index, s.settings, frame);
-                } else {
-                    s.outcome = 2;
-                }
-            }
-        });
+    // The satellites the slots concern are placed first: few as a rule, so on this
+    // thread alone unless there are many.
+    const std::size_t slotted = slottedThisFrame_.size();
+    run(slotted, slotted <= 256 ? slotted : 16, [this, frame](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            PlaceShown(slottedThisFrame_[k], frame);
+    });
 
     // The track slots in index order, as one satellite after the other would take and
     // free them: a slot freed by an implausible satellite goes to the next one asking.
-    // The lock stays held while the rings are extended and projected, each ring by the
-    // worker of its own satellite.
     trackedThisFrame_.clear();
     std::scoped_lock lock(satOrbitLock);
-    for (std::size_t k = 0; k < shown; ++k) {
-        const ShownSatellite& s = shownThisFrame_[k];
+    for (std::size_t k = 0; k < slotted; ++k) {
+        const ShownSatellite& s = slottedThisFrame_[k];
         if (s.outcome == 0)
             continue;
         PrepareTrackSlotLocked(s.index, s.settings, frame);
@@ -369,13 +350,53 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
         else if (s.settings.AnyTrack() && HeldSlot(records_[s.index]))
             trackedThisFrame_.push_back(static_cast<int>(k));
     }
-    run(trackedThisFrame_.size(), 1, [this, frame](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const ShownSatellite& s = shownThisFrame_[static_cast<std::size_t>(trackedThisFrame_[k])];
-            ExtendTrackLocked(s.index, s.settings, frame);
-            ProjectTrackLocked(s.index, s.settings, frame);
+
+    // In one job: the rings, each extended and projected by one worker while the lock
+    // stays held, and then every other satellite on its own (position, plausibility,
+    // marker and visibility circle). The rings come first, as the longest items; the
+    // satellites follow in small chunks, about 32 a thread, so that the threads finish
+    // within a fraction of a millisecond of each other while taking a chunk costs next
+    // to nothing.
+    const std::size_t rings = trackedThisFrame_.size();
+    const std::size_t grain = std::max<std::size_t>(16, restCount / (threads * 32) + 1);
+    const std::size_t chunks = (restCount + grain - 1) / grain;
+    run(rings + chunks, 1, [this, frame, rings, grain, restCount](std::size_t begin, std::size_t end) {
+        for (std::size_t item = begin; item < end; ++item) {
+            if (item < rings) {
+                const ShownSatellite& s = slottedThisFrame_[static_cast<std::size_t>(trackedThisFrame_[item])];
+                ExtendTrackLocked(s.index, s.settings, frame);
+                ProjectTrackLocked(s.index, s.settings, frame);
+                continue;
+            }
+            // The chunk's satellites, from the part that holds its first on.
+            std::size_t k = (item - rings) * grain;
+            const std::size_t stop = std::min(restCount, k + grain);
+            auto part =
+                static_cast<std::size_t>(std::upper_bound(restEnds_.begin(), restEnds_.end(), k) - restEnds_.begin());
+            for (; k < stop; ++k) {
+                while (k >= restEnds_[part])
+                    ++part;
+                const std::size_t partStart = part == 0 ? 0 : restEnds_[part - 1];
+                PlaceShown(restParts_[part][k - partStart], frame);
+            }
         }
     });
+}
+
+void CSatelliteManager::PlaceShown(ShownSatellite& s, const SatelliteFrame& frame)
+{
+    CSatelliteRecord& r = records_[s.index];
+    if (!(r.launchTime < frame.julianDay) || !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
+        r.positionValid = false;
+        s.outcome = 0;
+        return;
+    }
+    if (PlaceSatellite(s.index, frame)) {
+        s.outcome = 1;
+        ProjectSatellite(s.index, s.settings, frame);
+    } else {
+        s.outcome = 2;
+    }
 }
 
 bool CSatelliteManager::PrepareTrackSlot(int satellite)
