@@ -13,6 +13,7 @@
 #include "astro/ViewDataText.h"
 #include "platform/DeviceContext.h"
 #include "platform/WorkerPool.h"
+#include "satellites/GlobeVectors.h"
 #include "satellites/SatelliteCatalogLists.h"
 #include "satellites/SatelliteDisplaySettings.h"
 #include "satellites/SatelliteRecord.h"
@@ -174,6 +175,11 @@ public:
         pool_ = pool;
         useOwnPool_ = false;
     }
+    // The globe's points and the shadow are worked out from each direction's unit vector
+    // by one rotation a frame (GlobeVectors.h), and only the points too close to a
+    // rounding edge the plain way; plain: every point the plain way, for the tests that
+    // compare the two (set before an update, on the thread that runs it).
+    void SetPlainProjection(bool plain) { plainProjection_ = plain; }
     // The steps of one satellite, for the frame time of the last UpdateShownSatellites.
     bool PrepareTrackSlot(int satellite);
     bool UpdateSatellitePosition(int satellite);
@@ -358,6 +364,13 @@ private:
         PlanetViewParams view;
         LatitudeTerms centreLatitude;  // of the globe's centre
         LatitudeTerms subSolarLatitude;
+        // The projections by rotation (none in the plain way): the globe's centre in the
+        // Earth's frame and in the inertial frame of the time, and the direction of the
+        // sub-solar point in the inertial frame.
+        bool byVectors = false;
+        GlobeVectorProjection earthGlobe;
+        GlobeVectorProjection inertialGlobe;
+        GlobeVector sunDirection;
     };
     // The display settings the position update reads, copied for each shown satellite in
     // the frame's one satDispLock section.
@@ -375,12 +388,16 @@ private:
         // Left by the position step: 0 outside its window, 1 placed, 2 implausible.
         unsigned char outcome = 0;
     };
-    std::vector<ShownSatellite> shownThisFrame_;
-    std::vector<int> trackedThisFrame_;  // entries of shownThisFrame_ that hold a ring
-    // The scan of the records in parts: each part's shown satellites, and its hidden ones
-    // that hold a track slot.
-    std::vector<std::vector<ShownSatellite>> shownParts_;
+    // The scan of the records in parts: each part's shown satellites that have a track
+    // or hold a slot, its other shown satellites, and its hidden ones that hold a slot.
+    std::vector<std::vector<ShownSatellite>> slottedParts_;
+    std::vector<std::vector<ShownSatellite>> restParts_;
     std::vector<std::vector<int>> heldParts_;
+    std::vector<std::size_t> restEnds_;             // the count of restParts_ entries up to each part's end
+    std::vector<ShownSatellite> slottedThisFrame_;  // slottedParts_ in index order
+    std::vector<int> trackedThisFrame_;             // entries of slottedThisFrame_ that hold a ring
+    // Places one shown satellite and projects it, or finds it outside its window.
+    void PlaceShown(ShownSatellite& s, const SatelliteFrame& frame);
     SatelliteFrame CurrentFrame(bool globe) const;
     ShownSettings ShownSettingsOf(const CSatelliteRecord& r) const;  // satDispLock held
     ShownSettings LockedSettingsOf(int satellite);                   // takes satDispLock
@@ -388,12 +405,10 @@ private:
     // and shadow (false when implausible, the window narrowed). Project: marker points and
     // visibility circle. Both touch only the satellite's own record and propagator. The
     // ring steps need satOrbitLock held by the caller and touch only the satellite's ring.
-    // latitude, when given, receives the new latitude's sine and cosine.
-    bool PlaceSatellite(int satellite, const SatelliteFrame& frame, LatitudeTerms* latitude = nullptr);
+    bool PlaceSatellite(int satellite, const SatelliteFrame& frame);
     void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
-    // The same with the terms of the record's latitude given.
-    void ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame,
-                          const LatitudeTerms& latitude);
+    // The satellite and the point below it on the globe, the plain way.
+    void ProjectSatelliteOnGlobe(CSatelliteRecord& r, const SatelliteFrame& frame);
     void ComputeFootprint(CSatelliteRecord& r, int margin, const SatelliteFrame& frame);
     void PrepareTrackSlotLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
     void ExtendTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame);
@@ -421,6 +436,7 @@ private:
         ResonanceCursor cursor;
     };
     std::vector<std::unique_ptr<KeptPropagator>> propagators_;
+    bool plainProjection_ = false;
     KeptPropagator& KeptPropagatorOf(int satellite);
     const Sgp4State& PropagatorOf(int satellite);
     // The layer's satellites of this frame with their settings, and the laid-out names.

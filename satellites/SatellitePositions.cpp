@@ -11,6 +11,7 @@
 #include "astro/TimeScales.h"
 #include "astro/Transforms.h"
 #include "platform/WorkerPool.h"
+#include "satellites/GlobeVectors.h"
 #include "satellites/Sgp4.h"
 #include "state/PlanetViewParams.h"
 #include "state/State.h"
@@ -81,6 +82,34 @@ bool InShadow(double separation, double distance)
     if (!(separation > kHalfPi))
         return false;
     return distance >= 1.0 && separation > kHalfPi + std::acos(1.0 / distance);
+}
+
+// InShadow from the cosine of the separation (a dot product of unit vectors): the same
+// answer wherever it lies clear of the limits by far more than the rounding of either
+// way; false, settling nothing, where it does not.
+bool InShadowByCosine(double cosSeparation, double distance, bool* inShadow)
+{
+    constexpr double kMargin = 1.0e-12;
+    if (cosSeparation > kMargin) {
+        *inShadow = false;  // within 90 deg of the sub-solar point
+        return true;
+    }
+    if (!(cosSeparation < -kMargin))
+        return false;
+    if (!(distance >= 1.0)) {
+        *inShadow = false;
+        return true;
+    }
+    // cos(90 deg + acos(1 / d)) = -sqrt(1 - 1 / d^2); close to the surface and far out the
+    // two ways part further.
+    const double x = 1.0 - 1.0 / (distance * distance);
+    if (!(x > 1.0e-6 && x < 1.0 - 1.0e-6))
+        return false;
+    const double gap = cosSeparation + std::sqrt(x);
+    if (!(std::fabs(gap) > kMargin))
+        return false;
+    *inShadow = gap < 0.0;
+    return true;
 }
 
 // A TEME position (km) as its sub-satellite point on a spherical Earth turned by the
@@ -160,6 +189,17 @@ CSatelliteManager::SatelliteFrame CSatelliteManager::CurrentFrame(bool globe) co
         frame.view = *viewParams_;
         frame.centreLatitude = LatitudeTerms::Of(frame.view.earthFixedCentreLatitude);
         frame.subSolarLatitude = LatitudeTerms::Of(frame.view.subSolarLatitude);
+        frame.byVectors = !plainProjection_;
+        if (frame.byVectors) {
+            const PlanetViewParams& view = frame.view;
+            frame.earthGlobe =
+                GlobeVectorProjection(view.earthFixedCentreLatitude, view.earthFixedCentreLongitude, view.globeCentreX,
+                                      view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale);
+            frame.inertialGlobe = GlobeVectorProjection(
+                view.earthFixedCentreLatitude, view.earthFixedCentreLongitude + frame.siderealAngle, view.globeCentreX,
+                view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale);
+            frame.sunDirection = GlobeVector::Of(view.subSolarLatitude, view.subSolarLongitude + frame.siderealAngle);
+        }
     }
     return frame;
 }
@@ -230,8 +270,10 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
     const auto partBegin = [this, parts](std::size_t part) {
         return static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
     };
-    if (shownParts_.size() < parts)
-        shownParts_.resize(parts);
+    if (restParts_.size() < parts)
+        restParts_.resize(parts);
+    if (slottedParts_.size() < parts)
+        slottedParts_.resize(parts);
     if (heldParts_.size() < parts)
         heldParts_.resize(parts);
     // Sized here, so that the workers only ever touch their own satellites' entries.
@@ -240,45 +282,34 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
 
     // Which satellites are shown, with the settings the update reads, in one section so
     // that a dialog that shows, hides or changes many at once is seen before or after,
-    // never half done.
+    // never half done. The same pass finds the hidden satellites that still hold a track
+    // slot (a hide command frees the slots, but a frame that read the satellite as shown
+    // just before may have lent it one since), and sets apart the shown ones the slots
+    // concern: those with a track and those holding a slot. Only this thread lends slots,
+    // so no other shown satellite holds one by the time they are lent below.
     {
-        std::scoped_lock lock(satDispLock);
+        std::scoped_lock display(satDispLock);
+        std::scoped_lock orbit(satOrbitLock);
         run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
             for (std::size_t part = first; part < last; ++part) {
-                std::vector<ShownSatellite>& shown = shownParts_[part];
-                shown.clear();
+                std::vector<ShownSatellite>& rest = restParts_[part];
+                std::vector<ShownSatellite>& slotted = slottedParts_[part];
+                std::vector<int>& held = heldParts_[part];
+                rest.clear();
+                slotted.clear();
+                held.clear();
                 for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
                     CSatelliteRecord& r = records_[i];
                     if (r.shown) {
-                        shown.push_back({i, ShownSettingsOf(r), 0});
+                        const ShownSatellite shown{i, ShownSettingsOf(r), 0};
+                        (shown.settings.AnyTrack() || r.trackSlot >= 0 ? slotted : rest).push_back(shown);
                     } else {
                         if (r.positionValid)
                             r.positionValid = false;
                         propagators_[static_cast<std::size_t>(i)].reset();
+                        if (r.trackSlot >= 0)
+                            held.push_back(i);
                     }
-                }
-            }
-        });
-    }
-    shownThisFrame_.clear();
-    for (std::size_t part = 0; part < parts; ++part)
-        shownThisFrame_.insert(shownThisFrame_.end(), shownParts_[part].begin(), shownParts_[part].end());
-
-    // A hidden satellite holds no track slot. A hide command frees the slots, but a
-    // frame that read the satellite as shown just before may have lent it one since.
-    {
-        std::scoped_lock lock(satOrbitLock);
-        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
-            for (std::size_t part = first; part < last; ++part) {
-                const std::vector<ShownSatellite>& shown = shownParts_[part];
-                std::vector<int>& held = heldParts_[part];
-                held.clear();
-                std::size_t next = 0;
-                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
-                    if (next < shown.size() && shown[next].index == i)
-                        ++next;
-                    else if (records_[i].trackSlot >= 0)
-                        held.push_back(i);
                 }
             }
         });
@@ -286,42 +317,31 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
             for (int i : heldParts_[part])
                 ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
     }
+    slottedThisFrame_.clear();
+    restEnds_.resize(parts);
+    std::size_t restCount = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        slottedThisFrame_.insert(slottedThisFrame_.end(), slottedParts_[part].begin(), slottedParts_[part].end());
+        restCount += restParts_[part].size();
+        restEnds_[part] = restCount;
+    }
 
     const SatelliteFrame frame = CurrentFrame(globe);
 
-    // Every satellite on its own: position, plausibility, marker and visibility circle.
-    // Small chunks, about 32 a thread: the threads finish within a fraction of a
-    // millisecond of each other, while taking a chunk costs next to nothing.
-    const std::size_t shown = shownThisFrame_.size();
-    run(shown, std::max<std::size_t>(16, shown / (threads * 32) + 1),
-        [this, frame](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k) {
-                ShownSatellite& s = shownThisFrame_[k];
-                CSatelliteRecord& r = records_[s.index];
-                if (!(r.launchTime < frame.julianDay) ||
-                    !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
-                    r.positionValid = false;
-                    s.outcome = 0;
-                    continue;
-                }
-                LatitudeTerms latitude;
-                if (PlaceSatellite(s.index, frame, &latitude)) {
-                    s.outcome = 1;
-                    ProjectSatellite(s.index, s.settings, frame, latitude);
-                } else {
-                    s.outcome = 2;
-                }
-            }
-        });
+    // The satellites the slots concern are placed first: few as a rule, so on this
+    // thread alone unless there are many.
+    const std::size_t slotted = slottedThisFrame_.size();
+    run(slotted, slotted <= 256 ? slotted : 16, [this, frame](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            PlaceShown(slottedThisFrame_[k], frame);
+    });
 
     // The track slots in index order, as one satellite after the other would take and
     // free them: a slot freed by an implausible satellite goes to the next one asking.
-    // The lock stays held while the rings are extended and projected, each ring by the
-    // worker of its own satellite.
     trackedThisFrame_.clear();
     std::scoped_lock lock(satOrbitLock);
-    for (std::size_t k = 0; k < shown; ++k) {
-        const ShownSatellite& s = shownThisFrame_[k];
+    for (std::size_t k = 0; k < slotted; ++k) {
+        const ShownSatellite& s = slottedThisFrame_[k];
         if (s.outcome == 0)
             continue;
         PrepareTrackSlotLocked(s.index, s.settings, frame);
@@ -330,13 +350,53 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
         else if (s.settings.AnyTrack() && HeldSlot(records_[s.index]))
             trackedThisFrame_.push_back(static_cast<int>(k));
     }
-    run(trackedThisFrame_.size(), 1, [this, frame](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const ShownSatellite& s = shownThisFrame_[static_cast<std::size_t>(trackedThisFrame_[k])];
-            ExtendTrackLocked(s.index, s.settings, frame);
-            ProjectTrackLocked(s.index, s.settings, frame);
+
+    // In one job: the rings, each extended and projected by one worker while the lock
+    // stays held, and then every other satellite on its own (position, plausibility,
+    // marker and visibility circle). The rings come first, as the longest items; the
+    // satellites follow in small chunks, about 32 a thread, so that the threads finish
+    // within a fraction of a millisecond of each other while taking a chunk costs next
+    // to nothing.
+    const std::size_t rings = trackedThisFrame_.size();
+    const std::size_t grain = std::max<std::size_t>(16, restCount / (threads * 32) + 1);
+    const std::size_t chunks = (restCount + grain - 1) / grain;
+    run(rings + chunks, 1, [this, frame, rings, grain, restCount](std::size_t begin, std::size_t end) {
+        for (std::size_t item = begin; item < end; ++item) {
+            if (item < rings) {
+                const ShownSatellite& s = slottedThisFrame_[static_cast<std::size_t>(trackedThisFrame_[item])];
+                ExtendTrackLocked(s.index, s.settings, frame);
+                ProjectTrackLocked(s.index, s.settings, frame);
+                continue;
+            }
+            // The chunk's satellites, from the part that holds its first on.
+            std::size_t k = (item - rings) * grain;
+            const std::size_t stop = std::min(restCount, k + grain);
+            auto part =
+                static_cast<std::size_t>(std::upper_bound(restEnds_.begin(), restEnds_.end(), k) - restEnds_.begin());
+            for (; k < stop; ++k) {
+                while (k >= restEnds_[part])
+                    ++part;
+                const std::size_t partStart = part == 0 ? 0 : restEnds_[part - 1];
+                PlaceShown(restParts_[part][k - partStart], frame);
+            }
         }
     });
+}
+
+void CSatelliteManager::PlaceShown(ShownSatellite& s, const SatelliteFrame& frame)
+{
+    CSatelliteRecord& r = records_[s.index];
+    if (!(r.launchTime < frame.julianDay) || !(r.validFrom < frame.julianDay && frame.julianDay < r.validUntil)) {
+        r.positionValid = false;
+        s.outcome = 0;
+        return;
+    }
+    if (PlaceSatellite(s.index, frame)) {
+        s.outcome = 1;
+        ProjectSatellite(s.index, s.settings, frame);
+    } else {
+        s.outcome = 2;
+    }
 }
 
 bool CSatelliteManager::PrepareTrackSlot(int satellite)
@@ -432,7 +492,7 @@ bool CSatelliteManager::UpdateSatellitePosition(int satellite)
     return true;
 }
 
-bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame, LatitudeTerms* latitude)
+bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& frame)
 {
     CSatelliteRecord& r = records_[satellite];
     const double jd = frame.julianDay;
@@ -480,12 +540,14 @@ bool CSatelliteManager::PlaceSatellite(int satellite, const SatelliteFrame& fram
     r.latitude = lonLat.second;
     r.rightAscension = raDec.first;
     r.declination = raDec.second;
-    const LatitudeTerms terms = LatitudeTerms::Of(r.latitude);
-    if (latitude)
-        *latitude = terms;
-    r.inShadow = frame.hasView &&
-                 InShadow(AngularSeparation(terms, r.longitude, frame.subSolarLatitude, frame.view.subSolarLongitude),
-                          r.distance);
+    if (!frame.hasView) {
+        r.inShadow = false;
+    } else if (!frame.byVectors ||
+               !InShadowByCosine(GlobeVector::Direction(r.position).Dot(frame.sunDirection), r.distance, &r.inShadow)) {
+        r.inShadow = InShadow(AngularSeparation(LatitudeTerms::Of(r.latitude), r.longitude, frame.subSolarLatitude,
+                                                frame.view.subSolarLongitude),
+                              r.distance);
+    }
     return true;
 }
 
@@ -528,15 +590,14 @@ void CSatelliteManager::ExtendTrackLocked(int satellite, const ShownSettings& se
         std::copy(position, position + 3, p.position);
         std::copy(velocity, velocity + 3, p.velocity);
         AnglePair pointLonLat, pointRaDec;
-        GroundPointOf(p.position, GreenwichMeanSiderealTime(t), frame.earthRadiusKm, pointLonLat, pointRaDec,
-                      p.distance);
+        const double theta = GreenwichMeanSiderealTime(t);
+        GroundPointOf(p.position, theta, frame.earthRadiusKm, pointLonLat, pointRaDec, p.distance);
         p.longitude = pointLonLat.first;
         p.latitude = pointLonLat.second;
         p.rightAscension = pointRaDec.first;
         p.declination = pointRaDec.second;
-        const LatitudeTerms declination = LatitudeTerms::Of(p.declination);
-        p.sinDeclination = declination.sine;
-        p.cosDeclination = declination.cosine;
+        p.direction = GlobeVector::Direction(p.position);
+        p.groundDirection = p.direction.TurnedBack(std::sin(theta), std::cos(theta));
         AnglePair sun{frame.hasView ? frame.view.subSolarLongitude : 0.0,
                       frame.hasView ? frame.view.subSolarLatitude : 0.0};
         if (earthPlanet_)
@@ -636,7 +697,12 @@ void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const 
         const AnglePair p = GreatCircleDestination(r.latitude, r.longitude, c, j * kDegree);
         f.longitude[j] = p.first;
         f.latitude[j] = p.second;
-        if (frame.globe) {
+        GlobeProjection onGlobe;
+        if (frame.globe && frame.byVectors &&
+            frame.earthGlobe.Project(GlobeVector::Of(p.second, p.first), 1.0, &onGlobe, false)) {
+            f.screen[j] = onGlobe.point;
+            f.depth[j] = onGlobe.depth;
+        } else if (frame.globe) {
             ProjectOnGlobe(view, p.second, p.first, 1.0, f.screen[j], f.depth[j]);
         } else {
             f.screen[j] = ProjectToFlatMap(p.second, p.first, mapCentre, view.screenRect);
@@ -646,39 +712,50 @@ void CSatelliteManager::ComputeFootprint(CSatelliteRecord& r, int margin, const 
 
 void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
 {
-    if (frame.hasView)
-        ProjectSatellite(satellite, settings, frame, LatitudeTerms::Of(records_[satellite].latitude));
-}
-
-void CSatelliteManager::ProjectSatellite(int satellite, const ShownSettings& settings, const SatelliteFrame& frame,
-                                         const LatitudeTerms& latitude)
-{
     CSatelliteRecord& r = records_[satellite];
     if (!frame.hasView)
         return;
     const PlanetViewParams& view = frame.view;
-    if (frame.globe) {
-        // One angle and bearing from the globe's centre, and their sines and cosines,
-        // serve the satellite and the point below it.
-        double angle = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, latitude, r.longitude, &angle,
-                                    &bearing);
-        const GlobeDirection direction = GlobeDirection::Of(angle, bearing);
-        const GlobeProjection satellitePoint =
-            ProjectToGlobeCore(true, r.distance, direction, view.globeCentreX, view.globeCentreY,
-                               kProjectionEarthRadiusKm, view.globeScale);
-        r.globePoint = satellitePoint.point;
-        r.globeDepth = satellitePoint.depth;
-        r.behindGlobe = satellitePoint.obstructed;
-        r.markerPoint = ProjectToGlobeCore(true, 1.0, direction, view.globeCentreX, view.globeCentreY,
-                                           kProjectionEarthRadiusKm, view.globeScale)
-                            .point;
+    GlobeProjection satellitePoint, groundPoint;
+    if (frame.globe && frame.byVectors) {
+        // The satellite's direction as it stands in space, turned with the frame's globe.
+        const GlobeVector direction = GlobeVector::Direction(r.position);
+        if (frame.inertialGlobe.Project(direction, r.distance, &satellitePoint) &&
+            frame.inertialGlobe.Project(direction, 1.0, &groundPoint, false)) {
+            r.globePoint = satellitePoint.point;
+            r.globeDepth = satellitePoint.depth;
+            r.behindGlobe = satellitePoint.obstructed;
+            r.markerPoint = groundPoint.point;
+        } else {
+            ProjectSatelliteOnGlobe(r, frame);
+        }
+    } else if (frame.globe) {
+        ProjectSatelliteOnGlobe(r, frame);
     } else {
         const AnglePair mapCentre{view.mapCentralLongitude, 0.0};
         r.markerPoint = ProjectToFlatMap(r.latitude, r.longitude, mapCentre, view.screenRect);
     }
     if (settings.circle)
         ComputeFootprint(r, settings.margin, frame);
+}
+
+void CSatelliteManager::ProjectSatelliteOnGlobe(CSatelliteRecord& r, const SatelliteFrame& frame)
+{
+    const PlanetViewParams& view = frame.view;
+    // One angle and bearing from the globe's centre, and their sines and cosines, serve
+    // the satellite and the point below it.
+    double angle = 0.0, bearing = 0.0;
+    AngularSeparationAndBearing(frame.centreLatitude, view.earthFixedCentreLongitude, LatitudeTerms::Of(r.latitude),
+                                r.longitude, &angle, &bearing);
+    const GlobeDirection direction = GlobeDirection::Of(angle, bearing);
+    const GlobeProjection satellitePoint = ProjectToGlobeCore(
+        true, r.distance, direction, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm, view.globeScale);
+    r.globePoint = satellitePoint.point;
+    r.globeDepth = satellitePoint.depth;
+    r.behindGlobe = satellitePoint.obstructed;
+    r.markerPoint = ProjectToGlobeCore(true, 1.0, direction, view.globeCentreX, view.globeCentreY,
+                                       kProjectionEarthRadiusKm, view.globeScale)
+                        .point;
 }
 
 void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& settings, const SatelliteFrame& frame)
@@ -707,18 +784,29 @@ void CSatelliteManager::ProjectTrackLocked(int satellite, const ShownSettings& s
     }
     const double theta = frame.siderealAngle;
     const LatitudeTerms& centre = frame.centreLatitude;
+    const bool byVectors = frame.byVectors;
     for (int i = 0; i < slot->count; ++i) {
         CSatelliteTrackPoint& p = points[slot->RingIndex(i)];
+        GlobeProjection projected;
         if (p.groundView != frame.groundView) {
-            ProjectOnGlobe(view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            if (byVectors && frame.earthGlobe.Project(p.groundDirection, 1.0, &projected, false)) {
+                p.groundPoint = projected.point;
+                p.groundDepth = projected.depth;
+            } else {
+                ProjectOnGlobe(view, p.latitude, p.longitude, 1.0, p.groundPoint, p.groundDepth);
+            }
             p.groundView = frame.groundView;
         }
         // The orbit as it stands in space now: each point's direction turned with the
         // Earth by the sidereal angle of this frame, not of its own time.
+        if (byVectors && frame.inertialGlobe.Project(p.direction, p.distance, &projected, false)) {
+            p.orbitPoint = projected.point;
+            p.orbitDepth = projected.depth;
+            continue;
+        }
         double d = 0.0, bearing = 0.0;
-        AngularSeparationAndBearing(centre, view.earthFixedCentreLongitude,
-                                    {p.declination, p.sinDeclination, p.cosDeclination}, p.rightAscension - theta, &d,
-                                    &bearing);
+        AngularSeparationAndBearing(centre, view.earthFixedCentreLongitude, LatitudeTerms::Of(p.declination),
+                                    p.rightAscension - theta, &d, &bearing);
         ProjectToGlobe(true, p.distance, d, bearing, view.globeCentreX, view.globeCentreY, kProjectionEarthRadiusKm,
                        view.globeScale, &p.orbitPoint, &p.orbitDepth);
     }

@@ -5,7 +5,8 @@
 // satellites asking for tracks than there are slots, circles on some. Frame after frame
 // on the map and the globe, forward, backward and after a jump, every field the update
 // writes must be the same to the bit, and so must the satellite layer's frames drawn from
-// them. Run under ThreadSanitizer, a race is a failure.
+// them. Run under ThreadSanitizer, a race is a failure. And the update that works out the
+// globe's points and the shadow by one rotation a frame against the plain way, to the bit.
 
 #include "satellites/SatelliteManager.h"
 
@@ -285,6 +286,62 @@ TEST(ParallelPositionUpdate, PlacedAsThePlainCallsPlaceThem)
     EXPECT_GT(beforeEpoch, 0);
     EXPECT_GT(shadowed, 0);
     EXPECT_GT(behind, 0);
+}
+
+// The globe's points (the satellites, the points below them, the circles, the rings'
+// orbit and ground points) and the shadow worked out from unit vectors by one rotation a
+// frame, against the plain way: every field the update writes must be the same to the bit,
+// frame after frame, as the clock runs and the view stays, turns, zooms, pans off the
+// centre, looks down on a pole and goes to the deepest zoom, and on the map.
+TEST(ParallelPositionUpdate, ProjectedByRotationAsThePlainWayProjects)
+{
+    PlanetViewParams view = TestView();
+    CWorkerPool pool(3);
+    Catalogue fast(view, &pool);
+    Catalogue plain(view, &pool);
+    ASSERT_TRUE(fast.m.loaded && plain.m.loaded);
+    plain.manager.SetPlainProjection(true);
+
+    const double epoch = 2460375.088;
+    struct Step {
+        bool globe;
+        double minutes;  // after the epoch
+        double latitude, longitude, kmPerPixel, centreX;
+    };
+    std::vector<Step> steps;
+    for (int k = 0; k < 8; ++k)  // the view stays while the orbits turn under it
+        steps.push_back({true, 15.0 + k * 0.5, 0.5, 0.2, 28.0, 480.0});
+    for (int k = 0; k < 8; ++k)  // turning and zooming
+        steps.push_back({true, 20.0 + k, 0.5 - 0.1 * k, 0.2 + 0.45 * k, 28.0 - 3.0 * k, 480.0});
+    steps.push_back({true, 30.0, 0.3, -3.0, 9.0, -700.5});                // panned far off the picture
+    steps.push_back({true, 31.0, 1.5707963267948966, 0.0, 20.0, 480.0});  // over the north pole
+    steps.push_back({true, 32.0, -1.5707963267948966, 2.0, 20.0, 480.0});
+    steps.push_back({true, 33.0, 0.2, 3.14159, 0.15, 480.0});  // the deepest zoom, on the date line
+    steps.push_back({false, 34.0, 0.2, 3.14159, 0.15, 480.0});
+    steps.push_back({false, 240.0, 0.2, 1.0, 28.0, 480.0});
+    steps.push_back({true, 241.0, 0.2, 1.0, 28.0, 480.0});
+    int behind = 0, shadowed = 0, circles = 0;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const Step& s = steps[k];
+        view.earthFixedCentreLatitude = s.latitude;
+        view.earthFixedCentreLongitude = s.longitude;
+        view.globeScale = s.kmPerPixel;
+        view.globeCentreX = s.centreX;
+        const double jd = epoch + s.minutes / 1440.0;
+        fast.Frame(s.globe, jd, true);
+        plain.Frame(s.globe, jd, true);
+        const std::string difference = FirstDifference(plain.manager, fast.manager);
+        ASSERT_TRUE(difference.empty()) << "frame " << k << ", " << difference;
+        for (int i = 0; i < kSatellites; ++i) {
+            const CSatelliteRecord& r = *fast.manager.GetSatellite(i);
+            behind += s.globe && r.positionValid && r.behindGlobe;
+            shadowed += r.positionValid && r.inShadow;
+            circles += r.positionValid && r.footprint != nullptr;
+        }
+    }
+    EXPECT_GT(behind, 0);
+    EXPECT_GT(shadowed, 0);
+    EXPECT_GT(circles, 0);
 }
 
 }  // namespace
