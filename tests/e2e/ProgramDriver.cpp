@@ -189,10 +189,7 @@ struct ModeRun {
 
 class Driver {
 public:
-    Driver(CKestrineApp& app, Report& report, ModalHandler& modals)
-        : app_(app), report_(report), modals_(modals)
-    {
-    }
+    Driver(CKestrineApp& app, Report& report, ModalHandler& modals) : app_(app), report_(report), modals_(modals) {}
 
     CKestrineDoc& Doc() { return *app_.Document(); }
     CMainFrame& Frame() { return *app_.MainFrame(); }
@@ -277,13 +274,9 @@ private:
         for (int i = 0; i < 3; ++i)
             Run(Cmd::SpeedUpALot);
         Run(Cmd::RunForward);
-        const double start = JulianDay();
-        Wait(1200);
-        const double forward = JulianDay() - start;
+        const double forward = ClockRun(JulianDay(), 1.0);
         Run(Cmd::RunReverse);
-        const double turn = JulianDay();
-        Wait(1200);
-        const double reverse = JulianDay() - turn;
+        const double reverse = ClockRun(JulianDay(), -1.0);
         MouseWork();
         Wait(300);
 
@@ -302,6 +295,17 @@ private:
         Run(Cmd::RealTime);
     }
 
+    // Days the clock moved from `from` in 1.2 s, or longer on a machine so busy that a
+    // frame takes seconds: up to ten seconds, until it moved a hundred days the way of
+    // sign.
+    double ClockRun(double from, double sign)
+    {
+        Wait(1200);
+        for (int i = 0; i < 88 && sign * (JulianDay() - from) < 100.0; ++i)
+            Wait(100);
+        return JulianDay() - from;
+    }
+
     // A drag across the middle, a wheel turn each way and a click.
     void MouseWork()
     {
@@ -313,8 +317,7 @@ private:
         QApplication::sendEvent(&view, &press);
         for (int step = 1; step <= 5; ++step) {
             const QPointF p = a + (b - a) * step / 5.0;
-            QMouseEvent move(QEvent::MouseMove, p, view.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, p, view.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&view, &move);
             Wait(30);
         }
@@ -362,8 +365,8 @@ private:
         // A new stored position and a new saved time, each at the current place and moment.
         modals_.Expect("Dialog132", [](QWidget* widget) {
             auto* dialog = static_cast<CLocationInitDlg*>(widget);
-            SaveAsNew([dialog](int id) { return dialog->Control(id); }, LocationDlgId::kName,
-                      LocationDlgId::kSave, LocationDlgId::kClose, "E2E Hilltop");
+            SaveAsNew([dialog](int id) { return dialog->Control(id); }, LocationDlgId::kName, LocationDlgId::kSave,
+                      LocationDlgId::kClose, "E2E Hilltop");
         });
         Run(Cmd::PositionsDialog);
         modals_.Expect("Dialog143", [](QWidget* widget) {
@@ -406,7 +409,8 @@ private:
             QTimer::singleShot(1500, dialog, [this, guard] {
                 if (!guard)
                     return;
-                if (auto* status = guard->findChild<QLabel*>("control" + QString::number(CSatFileDownloadRules::IDC_STATUS)))
+                if (auto* status =
+                        guard->findChild<QLabel*>("control" + QString::number(CSatFileDownloadRules::IDC_STATUS)))
                     report_.Line("update-status", status->text().toStdString());
                 Click(guard->findChild<QPushButton*>("IDCANCEL"));
             });
