@@ -12,21 +12,12 @@
 // of an angle it is compared with) both give the same answer. A value too close to call
 // is left to the spherical formulas.
 
+#include "astro/GlobeVector.h"
 #include "astro/Projections.h"
 #include "astro/Transforms.h"
 #include "platform/Geometry.h"
 
 #include <cmath>
-
-struct UnitVector {
-    double x = 0.0, y = 0.0, z = 0.0;
-
-    static UnitVector Of(double latitude, double longitude)
-    {
-        const double c = std::cos(latitude);
-        return {c * std::cos(longitude), c * std::sin(longitude), std::sin(latitude)};
-    }
-};
 
 class GlobeRotation {
 public:
@@ -44,16 +35,15 @@ public:
           centreY_(centreY),
           radius_(radiusKm / kmPerPixel)
     {
-        const double sinLat = std::sin(centreLatitude), cosLat = std::cos(centreLatitude);
-        const double sinLon = std::sin(centreLongitude), cosLon = std::cos(centreLongitude);
-        east_ = {-sinLon, cosLon, 0.0};
-        north_ = {-sinLat * cosLon, -sinLat * sinLon, cosLat};
-        toward_ = {cosLat * cosLon, cosLat * sinLon, sinLat};
+        const GlobeFrame frame = GlobeFrame::At(centreLatitude, centreLongitude);
+        east_ = frame.east;
+        north_ = frame.north;
+        toward_ = frame.toward;
         usable_ = std::isfinite(radius_) && radius_ > 0.0 && radius_ < 1.0e5 && std::isfinite(centreX) &&
                   std::isfinite(centreY) && std::fabs(centreX) < 1.0e5 && std::fabs(centreY) < 1.0e5;
     }
 
-    Local Rotate(const UnitVector& u) const { return {Dot(east_, u), Dot(north_, u), Dot(toward_, u)}; }
+    Local Rotate(const GlobeVector& u) const { return {east_.Dot(u), north_.Dot(u), toward_.Dot(u)}; }
 
     // Whether the separation is at most the angle of this cosine (separation <= angle).
     static Side WithinAngle(const Local& v, double cosAngle)
@@ -95,8 +85,6 @@ private:
     // spherical formulas can differ.
     static constexpr double kAngleMargin = 1.0e-9;
 
-    static double Dot(const UnitVector& a, const UnitVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
     // The pixel ProjectToGlobe rounds the coordinate to (through a float, plus a half,
     // truncated), when the coordinate and anything within the margin round alike.
     static bool Round(double value, double margin, int* out)
@@ -108,7 +96,7 @@ private:
         return true;
     }
 
-    UnitVector east_, north_, toward_;
+    GlobeVector east_, north_, toward_;
     double centreX_ = 0.0, centreY_ = 0.0, radius_ = 0.0;
     bool usable_ = false;
 };

@@ -287,8 +287,8 @@ void CShapeFileReader::LoadShapeRecords(CShapePolygonSet& set, const ScanCounts&
     set.screen.assign(set.points.size(), PixelPoint{});
     set.units.resize(set.points.size());
     for (size_t i = 0; i < set.points.size(); ++i)
-        set.units[i] = UnitVector::Of(set.points[i].latitude * (std::numbers::pi / 180.0),
-                                      set.points[i].longitude * (std::numbers::pi / 180.0));
+        set.units[i] = GlobeVector::Of(set.points[i].latitude * (std::numbers::pi / 180.0),
+                                       set.points[i].longitude * (std::numbers::pi / 180.0));
 }
 
 int CShapeFileReader::ReadShapePart(CShapePolygonSet& set, ShapePart& part, bool singlePart, int kind0, int kind1)

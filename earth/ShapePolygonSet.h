@@ -68,7 +68,7 @@ public:
     std::vector<ShapePoint> points;
     std::vector<double> bearings;  // per point, from the globe centre
     std::vector<double> separations;
-    std::vector<UnitVector> units;   // per point, made once when the set is read
+    std::vector<GlobeVector> units;  // per point, made once when the set is read
     std::vector<PixelPoint> screen;  // per point slot
     std::vector<LargePolygonEntry> large;
 

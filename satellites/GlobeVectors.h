@@ -16,6 +16,7 @@
 // by far more than that. A value too close to call makes Project return false, and the
 // caller projects that point the plain way.
 
+#include "astro/GlobeVector.h"
 #include "astro/Projections.h"
 #include "platform/Geometry.h"
 
@@ -23,33 +24,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-
-struct GlobeVector {
-    double x = 0.0, y = 0.0, z = 0.0;
-
-    // The direction of a latitude and longitude.
-    static GlobeVector Of(double latitude, double longitude)
-    {
-        const double c = std::cos(latitude);
-        return {c * std::cos(longitude), c * std::sin(longitude), std::sin(latitude)};
-    }
-    // The direction of a position (any length); zero, which projects nowhere, for the
-    // origin or a position holding NaN or infinity.
-    static GlobeVector Direction(const double p[3])
-    {
-        const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        if (!(length > 0.0) || !std::isfinite(length))
-            return {};
-        return {p[0] / length, p[1] / length, p[2] / length};
-    }
-    // The same direction in a frame turned by the angle about the z axis (a TEME direction
-    // in the Earth's frame, for the sidereal angle).
-    GlobeVector TurnedBack(double sine, double cosine) const
-    {
-        return {x * cosine + y * sine, y * cosine - x * sine, z};
-    }
-    double Dot(const GlobeVector& o) const { return x * o.x + y * o.y + z * o.z; }
-};
 
 class GlobeVectorProjection {
 public:
@@ -63,11 +37,10 @@ public:
           centreY_(centreY),
           radius_(radiusKm / kmPerPixel)
     {
-        const double sinLat = std::sin(centreLatitude), cosLat = std::cos(centreLatitude);
-        const double sinLon = std::sin(centreLongitude), cosLon = std::cos(centreLongitude);
-        east_ = {-sinLon, cosLon, 0.0};
-        north_ = {-sinLat * cosLon, -sinLat * sinLon, cosLat};
-        toward_ = {cosLat * cosLon, cosLat * sinLon, sinLat};
+        const GlobeFrame frame = GlobeFrame::At(centreLatitude, centreLongitude);
+        east_ = frame.east;
+        north_ = frame.north;
+        toward_ = frame.toward;
         // A centre far outside the usual angles loses the spherical formulas' precision.
         usable_ = std::fabs(centreLatitude) < 2.0 && std::fabs(centreLongitude) < 20.0 && std::isfinite(radius_) &&
                   radius_ > 1.0e-3 && radius_ < 1.0e6 && std::isfinite(centreX) && std::isfinite(centreY) &&
