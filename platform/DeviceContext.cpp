@@ -810,7 +810,9 @@ void CDeviceContext::ThinLine(long long x0, long long y0, long long x1, long lon
         const double slope = double(am) / double(n);
         const double enter = minorStep > 0 ? double(-minor0) : double(minor0 - (minorSize - 1));
         const double leave = minorStep > 0 ? double(minorSize - 1 - minor0) : double(minor0);
-        const double tEnter = enter / slope - 2.0;
+        // The minor offset reaches k at t = (k - 1/2) / slope: rounded half away, the line
+        // steps onto a row half a pixel early.
+        const double tEnter = (enter - 0.5) / slope - 2.0;
         const double tLeave = (leave + 1.0) / slope + 2.0;
         if (tEnter > double(tFirst))
             tFirst = tEnter > double(tLast) ? tLast + 1 : static_cast<long long>(tEnter);
@@ -823,11 +825,21 @@ void CDeviceContext::ThinLine(long long x0, long long y0, long long x1, long lon
     }
 
     // The minor offset at step t is floor((2 t am + n) / 2n), kept as quotient and
-    // remainder; the start needs 128 bits when the ends lie far apart.
-    const __int128 start = static_cast<__int128>(2) * tFirst * am + n;
+    // remainder; the start needs 128 bits when the ends lie far apart. Most lines start
+    // on the picture (t = 0: quotient 0, remainder n) or near it.
     const long long twoN = 2 * n;
-    long long q = static_cast<long long>(start / twoN);
-    long long r = static_cast<long long>(start % twoN);
+    long long q = 0;
+    long long r = n;
+    constexpr long long kSmall = 1LL << 30;
+    if (tFirst > 0 && tFirst < kSmall && am < kSmall && n < kSmall) {
+        const long long start = 2 * tFirst * am + n;
+        q = start / twoN;
+        r = start % twoN;
+    } else if (tFirst > 0) {
+        const __int128 start = static_cast<__int128>(2) * tFirst * am + n;
+        q = static_cast<long long>(start / twoN);
+        r = static_cast<long long>(start % twoN);
+    }
     for (long long t = tFirst; t <= tLast; ++t) {
         if (!dotted || t % 6 < 3) {
             const long long major = major0 + t * majorStep;
@@ -1004,6 +1016,22 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
     }
 }
 
+namespace {
+
+// The rows a line of the pen through the points may draw on, its caps included.
+DcLineList::Rows LineRows(const DcPen& pen, const PixelPoint* points, int count)
+{
+    long long top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min<long long>(top, points[i].y);
+        bottom = std::max<long long>(bottom, points[i].y);
+    }
+    const long long reach = pen.width + 2;
+    return {top - reach, bottom + reach};
+}
+
+}  // namespace
+
 PixelPoint CDeviceContext::MoveTo(int x, int y) { return std::exchange(position_, PixelPoint{x, y}); }
 
 void CDeviceContext::LineTo(int x, int y)
@@ -1014,6 +1042,7 @@ void CDeviceContext::LineTo(int x, int y)
         lineCatch_->lines.push_back({pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), 2, false});
         lineCatch_->points.push_back(from);
         lineCatch_->points.push_back(position_);
+        lineCatch_->rows.push_back(LineRows(pen_, &lineCatch_->points[lineCatch_->points.size() - 2], 2));
         return;
     }
     Segment(from.x, from.y, x, y);
@@ -1026,18 +1055,19 @@ void CDeviceContext::DrawLines(const DcLineList& lines)
     // Lines that cannot reach the clip's rows are passed over, their caps included.
     const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
     const DcPen pen = pen_;
-    for (const DcLineList::Line& line : lines.lines) {
+    const bool rowsKept = lines.rows.size() == lines.lines.size();  // else found here
+    for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+        if (rowsKept && (lines.rows[k].bottom < area.top() || lines.rows[k].top > area.bottom()))
+            continue;
+        const DcLineList::Line& line = lines.lines[k];
         if (line.count < 2 || line.first + std::size_t{line.count} > lines.points.size())
             continue;
         const PixelPoint* points = lines.points.data() + line.first;
-        long long top = points[0].y, bottom = points[0].y;
-        for (std::uint32_t i = 1; i < line.count; ++i) {
-            top = std::min<long long>(top, points[i].y);
-            bottom = std::max<long long>(bottom, points[i].y);
+        if (!rowsKept) {
+            const DcLineList::Rows rows = LineRows(line.pen, points, static_cast<int>(line.count));
+            if (rows.bottom < area.top() || rows.top > area.bottom())
+                continue;
         }
-        const long long reach = line.pen.width + 2;
-        if (bottom + reach < area.top() || top - reach > area.bottom())
-            continue;
         SelectPen(line.pen);
         if (line.polyline)
             Polyline(points, static_cast<int>(line.count));
@@ -1052,6 +1082,7 @@ void CDeviceContext::Polyline(const PixelPoint* points, int count)
     if (lineCatch_ && points && count > 0) {
         lineCatch_->lines.push_back(
             {pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), static_cast<std::uint32_t>(count), true});
+        lineCatch_->rows.push_back(LineRows(pen_, points, count));
         lineCatch_->points.insert(lineCatch_->points.end(), points, points + count);
         return;
     }

@@ -266,11 +266,17 @@ struct DcLineList {
         std::uint32_t count = 0;
         bool polyline = false;  // otherwise a segment of two points
     };
+    struct Rows {  // the rows a line may draw on, its caps included, kept apart for a quick pass
+        long long top = 0;
+        long long bottom = 0;
+    };
     std::vector<Line> lines;
+    std::vector<Rows> rows;  // one for each line
     std::vector<PixelPoint> points;
     void Clear()
     {
         lines.clear();
+        rows.clear();
         points.clear();
     }
 };

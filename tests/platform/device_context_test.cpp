@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
@@ -376,6 +378,62 @@ TEST(DeviceContext, StatePersistsUntilChanged)
     EXPECT_EQ(dc.TextColor(), kRed);
     EXPECT_EQ(dc.GetBkMode(), BkMode::Transparent);
     EXPECT_EQ(dc.SelectPen(oldPen), DcPen::Solid(0, kGreen));
+}
+
+// The pixels of a one-pixel line from `from` up to, not including, `to` that lie on a
+// picture of the size, from the rule itself: at step t along the major axis the minor
+// coordinate is t * minor / major of the way, rounded half away from the start.
+Pixels ThinLinePixels(PixelPoint from, PixelPoint to, int width, int height)
+{
+    Pixels lit;
+    const long long dx = static_cast<long long>(to.x) - from.x;
+    const long long dy = static_cast<long long>(to.y) - from.y;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long n = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const long long am = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const long long majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const long long minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long major0 = xMajor ? from.x : from.y;
+    const long long minor0 = xMajor ? from.y : from.x;
+    for (long long major = 0; major < (xMajor ? width : height); ++major) {
+        const long long t = (major - major0) * majorStep;
+        if (t < 0 || t >= n)
+            continue;
+        const __int128 offset = (static_cast<__int128>(2) * t * am + n) / (static_cast<__int128>(2) * n);
+        const long long minor = minor0 + static_cast<long long>(offset) * minorStep;
+        const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            lit.insert({static_cast<int>(x), static_cast<int>(y)});
+    }
+    return lit;
+}
+
+TEST(DeviceContext, ThinLinesStartingAnyDistanceAwayKeepTheirPixels)
+{
+    // Lines that cross the picture from starts near it, thousands of pixels away and at
+    // the ends of the coordinate range, each way round.
+    std::mt19937 random(17);
+    const int kWidth = 64, kHeight = 48;
+    for (const long long reach : {80LL, 5000LL, 3000000LL, 2100000000LL}) {
+        std::uniform_int_distribution<long long> coordinate(-reach, reach);
+        std::uniform_int_distribution<int> inside(0, kWidth - 1);
+        for (int k = 0; k < 400; ++k) {
+            PixelPoint from{static_cast<int>(coordinate(random)), static_cast<int>(coordinate(random))};
+            // Through a point of the picture, extended beyond it.
+            const PixelPoint through{inside(random), inside(random) % kHeight};
+            const long long ex = 2LL * through.x - from.x, ey = 2LL * through.y - from.y;
+            PixelPoint to{static_cast<int>(std::clamp<long long>(ex, INT_MIN, INT_MAX)),
+                          static_cast<int>(std::clamp<long long>(ey, INT_MIN, INT_MAX))};
+            if (k % 2)
+                std::swap(from, to);
+            CDeviceContext dc(kWidth, kHeight);
+            dc.SelectPen(DcPen::Solid(1, kRed));
+            dc.MoveTo(from.x, from.y);
+            dc.LineTo(to.x, to.y);
+            ASSERT_EQ(Lit(dc), ThinLinePixels(from, to, kWidth, kHeight))
+                << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        }
+    }
 }
 
 TEST(DeviceContext, DrawingFarOutsideIsClipped)
