@@ -166,7 +166,9 @@ public:
     void BuildTerminatorPolygon();
     void BuildTerminatorEdge();
     void DrawFlatMap(CDeviceContext& dc);
-    void DrawGlobe(CDeviceContext& dc);
+    // The globe's disc as the frame covers it: the planet cut to the projection area.
+    DcRegion GlobeRegion() const;
+    void DrawGlobe(CDeviceContext& dc, const DcRegion& planet);
     void DrawPolygonSet(CDeviceContext& dc, CShapePolygonSet& set, int pass);
     void ProjectSetToMap(CShapePolygonSet& set);
     void ProjectSetToGlobe(CShapePolygonSet& set);

@@ -116,9 +116,11 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
             // then the Moon and the satellites in front.
             dc.SelectClipRgn(&projection);
             DrawMoonOnGlobe(dc, false, projection);
+            // The globe's disc is drawn over every pixel of the planet that lies behind it.
+            const DcRegion planet = GlobeRegion();
             if (satellites)
-                satellites->DrawSatellitesOnGlobe(dc, false);
-            DrawGlobe(dc);
+                satellites->DrawSatellitesOnGlobe(dc, false, &planet);
+            DrawGlobe(dc, planet);
             dc.SelectClipRgn(&projection);
             DrawMoonOnGlobe(dc, true, projection);
             if (satellites)
@@ -419,7 +421,7 @@ void CEarthDisplay::DrawFlatMap(CDeviceContext& dc)
     DrawLitAndDark(dc, planet, map);
 }
 
-void CEarthDisplay::DrawGlobe(CDeviceContext& dc)
+DcRegion CEarthDisplay::GlobeRegion() const
 {
     const PixelRect& square = render->screenRect;
     const PixelRect& projection = g_renderViewState.projectionRect;
@@ -429,7 +431,12 @@ void CEarthDisplay::DrawGlobe(CDeviceContext& dc)
                        DcRegion::Rect(projection), RegionOp::And);
     else
         planet = DcRegion::Ellipse(square.left, square.top, square.right, square.bottom, projection);
-    DrawLitAndDark(dc, planet, square);
+    return planet;
+}
+
+void CEarthDisplay::DrawGlobe(CDeviceContext& dc, const DcRegion& planet)
+{
+    DrawLitAndDark(dc, planet, render->screenRect);
 }
 
 void CEarthDisplay::DrawPolygonSet(CDeviceContext& dc, CShapePolygonSet& set, int pass)

@@ -160,7 +160,7 @@ private:
 }  // namespace
 
 void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach,
-                                   const SatelliteDraw& draw, bool firstOfFrame)
+                                   const SatelliteDraw& draw, bool firstOfFrame, const DcRegion* coveredAfter)
 {
     const double jd = g_renderClockState.currentTime.julianDay;
     if (firstOfFrame) {
@@ -291,6 +291,10 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
                 // box writes over is passed over, as its pixels would not last.
                 const std::vector<int>& list = bandMarkers_[b];
                 covered.Reset(dc.Width(), top, bottom);
+                if (coveredAfter)
+                    for (const QRect& r : coveredAfter->Region())
+                        if (r.bottom() >= top && r.top() < bottom)
+                            covered.Add({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
                 hidden.assign(list.size(), 0);
                 for (std::size_t j = list.size(); j-- > 0;) {
                     const MarkerExtent& e = markerExtents_[static_cast<std::size_t>(list[j])];
@@ -387,7 +391,7 @@ void CSatelliteManager::DrawSatellitesOnMap(CDeviceContext& dc)
     DrawSelectionHighlight(dc, true);
 }
 
-void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
+void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front, const DcRegion* coveredAfter)
 {
     if (!front) {  // the back pass comes first in a globe frame
         labelStore_.NewFrame();
@@ -423,7 +427,7 @@ void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front)
                 DrawMarkerOnGlobe(into, r, s, front);
             }
         },
-        !front);
+        !front, coveredAfter);
     DrawSelectionHighlight(dc, front);
     const DcRegion client = DcRegion::Rect(g_renderViewState.clientRect.Load());
     dc.SelectClipRgn(&client);

@@ -215,9 +215,10 @@ public:
 
     // The satellite layer (render thread), from what UpdateShownSatellites placed: the
     // map in one call; the globe in two, before the globe is drawn (front false: what
-    // lies behind it) and after (front true).
+    // lies behind it) and after (front true). coveredAfter: pixels the frame draws over
+    // after this call (the globe's disc after the back pass), or null.
     void DrawSatellitesOnMap(CDeviceContext& dc);
-    void DrawSatellitesOnGlobe(CDeviceContext& dc, bool front);
+    void DrawSatellitesOnGlobe(CDeviceContext& dc, bool front, const DcRegion* coveredAfter = nullptr);
     // Tracks and circles: satOrbitLock held by the caller.
     void DrawGroundTrackOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
     void DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s);
@@ -304,11 +305,12 @@ private:
     // colours selected. With a worker pool the picture is drawn in horizontal bands side
     // by side, each band taking the passes in the same order over the satellites that
     // can reach it, which leaves the pixels of one thread; a band passes over a marker
-    // that the names' boxes drawn after it would cover wholly there. A frame's first
-    // call finds the satellites drawn and makes their names; a second (the globe's
-    // front, after its back) draws the same satellites.
+    // that the names' boxes drawn after it, or the frame after the passes (coveredAfter,
+    // may be null), would cover wholly there. A frame's first call finds the satellites
+    // drawn and makes their names; a second (the globe's front, after its back) draws
+    // the same satellites.
     void DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach, const SatelliteDraw& draw,
-                    bool firstOfFrame);
+                    bool firstOfFrame, const DcRegion* coveredAfter = nullptr);
     // The reach of a name drawn at (x, y) by a band of dc added to the extent; anchor
     // is the row of the marker it hangs on.
     void AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,

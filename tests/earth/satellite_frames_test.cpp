@@ -381,6 +381,24 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
             EXPECT_GT(manager->HiddenMarkers(), 10);
             manager->SetWorkerPool(nullptr);
         }
+        // On the globe every satellite behind it and well inside its disc is passed over
+        // too: the disc is drawn over them.
+        if (view.mode == 6 && !view.deepest) {
+            const PlanetViewParams& v = doc->bodies->renderEarthView;
+            const double radius = v.screenRect.Width() / 2.0;
+            int behind = 0;
+            for (int i = 0; i < manager->GetSatelliteCount(); ++i) {
+                const CSatelliteRecord& r = *manager->GetSatellite(i);
+                if (r.positionValid && !r.implausible && r.globeDepth < 0.0f &&
+                    std::hypot(r.globePoint.x - v.globeCentreX, r.globePoint.y - v.globeCentreY) < 0.7 * radius)
+                    ++behind;
+            }
+            EXPECT_GT(behind, 20);
+            manager->SetWorkerPool(&pool);
+            Frame(view.mode, name);
+            EXPECT_GE(manager->HiddenMarkers(), behind);
+            manager->SetWorkerPool(nullptr);
+        }
         // Names on the frame (a label's white ink on its black box): many at the fit, the
         // ISS's on the globe looking down on it from close by.
         int ink = 0;
