@@ -244,24 +244,28 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         for (const DrawnSatellite& d : drawnThisFrame_)
             draw(dc, records_[d.index], d.settings, 1);
     } else {
+        if (firstOfFrame)
+            FindNearPicture(dc);
         // The names are made here, on this thread, once a frame; the bands only copy them.
         if (firstOfFrame)
             dc.PrepareLabels(
-                drawnThisFrame_.size(),
-                [this](std::size_t k) {
-                    CSatelliteRecord& r = records_[drawnThisFrame_[k].index];
-                    if (drawnThisFrame_[k].settings.showNameLabel == 0)
+                nearPicture_.size(),
+                [this](std::size_t j) {
+                    const DrawnSatellite& d = drawnThisFrame_[static_cast<std::size_t>(nearPicture_[j])];
+                    CSatelliteRecord& r = records_[d.index];
+                    if (d.settings.showNameLabel == 0)
                         return CDeviceContext::LabelText{};
                     return CDeviceContext::LabelText{&r.objectName, &r.nameLabel};
                 },
                 labelStore_, *pool);
         // Where each marker draws, and the bands that reach holds.
-        const std::size_t drawn = drawnThisFrame_.size();
-        markerExtents_.resize(drawn);
+        markerExtents_.resize(drawnThisFrame_.size());
         dc.TextHeight();  // the font's metrics made on this thread, before the others read them
-        pool->ParallelFor(drawn, 256, [&](std::size_t first, std::size_t end) {
-            for (std::size_t k = first; k < end; ++k)
+        pool->ParallelFor(nearPicture_.size(), 256, [&](std::size_t first, std::size_t end) {
+            for (std::size_t j = first; j < end; ++j) {
+                const auto k = static_cast<std::size_t>(nearPicture_[j]);
                 markerExtents_[k] = reach(dc, records_[drawnThisFrame_[k].index], drawnThisFrame_[k].settings);
+            }
         });
         const int height = dc.Height();
         const std::size_t bands =
@@ -270,11 +274,11 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         bandMarkers_.resize(bands);
         for (std::vector<int>& list : bandMarkers_)
             list.clear();
-        for (std::size_t k = 0; k < drawn; ++k) {
-            const PixelRect& at = markerExtents_[k].reach;
+        for (const int k : nearPicture_) {
+            const PixelRect& at = markerExtents_[static_cast<std::size_t>(k)].reach;
             const int top = std::max(0, at.top), bottom = std::min(height, at.bottom);
             for (int b = top / bandRows; top < bottom && b <= (bottom - 1) / bandRows; ++b)
-                bandMarkers_[static_cast<std::size_t>(b)].push_back(static_cast<int>(k));
+                bandMarkers_[static_cast<std::size_t>(b)].push_back(k);
         }
         bandHidden_.assign(bands, 0);
         pool->ParallelFor(bands, 1, [&](std::size_t first, std::size_t end) {
@@ -317,6 +321,28 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     }
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);
+}
+
+void CSatelliteManager::FindNearPicture(const CDeviceContext& dc)
+{
+    // A marker, its ground cross and line lie within a few pixels of the satellite's
+    // points on the map and the globe; its name starts to the right of the marker and
+    // keeps within two text heights and eight pixels of its row, however long it is.
+    constexpr long long kMargin = 16;
+    const long long nameRows = 2LL * dc.TextHeight() + 8 + kMargin;
+    const long long width = dc.Width(), height = dc.Height();
+    nearPicture_.clear();
+    for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
+        const CSatelliteRecord& r = records_[drawnThisFrame_[k].index];
+        const bool named = drawnThisFrame_[k].settings.showNameLabel != 0;
+        const PixelPoint a = r.markerPoint, b = r.globePoint;
+        const long long left = std::min<long long>(a.x, b.x) - kMargin;
+        const long long right = std::max<long long>(a.x, b.x) + kMargin;
+        const long long top = std::min<long long>(a.y, b.y) - (named ? nameRows : kMargin);
+        const long long bottom = std::max<long long>(a.y, b.y) + (named ? nameRows : kMargin);
+        if ((named || right >= 0) && left < width && bottom >= 0 && top < height)
+            nearPicture_.push_back(static_cast<int>(k));
+    }
 }
 
 void CSatelliteManager::AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,

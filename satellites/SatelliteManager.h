@@ -311,6 +311,9 @@ private:
     // the same satellites.
     void DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach, const SatelliteDraw& draw,
                     bool firstOfFrame, const DcRegion* coveredAfter = nullptr);
+    // The satellites of the frame whose markers, ground crosses, lines and names may
+    // reach dc's picture, into nearPicture_; the bands draw no other.
+    void FindNearPicture(const CDeviceContext& dc);
     // The reach of a name drawn at (x, y) by a band of dc added to the extent; anchor
     // is the row of the marker it hangs on.
     void AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,
@@ -454,6 +457,7 @@ private:
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
     std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach
     std::vector<MarkerExtent> markerExtents_;    // of drawnThisFrame_
+    std::vector<int> nearPicture_;               // of drawnThisFrame_: those whose markers may reach the picture
     std::vector<int> bandHidden_;                // markers each band passed over, hidden by later names
     int hiddenMarkers_ = 0;                      // in bands, since the frame began
     DcLabelStore labelStore_;                    // the names' pictures

@@ -410,3 +410,34 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
         }
     }
 }
+
+// A name whose marker stands just beside the picture still reaches into it when the
+// layer is drawn in bands: the globe turned towards the ISS and moved so that the ISS
+// stands a little left of the window's edge.
+TEST_F(SatelliteFrames, NamesOfMarkersBesideThePictureReachIntoItInBands)
+{
+    ShowAllAndTheIss();
+    CWorkerPool pool(4);
+    PlanetViewParams& live = doc->bodies->liveEarthView;
+    const AnglePair ground = IssGroundPoint(jd);
+    Frame(6, "globe_beside");
+    live.earthFixedCentreLongitude = ground.first;
+    live.earthFixedCentreLatitude = ground.second;
+    const PixelRect client = g_viewState.clientRect.Load();
+    live.globeScale = 20.0;  // km a pixel
+    live.globeOffsetX = (-20.0 - client.Width() / 2.0) * live.globeScale;
+    manager->SetWorkerPool(&pool);
+    const QImage banded = Frame(6, "globe_beside");
+    manager->SetWorkerPool(nullptr);
+    const QImage plain = Frame(6, "globe_beside_plain");
+    EXPECT_TRUE(banded == plain);
+    const CSatelliteRecord& r = *manager->GetSatellite(iss);
+    ASSERT_LT(r.globePoint.x, 0);
+    ASSERT_GT(r.globePoint.x, -40);
+    // The name's white ink at the left edge, on the ISS's row.
+    int ink = 0;
+    for (int y = std::max(0, r.globePoint.y - 12); y < std::min(plain.height(), r.globePoint.y + 12); ++y)
+        for (int x = 0; x < 80; ++x)
+            ink += FromQRgb(banded.pixel(x, y)) == RGB(255, 255, 255);
+    EXPECT_GT(ink, 10);
+}
