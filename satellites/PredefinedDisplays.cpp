@@ -155,7 +155,7 @@ void CSatelliteManager::ShowMatching(const std::function<bool(const CSatelliteRe
         CSatelliteRecord& r = records_[i];
         if (!match(r))
             continue;
-        r.shown = true;
+        SetShownLocked(i, true);
         r.settings = settings;
         if (firstOnly)
             return;
@@ -232,9 +232,8 @@ void CSatelliteManager::HideAllSatellites()
     std::scoped_lock lock(satDispLock);
     std::scoped_lock orbit(satOrbitLock);
     for (int i = 0; i < count_; ++i) {
-        CSatelliteRecord& r = records_[i];
-        r.shown = false;
-        ReleaseSlotOf(r, SatelliteSlot::kHidden);
+        SetShownLocked(i, false);
+        ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
     }
     g_displayState.selectedSatellite = -1;
 }

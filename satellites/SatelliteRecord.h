@@ -38,6 +38,23 @@ constexpr int kNoFreeSlot = -5;        // wanted a track, no slot was free
 constexpr int kHidden = -6;            // released by a hide command
 }  // namespace SatelliteSlot
 
+// Whether a record is shown. Anyone reads it as a bool; only the manager sets it, since
+// it keeps the list of the shown satellites together with the flags.
+class SatelliteShownFlag {
+public:
+    operator bool() const noexcept { return value_; }
+
+private:
+    friend class CSatelliteManager;
+    friend class CSatelliteFileLoad;
+    SatelliteShownFlag& operator=(bool value) noexcept
+    {
+        value_ = value;
+        return *this;
+    }
+    bool value_ = false;
+};
+
 // The record is its element set (one copy of the elements, as read) and what the
 // loader derives from it, the catalogue adds, the position update leaves and the display
 // needs.
@@ -89,7 +106,7 @@ struct CSatelliteRecord : SatelliteElementSet {
     std::unique_ptr<CSatelliteFootprint> footprint;
 
     // Display.
-    bool shown = false;
+    SatelliteShownFlag shown;  // set through the manager (SetSatelliteShown, ApplyDisplaySettings...)
     bool customSettings = false;  // settings were applied through ApplyDisplaySettings
     bool behindGlobe = false;
     CSatelliteDisplaySettings settings;

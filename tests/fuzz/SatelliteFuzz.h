@@ -176,7 +176,7 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
     const int shown = std::min(manager.GetSatelliteCount(), most);
     for (int i = 0; i < shown; ++i) {
         CSatelliteRecord& r = *manager.GetSatellite(i);
-        r.shown = true;
+        manager.SetSatelliteShown(i, true);
         r.validFrom = CSatelliteRecord::kValidFromDefault;
         r.settings.showGroundTrack = 1;
         r.settings.orbitsShown = 1;
@@ -187,7 +187,7 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
             manager.UpdateShownSatellites(globe, epoch + offset, forward);
             manager.lastSatelliteFrameTime = epoch + offset;
         }
-        r.shown = false;
+        manager.SetSatelliteShown(i, false);
     }
     for (int i = 0; i < shown; ++i) {
         const CSatelliteRecord& r = *manager.GetSatellite(i);

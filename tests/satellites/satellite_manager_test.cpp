@@ -173,8 +173,9 @@ TEST(SatelliteManager, NearestShownSatelliteIsPicked)
     CSatelliteRecord& a = *manager.GetSatellite(0);
     CSatelliteRecord& b = *manager.GetSatellite(1);
     CSatelliteRecord& c = *manager.GetSatellite(2);
-    a.shown = b.shown = true;
-    c.shown = false;
+    manager.SetSatelliteShown(0, true);
+    manager.SetSatelliteShown(1, true);
+    manager.SetSatelliteShown(2, false);
     a.positionValid = b.positionValid = c.positionValid = true;
     a.markerPoint = {110, 100};
     b.markerPoint = {90, 100};  // the same distance: the lower index wins
@@ -199,7 +200,7 @@ TEST(SatelliteManager, NearestShownSatelliteIsPicked)
     // Shown but not drawn by the last frame (no position yet, or an implausible one):
     // its old point is no marker to click.
     g_renderViewState.displayMode = 5;
-    c.shown = true;
+    manager.SetSatelliteShown(2, true);
     c.positionValid = false;
     manager.FindNearestSatellite(100, 100);
     EXPECT_EQ(g_displayState.selectedSatellite, 0);
@@ -350,7 +351,7 @@ TEST(SatelliteManager, SelectedSatelliteOptionsStartFromItsOwnAndApplyOnOk)
     CSatelliteRecord& b = *manager.GetSatellite(1);
     const Settings own(2, 0, 1, 0, 1, 20, MakeArgb(255, 9, 9, 9), MakeArgb(255, 8, 8, 8), 0, 2, 0, 1);
     b.settings = own;
-    b.shown = true;
+    manager.SetSatelliteShown(1, true);
 
     // Nothing selected, or a selection a reload left behind: no window opens.
     for (int selected : {-1, 3}) {

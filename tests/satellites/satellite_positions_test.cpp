@@ -52,12 +52,13 @@ struct Positions : ::testing::Test {
     }
 
     CSatelliteRecord& Iss() { return *manager.GetSatellite(0); }
+    int IndexOf(const CSatelliteRecord& r) { return static_cast<int>(&r - manager.GetSatellite(0)); }
     CSatelliteRecord& Decaying() { return *manager.GetSatellite(1); }
 
     // Shows a satellite with tracks of the given orbits (0: no track).
     void Show(CSatelliteRecord& r, int orbits)
     {
-        r.shown = true;
+        manager.SetSatelliteShown(IndexOf(r), true);
         r.settings.showGroundTrack = orbits > 0 ? 1 : 0;
         r.settings.orbitsShown = orbits;
         r.settings.visibilityMargin = 10;
@@ -108,7 +109,7 @@ TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
     EXPECT_LE(iss.longitude, std::numbers::pi);
 
     // Hidden again: skipped, and its position no longer counts as valid.
-    iss.shown = false;
+    manager.SetSatelliteShown(0, false);
     Frame(jd + 0.001);
     EXPECT_FALSE(iss.positionValid);
 }
@@ -379,7 +380,7 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
     view.screenRect = PixelRect{0, 0, 1000, 500};
     m.manager.Initialize(&view, nullptr);
     CSatelliteRecord& geo = *m.manager.GetSatellite(0);
-    geo.shown = true;
+    m.manager.SetSatelliteShown(0, true);
     geo.settings.showGroundTrack = 1;
     geo.settings.orbitsShown = 1;
 
@@ -496,9 +497,9 @@ TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
         if (frame == 3)
             iss.meanAnomaly += 6e-5;  // new elements (degrees): about 7 m further on
         if (frame == 5) {
-            iss.shown = false;
+            manager.SetSatelliteShown(0, false);
             Frame(start + 0.01);
-            iss.shown = true;
+            manager.SetSatelliteShown(0, true);
             iss.inclination += 6e-6;
         }
         const double jd = start + frame / 2880.0;
