@@ -18,8 +18,7 @@ CSatelliteManager::CSatelliteManager()
     : defaults_(1, 0, 0, 0, 0, 10, MakeArgb(255, 255, 25, 25), MakeArgb(255, 250, 250, 250), 0, 1, 0, 0),
       report_([](const std::string& text) { MessageSink::Show(text); }),
       decimalPoint_(UserDecimalPoint())
-{
-}
+{}
 
 CSatelliteManager::~CSatelliteManager() = default;
 

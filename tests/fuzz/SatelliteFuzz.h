@@ -199,8 +199,8 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
             CSatelliteTrack& track = manager.TrackSlot(r.trackSlot);
             for (int k = 0; k < track.count; ++k) {
                 const CSatelliteTrackPoint& p = track.Points()[track.RingIndex(k)];
-                for (double v : {p.time, p.position[0], p.position[1], p.position[2], p.longitude, p.latitude,
-                                 p.distance})
+                for (double v :
+                     {p.time, p.position[0], p.position[1], p.position[2], p.longitude, p.latitude, p.distance})
                     Check(std::isfinite(v));
             }
         }

@@ -91,7 +91,6 @@ COLORREF PixelAt(const QImage& image, PixelPoint p)
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
-
 int CountOf(const QImage& image, COLORREF colour)
 {
     int count = 0;

@@ -136,7 +136,9 @@ TEST(SatellitePanelFormats, DecimalPointOfNumbersOnly)
     const Case cases[] = {
         {"100.0 min", ",", "100,0 min"},
         {"6.94 days", ",", "6,94 days"},
-        {"51.64 deg", "\xD9\xAB", "51\xD9\xAB" "64 deg"},  // Arabic decimal separator, two bytes
+        {"51.64 deg", "\xD9\xAB",
+         "51\xD9\xAB"
+         "64 deg"},  // Arabic decimal separator, two bytes
         {"12deg 34m 56.7s", ",", "12deg 34m 56,7s"},
         {"Alt.: 410", ",", "Alt.: 410"},  // a full stop in a text stays
         {"1998-067A.", ",", "1998-067A."},

@@ -488,8 +488,7 @@ TEST(ShownList, FollowsEveryWayOfShowingAndHiding)
                 const int records = reloads % 2 == 0 ? kSatellites / 3 : kSatellites;
                 ++reloads;
                 for (LoadedManager* loaded : {&serial, &parallel}) {
-                    WriteBytes(loaded->folder.Path() / CSatelliteManager::kElementsCsvFile,
-                               GeneratedElements(records));
+                    WriteBytes(loaded->folder.Path() / CSatelliteManager::kElementsCsvFile, GeneratedElements(records));
                     int capacity = 0;
                     ASSERT_TRUE(loaded->manager.LoadSatelliteFiles(capacity, loaded->folder.Path()));
                     ASSERT_EQ(loaded->manager.GetSatelliteCount(), records);

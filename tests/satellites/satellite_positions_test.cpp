@@ -92,8 +92,7 @@ TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
 
     // WGS-84, the record's elements, time from its epoch Julian Day.
     Sgp4State state;
-    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss),
-                              state));
+    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss), state));
     EXPECT_EQ(state.epoch.elements.noKozai, iss.meanMotion * 2.0 * M_PI / 1440.0);
     EXPECT_EQ(state.epoch.elements.epochDays, iss.epoch - 2433281.5);
     const Sgp4Result expected = state.Propagate((jd - iss.epoch) * 1440.0);
@@ -121,9 +120,9 @@ TEST_F(Positions, PlausibilityBoundsOfRadiusAndSpeed)
         bool plausible;
     };
     const Case cases[] = {
-        {6401.0, 1.0, true},    {380400.0, 1.0, true}, {6400.9, 1.0, false}, {380400.1, 1.0, false},
-        {7000.0, 0.5, true},    {7000.0, 2.0, true},   {7000.0, 0.49, false}, {7000.0, 2.01, false},
-        {kNaN, 1.0, false},     {7000.0, kNaN, false},
+        {6401.0, 1.0, true}, {380400.0, 1.0, true}, {6400.9, 1.0, false},  {380400.1, 1.0, false},
+        {7000.0, 0.5, true}, {7000.0, 2.0, true},   {7000.0, 0.49, false}, {7000.0, 2.01, false},
+        {kNaN, 1.0, false},  {7000.0, kNaN, false},
     };
     for (const Case& c : cases) {
         // A circular orbit at that radius: the vis-viva speed is sqrt(mu / r).
@@ -131,8 +130,7 @@ TEST_F(Positions, PlausibilityBoundsOfRadiusAndSpeed)
         const double position[3] = {0.0, c.radius, 0.0};
         const double velocity[3] = {c.speedFactor * (std::isnan(c.radius) ? 7.5 : circular), 0.0, 0.0};
         double expected = 0;
-        EXPECT_EQ(CSatelliteManager::IsPlausibleState(position, velocity, c.radius, c.radius, expected),
-                  c.plausible)
+        EXPECT_EQ(CSatelliteManager::IsPlausibleState(position, velocity, c.radius, c.radius, expected), c.plausible)
             << c.radius << " km, " << c.speedFactor << " x";
     }
 }
@@ -312,8 +310,7 @@ TEST_F(Positions, FootprintIsTheCircleOfTheMarginAndCloses)
     const CSatelliteFootprint& f = *iss.footprint;
     for (int j = 0; j < CSatelliteFootprint::kPoints; j += 15) {
         double separation = 0, bearing = 0;
-        AngularSeparationAndBearing(iss.latitude, iss.longitude, f.latitude[j], f.longitude[j], &separation,
-                                    &bearing);
+        AngularSeparationAndBearing(iss.latitude, iss.longitude, f.latitude[j], f.longitude[j], &separation, &bearing);
         EXPECT_NEAR(separation, 0.21095, 5e-5) << j;
     }
     EXPECT_NEAR(f.longitude[0], f.longitude[360], 1e-12);
@@ -335,7 +332,12 @@ TEST_F(Positions, IlluminationClassByTheSunsDepthAtTheCirclesEdge)
         int illumination;
     };
     const Case cases[] = {
-        {0.0, 0}, {b - 0.01, 0}, {b + 0.05, 1}, {b + 0.15, 2}, {b + 0.25, 3}, {b + 0.35, 4},
+        {0.0, 0},
+        {b - 0.01, 0},
+        {b + 0.05, 1},
+        {b + 0.15, 2},
+        {b + 0.25, 3},
+        {b + 0.35, 4},
         // Past pi/2 + acos(1/d) the satellite itself is in the shadow.
         {std::numbers::pi / 2 + std::acos(1 / d) + 0.01, 0},
     };
@@ -393,8 +395,7 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
     CSatelliteTrack& track = m.manager.TrackSlot(geo.trackSlot);
     ASSERT_GT(track.count, 100);
     Sgp4State state;
-    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(geo),
-                              state));
+    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(geo), state));
     for (int k : {0, track.count / 2, track.count - 1}) {
         const CSatelliteTrackPoint& p = track.Points()[track.RingIndex(k)];
         const Sgp4Result alone = state.Propagate((p.time - geo.epoch) * 1440.0);
@@ -429,12 +430,10 @@ TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
         double centreLongitude, mapCentre, scale;
     };
     const Step steps[] = {
-        {0.0, true, false, 0.0, 0.0, 30.0},      {0.5, true, false, 0.0, 0.0, 30.0},
-        {1.0, true, false, 0.0, 0.7, 30.0},      {1.5, true, true, 0.0, 0.7, 30.0},
-        {2.0, true, true, 0.0, 0.7, 30.0},       {2.5, true, true, 0.4, 0.7, 30.0},
-        {3.0, true, true, 0.4, 0.7, 25.0},       {2.0, false, true, 0.4, 0.7, 25.0},
-        {900.0, true, true, 0.4, 0.7, 25.0},     {900.5, true, false, 0.4, 0.7, 25.0},
-        {901.0, true, false, 0.4, 0.7, 25.0},
+        {0.0, true, false, 0.0, 0.0, 30.0},   {0.5, true, false, 0.0, 0.0, 30.0},   {1.0, true, false, 0.0, 0.7, 30.0},
+        {1.5, true, true, 0.0, 0.7, 30.0},    {2.0, true, true, 0.0, 0.7, 30.0},    {2.5, true, true, 0.4, 0.7, 30.0},
+        {3.0, true, true, 0.4, 0.7, 25.0},    {2.0, false, true, 0.4, 0.7, 25.0},   {900.0, true, true, 0.4, 0.7, 25.0},
+        {900.5, true, false, 0.4, 0.7, 25.0}, {901.0, true, false, 0.4, 0.7, 25.0},
     };
     int step = 0;
     for (const Step& s : steps) {
