@@ -52,13 +52,15 @@ struct Positions : ::testing::Test {
     }
 
     CSatelliteRecord& Iss() { return *manager.GetSatellite(0); }
-    int IndexOf(const CSatelliteRecord& r) { return static_cast<int>(&r - manager.GetSatellite(0)); }
     CSatelliteRecord& Decaying() { return *manager.GetSatellite(1); }
 
-    // Shows a satellite with tracks of the given orbits (0: no track).
-    void Show(CSatelliteRecord& r, int orbits)
+    // Shows satellite index of owner (the fixture's manager unless given) with tracks of
+    // the given orbits (0: no track).
+    void Show(int index, int orbits, CSatelliteManager* owner = nullptr)
     {
-        manager.SetSatelliteShown(IndexOf(r), true);
+        CSatelliteManager& m = owner ? *owner : manager;
+        m.SetSatelliteShown(index, true);
+        CSatelliteRecord& r = *m.GetSatellite(index);
         r.settings.showGroundTrack = orbits > 0 ? 1 : 0;
         r.settings.orbitsShown = orbits;
         r.settings.visibilityMargin = 10;
@@ -84,7 +86,7 @@ struct Positions : ::testing::Test {
 TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     const double jd = iss.epoch + 0.25;
     Frame(jd);
     ASSERT_TRUE(iss.positionValid);
@@ -138,7 +140,7 @@ TEST_F(Positions, PlausibilityBoundsOfRadiusAndSpeed)
 TEST_F(Positions, ValidityWindowStartsAfterTheLaunch)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     const double jd = iss.epoch + 0.1;
     iss.launchTime = jd;
     Frame(jd);
@@ -150,7 +152,7 @@ TEST_F(Positions, ValidityWindowStartsAfterTheLaunch)
 TEST_F(Positions, NewSlotFillsItsWindowAndCutsToFewerOrbits)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 1);
+    Show(0, 1);
     const double jd = iss.epoch + 0.3;
     Frame(jd);
     ASSERT_GE(iss.trackSlot, 0);
@@ -186,7 +188,7 @@ TEST_F(Positions, NewSlotFillsItsWindowAndCutsToFewerOrbits)
 TEST_F(Positions, TrackFollowsTheClockBothWaysAndRebuildsAfterAJump)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 1);
+    Show(0, 1);
     const double n = iss.meanMotion;
     double jd = iss.epoch + 0.3;
     Frame(jd);
@@ -221,7 +223,7 @@ TEST_F(Positions, TrackFollowsTheClockBothWaysAndRebuildsAfterAJump)
 TEST_F(Positions, PausedClockKeepsAnUnchangedPositionPlausible)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     const double jd = iss.epoch + 0.2;
     Frame(jd);
     Frame(jd);
@@ -238,7 +240,7 @@ TEST_F(Positions, PausedClockKeepsAnUnchangedPositionPlausible)
 TEST_F(Positions, DecayedSatelliteIsHiddenFromThenOnAndFreesItsSlot)
 {
     CSatelliteRecord& decaying = Decaying();
-    Show(decaying, 1);
+    Show(1, 1);
     const double epoch = decaying.epoch;
     Frame(epoch + 10.0 / 1440.0);
     ASSERT_FALSE(decaying.implausible);
@@ -283,7 +285,7 @@ TEST_F(Positions, ElementsThePropagatorRejectsMakeTheSatelliteImplausible)
         LoadedManager fresh{"", CrLf({kCatalogHeader}), kPositionsTle};
         fresh.manager.Initialize(&view, nullptr);
         CSatelliteRecord& iss = *fresh.manager.GetSatellite(0);
-        Show(iss, 1);
+        Show(0, 1, &fresh.manager);
         const double jd = iss.epoch + 0.1;
         fresh.manager.UpdateShownSatellites(false, jd, true);
         ASSERT_TRUE(iss.positionValid);
@@ -303,7 +305,7 @@ TEST_F(Positions, ElementsThePropagatorRejectsMakeTheSatelliteImplausible)
 TEST_F(Positions, FootprintIsTheCircleOfTheMarginAndCloses)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     Frame(iss.epoch + 0.1);
     iss.distance = 1.0628;  // about 400 km up
     manager.ComputeFootprint(0, false);
@@ -349,7 +351,7 @@ TEST_F(Positions, IlluminationClassByTheSunsDepthAtTheCirclesEdge)
 TEST_F(Positions, GlobeFrameProjectsMarkerTracksAndCircle)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 2);
+    Show(0, 2);
     iss.settings.showOrbitTrack = 1;
     iss.settings.showVisibilityCircle = 1;
     const double jd = iss.epoch + 0.1;
@@ -421,7 +423,7 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
 TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 2);
+    Show(0, 2);
     iss.settings.showOrbitTrack = 1;
     const double start = iss.epoch + 0.1;
     struct Step {
@@ -485,7 +487,7 @@ TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
 TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 1);
+    Show(0, 1);
     const double start = iss.epoch + 0.1;
     auto fresh = [&](double jd) {
         Sgp4State state;
