@@ -31,9 +31,9 @@ struct Look {
 
     CSatelliteDisplaySettings Settings() const
     {
-        return {markerSize, showGroundPosition, showGroundLine, showNameLabel,
-                showVisibilityCircle, visibilityMargin, markerColor, trackColor,
-                showOrbitTrack, orbitsShown, showGroundTrack, visibilityColoring};
+        return {markerSize,           showGroundPosition, showGroundLine,  showNameLabel,
+                showVisibilityCircle, visibilityMargin,   markerColor,     trackColor,
+                showOrbitTrack,       orbitsShown,        showGroundTrack, visibilityColoring};
     }
 };
 
@@ -62,9 +62,17 @@ constexpr const char* kOperational = "Operational";
 // Looks shared by several selections.
 constexpr Look StationLook(ArgbColor marker, ArgbColor track)
 {
-    return {.markerSize = 3, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
-            .showVisibilityCircle = 1, .markerColor = marker, .trackColor = track, .showOrbitTrack = 1,
-            .orbitsShown = 3, .showGroundTrack = 1, .visibilityColoring = 1};
+    return {.markerSize = 3,
+            .showGroundPosition = 1,
+            .showGroundLine = 1,
+            .showNameLabel = 1,
+            .showVisibilityCircle = 1,
+            .markerColor = marker,
+            .trackColor = track,
+            .showOrbitTrack = 1,
+            .orbitsShown = 3,
+            .showGroundTrack = 1,
+            .visibilityColoring = 1};
 }
 constexpr Look NavigationLook(ArgbColor marker, ArgbColor track)
 {
@@ -76,17 +84,25 @@ constexpr Look SwarmLook(int markerSize, ArgbColor marker, ArgbColor track)
 }
 constexpr Look GeostationaryLook(ArgbColor marker, ArgbColor track)
 {
-    return {.markerSize = 2, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
-            .markerColor = marker, .trackColor = track, .showOrbitTrack = 1, .showGroundTrack = 1};
+    return {.markerSize = 2,
+            .showGroundPosition = 1,
+            .showGroundLine = 1,
+            .showNameLabel = 1,
+            .markerColor = marker,
+            .trackColor = track,
+            .showOrbitTrack = 1,
+            .showGroundTrack = 1};
 }
 
 // In menu order: the index is the position in the "Predefined Satellite Displays" menu.
 const PredefinedDisplay kPredefinedDisplays[] = {
     // International Space Station
-    {.rule = Rule::CatalogNumber, .catalogNumber = 25544,
+    {.rule = Rule::CatalogNumber,
+     .catalogNumber = 25544,
      .passes = {{.look = StationLook(MakeArgb(255, 255, 0, 0), MakeArgb(255, 250, 250, 250))}}},
     // Tiangong - Chinese Space Station
-    {.rule = Rule::CatalogNumber, .catalogNumber = 48274,
+    {.rule = Rule::CatalogNumber,
+     .catalogNumber = 48274,
      .passes = {{.look = StationLook(MakeArgb(255, 255, 255, 0), MakeArgb(255, 255, 255, 200))}}},
     // GPS Active Constellation
     {.group = "GPS (NAVSTAR)",
@@ -103,7 +119,8 @@ const PredefinedDisplay kPredefinedDisplays[] = {
     // Starlink Internet Constellation
     {.group = "Starlink", .passes = {{.look = SwarmLook(0, MakeArgb(255, 255, 255, 0), MakeArgb(255, 250, 250, 250))}}},
     // SpaceBee Internet Service
-    {.group = "SpaceBEE", .passes = {{.look = SwarmLook(1, MakeArgb(255, 255, 255, 25), MakeArgb(255, 255, 255, 220))}}},
+    {.group = "SpaceBEE",
+     .passes = {{.look = SwarmLook(1, MakeArgb(255, 255, 255, 25), MakeArgb(255, 255, 255, 220))}}},
     // OneWEB Internet Service
     {.group = "OneWeb", .passes = {{.look = SwarmLook(1, MakeArgb(255, 0, 255, 0), MakeArgb(255, 225, 255, 225))}}},
     // All Orbiting Debris
@@ -127,18 +144,35 @@ const PredefinedDisplay kPredefinedDisplays[] = {
     // Meridian (Molniya Orbit): one pass per status
     {.group = "Meridian",
      .passes = {{kOperational,
-                 {.markerSize = 2, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
-                  .showVisibilityCircle = 1, .visibilityMargin = 35, .markerColor = MakeArgb(255, 255, 0, 100),
-                  .trackColor = MakeArgb(255, 255, 220, 220), .showOrbitTrack = 1, .orbitsShown = 2,
+                 {.markerSize = 2,
+                  .showGroundPosition = 1,
+                  .showGroundLine = 1,
+                  .showNameLabel = 1,
+                  .showVisibilityCircle = 1,
+                  .visibilityMargin = 35,
+                  .markerColor = MakeArgb(255, 255, 0, 100),
+                  .trackColor = MakeArgb(255, 255, 220, 220),
+                  .showOrbitTrack = 1,
+                  .orbitsShown = 2,
                   .showGroundTrack = 1}},
                 {"Partially Operational",
-                 {.markerSize = 2, .showGroundPosition = 1, .showGroundLine = 1, .showNameLabel = 1,
-                  .showVisibilityCircle = 1, .visibilityMargin = 35, .markerColor = MakeArgb(255, 250, 200, 100),
-                  .trackColor = MakeArgb(255, 255, 220, 220), .showOrbitTrack = 1, .orbitsShown = 2,
+                 {.markerSize = 2,
+                  .showGroundPosition = 1,
+                  .showGroundLine = 1,
+                  .showNameLabel = 1,
+                  .showVisibilityCircle = 1,
+                  .visibilityMargin = 35,
+                  .markerColor = MakeArgb(255, 250, 200, 100),
+                  .trackColor = MakeArgb(255, 255, 220, 220),
+                  .showOrbitTrack = 1,
+                  .orbitsShown = 2,
                   .showGroundTrack = 1}},
                 {"Non-Operational",
-                 {.markerSize = 2, .showNameLabel = 1, .visibilityMargin = 35,
-                  .markerColor = MakeArgb(255, 150, 150, 150), .trackColor = MakeArgb(255, 100, 100, 120),
+                 {.markerSize = 2,
+                  .showNameLabel = 1,
+                  .visibilityMargin = 35,
+                  .markerColor = MakeArgb(255, 150, 150, 150),
+                  .trackColor = MakeArgb(255, 100, 100, 120),
                   .showOrbitTrack = 1}}}},
     // Iridium (Polar Orbit)
     {.group = "Iridium",
@@ -155,7 +189,7 @@ void CSatelliteManager::ShowMatching(const std::function<bool(const CSatelliteRe
         CSatelliteRecord& r = records_[i];
         if (!match(r))
             continue;
-        r.shown = true;
+        SetShownLocked(i, true);
         r.settings = settings;
         if (firstOnly)
             return;
@@ -232,9 +266,8 @@ void CSatelliteManager::HideAllSatellites()
     std::scoped_lock lock(satDispLock);
     std::scoped_lock orbit(satOrbitLock);
     for (int i = 0; i < count_; ++i) {
-        CSatelliteRecord& r = records_[i];
-        r.shown = false;
-        ReleaseSlotOf(r, SatelliteSlot::kHidden);
+        SetShownLocked(i, false);
+        ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
     }
     g_displayState.selectedSatellite = -1;
 }

@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 #include "state/State.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -17,8 +18,7 @@ CSatelliteManager::CSatelliteManager()
     : defaults_(1, 0, 0, 0, 0, 10, MakeArgb(255, 255, 25, 25), MakeArgb(255, 250, 250, 250), 0, 1, 0, 0),
       report_([](const std::string& text) { MessageSink::Show(text); }),
       decimalPoint_(UserDecimalPoint())
-{
-}
+{}
 
 CSatelliteManager::~CSatelliteManager() = default;
 
@@ -74,8 +74,69 @@ bool CSatelliteManager::SetSatelliteShown(int satellite, bool shown)
     if (satellite < 0 || satellite >= count_)
         return false;
     std::scoped_lock lock(satDispLock);
-    records_[satellite].shown = shown;
+    SetShownLocked(satellite, shown);
     return true;
+}
+
+void CSatelliteManager::SetShownLocked(int satellite, bool shown)
+{
+    CSatelliteRecord& r = records_[satellite];
+    if (static_cast<bool>(r.shown) == shown)
+        return;
+    r.shown = shown;
+    if (!shown) {
+        // Left in the list: the next update drops it and does what hiding asks of it.
+        keptHidden_ = true;
+        return;
+    }
+    if (kept_.size() < static_cast<std::size_t>(count_))
+        kept_.resize(static_cast<std::size_t>(count_), 0);
+    if (kept_[static_cast<std::size_t>(satellite)])
+        return;  // hidden and shown again since the last update
+    kept_[static_cast<std::size_t>(satellite)] = 1;
+    if (!shownKept_.empty() && shownKept_.back() > satellite)
+        keptUnsorted_ = true;
+    shownKept_.push_back(satellite);
+    ++keptVersion_;
+}
+
+void CSatelliteManager::TakeShownList()
+{
+    hiddenThisFrame_.clear();
+    if (keptUnsorted_) {
+        std::sort(shownKept_.begin(), shownKept_.end());
+        keptUnsorted_ = false;
+    }
+    if (keptHidden_) {
+        auto kept = shownKept_.begin();
+        for (int i : shownKept_) {
+            if (records_[i].shown) {
+                *kept++ = i;
+            } else {
+                kept_[static_cast<std::size_t>(i)] = 0;
+                hiddenThisFrame_.push_back(i);
+            }
+        }
+        shownKept_.erase(kept, shownKept_.end());
+        keptHidden_ = false;
+        ++keptVersion_;
+    }
+    if (frameVersion_ != keptVersion_) {
+        shownThisFrame_ = shownKept_;
+        frameVersion_ = keptVersion_;
+    }
+}
+
+void CSatelliteManager::ForgetShownList()
+{
+    shownKept_.clear();
+    kept_.clear();
+    keptUnsorted_ = false;
+    keptHidden_ = false;
+    ++keptVersion_;
+    shownThisFrame_.clear();
+    hiddenThisFrame_.clear();
+    frameVersion_ = keptVersion_;
 }
 
 bool CSatelliteManager::SetSatelliteTrackSlot(int satellite, int value)
@@ -122,7 +183,7 @@ void CSatelliteManager::ApplyDisplaySettings(int satellite, const CSatelliteDisp
         return;
     std::scoped_lock lock(satDispLock);
     CSatelliteRecord& r = records_[satellite];
-    r.shown = shown;
+    SetShownLocked(satellite, shown);
 
     CSatelliteDisplaySettings& own = r.settings;
     const CSatelliteDisplaySettings& fallback = r.customSettings ? r.settings : defaults_;
@@ -219,6 +280,7 @@ bool CSatelliteManager::AllocateRecords(int capacity)
     if (allocationLimit_ > 0 && capacity > allocationLimit_)
         return false;
     propagators_.clear();
+    ForgetShownList();
     records_.reset(new (std::nothrow) CSatelliteRecord[static_cast<std::size_t>(capacity)]);
     if (!records_)
         return false;
@@ -229,6 +291,7 @@ bool CSatelliteManager::AllocateRecords(int capacity)
 void CSatelliteManager::FreeRecords()
 {
     propagators_.clear();
+    ForgetShownList();
     records_.reset();
     count_ = 0;
     capacity_ = 0;

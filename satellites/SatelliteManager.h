@@ -113,6 +113,9 @@ public:
     int CountMatching(int function, int orbitType, int group) const;
 
     // Locked setters; false (nothing changed) for an index out of range.
+    // Every change of a record's shown flag goes through the manager (this setter, the
+    // display settings, the ready-made selections, hiding all, loading), which keeps the
+    // list of the shown satellites with it.
     bool SetSatelliteShown(int satellite, bool shown);
     bool SetSatelliteTrackSlot(int satellite, int value);
     bool SetTrackSlotSatellite(int slot, int value);
@@ -167,6 +170,11 @@ public:
     // on the worker pool, which gives the same results as one thread.
     void UpdateShownSatellites(bool globe);
     void UpdateShownSatellites(bool globe, double julianDay, bool forward);
+    // The satellites that the last UpdateShownSatellites found shown, in index order
+    // (render thread, read without a lock). Every satellite with a position of that frame
+    // is among them; one hidden since may be too, so a reader checks the shown flag
+    // (under satDispLock) as well. A satellite shown since has no position yet.
+    const std::vector<int>& ShownIndices() const { return shownThisFrame_; }
     // The pool the position update spreads over: unless set, a pool of the manager's own,
     // one thread a core, started by the first update and joined with the manager; null
     // runs the update on the calling thread alone.
@@ -333,6 +341,12 @@ private:
     void ShowMatching(const std::function<bool(const CSatelliteRecord&)>& match,
                       const CSatelliteDisplaySettings& settings, bool firstOnly);
     void FreeRecords();
+    // Shows or hides one satellite and keeps the list of the shown ones (satDispLock held).
+    void SetShownLocked(int satellite, bool shown);
+    // The list as the frame sees it: sorted, the hidden dropped into hiddenThisFrame_, and
+    // copied into shownThisFrame_ when it changed (satDispLock held, render thread).
+    void TakeShownList();
+    void ForgetShownList();
 
     CSatelliteDialogs* dialogs_ = nullptr;
     DcFont labelFont_;
@@ -347,6 +361,19 @@ private:
     std::function<void(const std::string&)> report_;
     int allocationLimit_ = 0;
     bool checkUnmatchedRows_ = false;
+
+    // The satellites that may be shown (satDispLock): every shown one once, in index order
+    // unless keptUnsorted_, and those hidden since the last update until it drops them.
+    std::vector<int> shownKept_;
+    std::vector<unsigned char> kept_;  // by record index: in shownKept_
+    bool keptUnsorted_ = false;
+    bool keptHidden_ = false;
+    unsigned keptVersion_ = 0;  // counts the changes of shownKept_
+    // The last update's copy (render thread): the shown satellites, and those it found
+    // hidden since the update before.
+    std::vector<int> shownThisFrame_;
+    std::vector<int> hiddenThisFrame_;
+    unsigned frameVersion_ = ~0u;
 
     // The frame that UpdateShownSatellites works on.
     const IOrbitingBody* earthPlanet_ = nullptr;
@@ -393,11 +420,10 @@ private:
         // Left by the position step: 0 outside its window, 1 placed, 2 implausible.
         unsigned char outcome = 0;
     };
-    // The scan of the records in parts: each part's shown satellites that have a track
-    // or hold a slot, its other shown satellites, and its hidden ones that hold a slot.
+    // The scan of the shown satellites in parts: each part's satellites that have a track
+    // or hold a slot, and its others.
     std::vector<std::vector<ShownSatellite>> slottedParts_;
     std::vector<std::vector<ShownSatellite>> restParts_;
-    std::vector<std::vector<int>> heldParts_;
     std::vector<std::size_t> restEnds_;             // the count of restParts_ entries up to each part's end
     std::vector<ShownSatellite> slottedThisFrame_;  // slottedParts_ in index order
     std::vector<int> trackedThisFrame_;             // entries of slottedThisFrame_ that hold a ring

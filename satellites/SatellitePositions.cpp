@@ -265,57 +265,65 @@ void CSatelliteManager::UpdateShownSatellites(bool globe, double julianDay, bool
             body(0, count);
     };
     const std::size_t threads = pool ? pool->Size() : 1;
-    // The records are scanned in parts, each part's findings kept in index order.
-    const std::size_t parts = std::min<std::size_t>(threads * 4, std::max(count_, 1));
-    const auto partBegin = [this, parts](std::size_t part) {
-        return static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
-    };
-    if (restParts_.size() < parts)
-        restParts_.resize(parts);
-    if (slottedParts_.size() < parts)
-        slottedParts_.resize(parts);
-    if (heldParts_.size() < parts)
-        heldParts_.resize(parts);
     // Sized here, so that the workers only ever touch their own satellites' entries.
     if (propagators_.size() < static_cast<std::size_t>(count_))
         propagators_.resize(static_cast<std::size_t>(count_));
 
     // Which satellites are shown, with the settings the update reads, in one section so
     // that a dialog that shows, hides or changes many at once is seen before or after,
-    // never half done. The same pass finds the hidden satellites that still hold a track
-    // slot (a hide command frees the slots, but a frame that read the satellite as shown
-    // just before may have lent it one since), and sets apart the shown ones the slots
-    // concern: those with a track and those holding a slot. Only this thread lends slots,
-    // so no other shown satellite holds one by the time they are lent below.
+    // never half done. Only the shown satellites are read, from the list the manager
+    // keeps with the flags; those hidden since the last update leave it here, their
+    // position and propagator dropped and their track slot freed. A hide command frees
+    // the slots, but a frame that read the satellite as shown just before may have lent
+    // it one since; a hidden satellite holds a slot otherwise only when it was given one
+    // directly, which the slots' owners show. The same pass sets apart the shown
+    // satellites the slots concern: those with a track and those holding a slot. Only
+    // this thread lends slots, so no other shown satellite holds one by the time they are
+    // lent below.
+    std::size_t parts = 1;
     {
         std::scoped_lock display(satDispLock);
         std::scoped_lock orbit(satOrbitLock);
-        run(parts, 1, [this, &partBegin](std::size_t first, std::size_t last) {
+        TakeShownList();
+        for (int i : hiddenThisFrame_) {
+            CSatelliteRecord& r = records_[i];
+            r.positionValid = false;
+            propagators_[static_cast<std::size_t>(i)].reset();
+            ReleaseSlotOf(r, SatelliteSlot::kHidden);
+        }
+        for (const CSatelliteTrack& slot : slots_) {
+            if (slot.owner < 0 || slot.owner >= count_)
+                continue;
+            CSatelliteRecord& r = records_[slot.owner];
+            if (!r.shown && r.trackSlot >= 0)
+                ReleaseSlotOf(r, SatelliteSlot::kHidden);
+        }
+
+        // In parts, each part's findings kept in index order; a short list on this thread.
+        const std::size_t shown = shownKept_.size();
+        parts = shown < 512 ? 1 : std::min<std::size_t>(threads * 4, shown);
+        if (restParts_.size() < parts)
+            restParts_.resize(parts);
+        if (slottedParts_.size() < parts)
+            slottedParts_.resize(parts);
+        const auto scan = [this, parts, shown](std::size_t first, std::size_t last) {
             for (std::size_t part = first; part < last; ++part) {
                 std::vector<ShownSatellite>& rest = restParts_[part];
                 std::vector<ShownSatellite>& slotted = slottedParts_[part];
-                std::vector<int>& held = heldParts_[part];
                 rest.clear();
                 slotted.clear();
-                held.clear();
-                for (int i = partBegin(part), end = partBegin(part + 1); i < end; ++i) {
-                    CSatelliteRecord& r = records_[i];
-                    if (r.shown) {
-                        const ShownSatellite shown{i, ShownSettingsOf(r), 0};
-                        (shown.settings.AnyTrack() || r.trackSlot >= 0 ? slotted : rest).push_back(shown);
-                    } else {
-                        if (r.positionValid)
-                            r.positionValid = false;
-                        propagators_[static_cast<std::size_t>(i)].reset();
-                        if (r.trackSlot >= 0)
-                            held.push_back(i);
-                    }
+                for (std::size_t k = shown * part / parts, end = shown * (part + 1) / parts; k < end; ++k) {
+                    const int i = shownKept_[k];
+                    const CSatelliteRecord& r = records_[i];
+                    const ShownSatellite entry{i, ShownSettingsOf(r), 0};
+                    (entry.settings.AnyTrack() || r.trackSlot >= 0 ? slotted : rest).push_back(entry);
                 }
             }
-        });
-        for (std::size_t part = 0; part < parts; ++part)
-            for (int i : heldParts_[part])
-                ReleaseSlotOf(records_[i], SatelliteSlot::kHidden);
+        };
+        if (parts > 1)
+            run(parts, 1, scan);
+        else
+            scan(0, 1);
     }
     slottedThisFrame_.clear();
     restEnds_.resize(parts);

@@ -38,20 +38,70 @@ constexpr int kNoFreeSlot = -5;        // wanted a track, no slot was free
 constexpr int kHidden = -6;            // released by a hide command
 }  // namespace SatelliteSlot
 
+// Whether a record is shown. Anyone reads it as a bool; only the manager sets it, since
+// it keeps the list of the shown satellites together with the flags.
+class SatelliteShownFlag {
+public:
+    operator bool() const noexcept { return value_; }
+
+private:
+    friend class CSatelliteManager;
+    friend class CSatelliteFileLoad;
+    SatelliteShownFlag& operator=(bool value) noexcept
+    {
+        value_ = value;
+        return *this;
+    }
+    bool value_ = false;
+};
+
 // The record is its element set (one copy of the elements, as read) and what the
 // loader derives from it, the catalogue adds, the position update leaves and the display
 // needs.
-struct CSatelliteRecord : SatelliteElementSet {
+//
+// The fields that the position update reads or writes every frame follow the elements,
+// and the record starts on a cache line: with 60,000 satellites shown, a frame then
+// touches the first six lines of each record, not all nine. The names, the catalogue's
+// texts and numbers come after them.
+struct alignas(64) CSatelliteRecord : SatelliteElementSet {
     // Validity window of a freshly read record (1957 January 1, 0h UT, to far ahead).
     static constexpr double kValidFromDefault = 2435839.5;
     static constexpr double kValidUntilDefault = 1.0e7;
 
+    // Position of the last update (render thread), with what it reads of the other parts.
+    bool positionValid = false;
+    bool inShadow = false;
+    bool implausible = false;
+    bool behindGlobe = false;  // display: the satellite is behind the globe
+    // Display: set through the manager (SetSatelliteShown, ApplyDisplaySettings...).
+    SatelliteShownFlag shown;
+    bool customSettings = false;           // display: settings were applied through ApplyDisplaySettings
+    int trackSlot = SatelliteSlot::kNone;  // display
+    CSatelliteDisplaySettings settings;    // display
+    double launchTime = 0.0;               // catalogue: Julian Day of the launch date at 12:00
+    double apogeeRadius = 0.0;             // elements: km from the Earth's centre
+    double perigeeRadius = 0.0;
+    double validFrom = 0.0;  // Julian Days
+    double validUntil = 0.0;
+    double position[3] = {0.0, 0.0, 0.0};  // TEME, km
+    double previousPosition[3] = {0.0, 0.0, 0.0};
+    double velocity[3] = {0.0, 0.0, 0.0};  // TEME, km/s
+    double rightAscension = 0.0;           // radians
+    double declination = 0.0;
+    double longitude = 0.0;  // sub-satellite point, radians, (-pi, pi]
+    double latitude = 0.0;
+    double distance = 0.0;   // Earth radii from the centre
+    PixelPoint markerPoint;  // display: flat map, or the sub-satellite point on the globe
+    PixelPoint globePoint;   // display: the satellite at its altitude on the globe
+    float globeDepth = 0.0f;
+    // Made on demand by the position update when the circle is drawn.
+    std::unique_ptr<CSatelliteFootprint> footprint;
+    mutable DcLabelHandle nameLabel;  // display: the name's picture in the manager's label store
+
     // Element part: the set is the base; its names and what it gives.
     std::string objectName;
-    std::string objectId;       // international designator
-    double period = 0.0;        // minutes
-    double apogeeRadius = 0.0;  // km from the Earth's centre
-    double perigeeRadius = 0.0;
+    std::string objectId;  // international designator
+    double period = 0.0;   // minutes
 
     // Catalogue part; the indexes point into the manager's catalogue lists (-1: none).
     bool catalogEntry = false;
@@ -63,41 +113,11 @@ struct CSatelliteRecord : SatelliteElementSet {
     std::int16_t function = -1;
     std::int16_t orbitType = -1;
     std::string launchDateText;
-    double launchTime = 0.0;      // Julian Day of the launch date at 12:00
     double catalogPeriod = 0.0;   // minutes
     double catalogApogee = 0.0;   // km
     double catalogPerigee = 0.0;  // km
     double radarCrossSection = 0.0;
     std::string notes;
-
-    // Position of the last update (render thread).
-    bool positionValid = false;
-    bool inShadow = false;
-    bool implausible = false;
-    double position[3] = {0.0, 0.0, 0.0};  // TEME, km
-    double previousPosition[3] = {0.0, 0.0, 0.0};
-    double velocity[3] = {0.0, 0.0, 0.0};  // TEME, km/s
-    double rightAscension = 0.0;           // radians
-    double declination = 0.0;
-    double longitude = 0.0;  // sub-satellite point, radians, (-pi, pi]
-    double latitude = 0.0;
-    double distance = 0.0;   // Earth radii from the centre
-    double validFrom = 0.0;  // Julian Days
-    double validUntil = 0.0;
-
-    // Made on demand by the position update when the circle is drawn.
-    std::unique_ptr<CSatelliteFootprint> footprint;
-
-    // Display.
-    bool shown = false;
-    bool customSettings = false;  // settings were applied through ApplyDisplaySettings
-    bool behindGlobe = false;
-    CSatelliteDisplaySettings settings;
-    PixelPoint markerPoint;  // flat map, or the sub-satellite point on the globe
-    PixelPoint globePoint;   // the satellite at its altitude on the globe
-    float globeDepth = 0.0f;
-    int trackSlot = SatelliteSlot::kNone;
-    mutable DcLabelHandle nameLabel;  // the name's picture in the manager's label store
 
     // Period, apogee and perigee radii from the mean motion and eccentricity.
     void ComputeDerivedElements();

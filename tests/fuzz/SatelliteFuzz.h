@@ -176,7 +176,7 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
     const int shown = std::min(manager.GetSatelliteCount(), most);
     for (int i = 0; i < shown; ++i) {
         CSatelliteRecord& r = *manager.GetSatellite(i);
-        r.shown = true;
+        manager.SetSatelliteShown(i, true);
         r.validFrom = CSatelliteRecord::kValidFromDefault;
         r.settings.showGroundTrack = 1;
         r.settings.orbitsShown = 1;
@@ -187,7 +187,7 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
             manager.UpdateShownSatellites(globe, epoch + offset, forward);
             manager.lastSatelliteFrameTime = epoch + offset;
         }
-        r.shown = false;
+        manager.SetSatelliteShown(i, false);
     }
     for (int i = 0; i < shown; ++i) {
         const CSatelliteRecord& r = *manager.GetSatellite(i);
@@ -199,8 +199,8 @@ inline void PropagateShownSatellites(CSatelliteManager& manager, int most = 4)
             CSatelliteTrack& track = manager.TrackSlot(r.trackSlot);
             for (int k = 0; k < track.count; ++k) {
                 const CSatelliteTrackPoint& p = track.Points()[track.RingIndex(k)];
-                for (double v : {p.time, p.position[0], p.position[1], p.position[2], p.longitude, p.latitude,
-                                 p.distance})
+                for (double v :
+                     {p.time, p.position[0], p.position[1], p.position[2], p.longitude, p.latitude, p.distance})
                     Check(std::isfinite(v));
             }
         }

@@ -49,7 +49,7 @@ struct Layer : ::testing::Test {
         g_renderViewState.projectionRect = PixelRect{0, 0, 800, 400};
         for (int i = 0; i < 2; ++i) {
             CSatelliteRecord& r = *manager.GetSatellite(i);
-            r.shown = true;
+            manager.SetSatelliteShown(i, true);
             r.settings = CSatelliteDisplaySettings(2, 1, 1, 1, 1, 10, MakeArgb(255, 255, 25, 25),
                                                    MakeArgb(255, 250, 250, 250), 1, 1, 1, 1);
         }
@@ -90,7 +90,6 @@ COLORREF PixelAt(const QImage& image, PixelPoint p)
     const QRgb c = image.pixel(p.x, p.y);
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
-
 
 int CountOf(const QImage& image, COLORREF colour)
 {
@@ -140,7 +139,7 @@ TEST_F(Layer, SatelliteNotYetLaunchedOrImplausibleIsNotDrawn)
 {
     CSatelliteRecord& iss = *manager.GetSatellite(0);
     const double jd = iss.epoch + 0.05;
-    manager.GetSatellite(1)->shown = false;
+    manager.SetSatelliteShown(1, false);
     iss.launchTime = jd + 1.0;
     EXPECT_EQ(LongestDrawnRun(DrawFrame(5, jd, "map_unlaunched")), 0);
 }
@@ -149,7 +148,7 @@ TEST_F(Layer, SelectionIsHighlightedOnlyWhileItsSatelliteIsDrawn)
 {
     CSatelliteRecord& iss = *manager.GetSatellite(0);
     const double jd = iss.epoch + 0.05;
-    manager.GetSatellite(1)->shown = false;
+    manager.SetSatelliteShown(1, false);
     iss.settings = CSatelliteDisplaySettings(0, 0, 0, 0, 0, 10, MakeArgb(255, 255, 25, 25),
                                              MakeArgb(255, 250, 250, 250), 0, 1, 0, 0);
     g_renderDisplayState.selectedSatellite = 0;
@@ -190,7 +189,7 @@ TEST_F(Layer, MapGroundTrackCrossesTheSideEdgeWithoutALineAcrossTheMap)
 {
     CSatelliteRecord& iss = *manager.GetSatellite(0);
     iss.settings.orbitsShown = 3;
-    manager.GetSatellite(1)->shown = false;
+    manager.SetSatelliteShown(1, false);
     // Three orbits cross the date line several times; a segment drawn across the map
     // would leave a long run of track colour in some row.
     EXPECT_LT(LongestDrawnRun(DrawFrame(5, iss.epoch + 0.05, "map_track")), 150);

@@ -14,10 +14,9 @@ using Settings = CSatelliteDisplaySettings;
 // Three satellites: 100 and 200 in the catalogue, 300 not.
 LoadedManager ThreeSatellites()
 {
-    return LoadedManager(CrLf({kElementsHeader, ElementsRow("ONE", 100), ElementsRow("TWO", 200),
-                               ElementsRow("THREE", 300)}),
-                         CrLf({kCatalogHeader, CatalogRow(100, "Group B", "Science"),
-                               CatalogRow(200, "Group A", "Debris")}));
+    return LoadedManager(
+        CrLf({kElementsHeader, ElementsRow("ONE", 100), ElementsRow("TWO", 200), ElementsRow("THREE", 300)}),
+        CrLf({kCatalogHeader, CatalogRow(100, "Group B", "Science"), CatalogRow(200, "Group A", "Debris")}));
 }
 
 const Settings kAllKeep(-1, 2, 2, 2, 2, 0, MakeArgb(0, 1, 2, 3), MakeArgb(0, 4, 5, 6), 2, -1, 2, 2);
@@ -173,14 +172,15 @@ TEST(SatelliteManager, NearestShownSatelliteIsPicked)
     CSatelliteRecord& a = *manager.GetSatellite(0);
     CSatelliteRecord& b = *manager.GetSatellite(1);
     CSatelliteRecord& c = *manager.GetSatellite(2);
-    a.shown = b.shown = true;
-    c.shown = false;
+    manager.SetSatelliteShown(0, true);
+    manager.SetSatelliteShown(1, true);
+    manager.SetSatelliteShown(2, false);
     a.positionValid = b.positionValid = c.positionValid = true;
     a.markerPoint = {110, 100};
-    b.markerPoint = {90, 100};  // the same distance: the lower index wins
-    c.markerPoint = {100, 100}; // closest, but hidden
+    b.markerPoint = {90, 100};   // the same distance: the lower index wins
+    c.markerPoint = {100, 100};  // closest, but hidden
     a.globePoint = {100, 101};
-    a.behindGlobe = true;       // closest on the globe, but behind the Earth
+    a.behindGlobe = true;  // closest on the globe, but behind the Earth
     b.globePoint = {150, 100};
 
     g_renderViewState.displayMode = 5;
@@ -199,7 +199,7 @@ TEST(SatelliteManager, NearestShownSatelliteIsPicked)
     // Shown but not drawn by the last frame (no position yet, or an implausible one):
     // its old point is no marker to click.
     g_renderViewState.displayMode = 5;
-    c.shown = true;
+    manager.SetSatelliteShown(2, true);
     c.positionValid = false;
     manager.FindNearestSatellite(100, 100);
     EXPECT_EQ(g_displayState.selectedSatellite, 0);
@@ -299,10 +299,10 @@ TEST(SatelliteManager, ShowAllShowsOnlyCataloguedSatellites)
     };
     const Settings defaults = CSatelliteManager().GetDefaultDisplaySettings();
     const Case cases[] = {
-        {0, true, true, defaults},   // show with the defaults
-        {1, true, true, kCustom},    // show with settings chosen in the options dialog
-        {1, false, false, defaults}, // options dialog cancelled
-        {-1, true, false, defaults}, // status dialog cancelled
+        {0, true, true, defaults},    // show with the defaults
+        {1, true, true, kCustom},     // show with settings chosen in the options dialog
+        {1, false, false, defaults},  // options dialog cancelled
+        {-1, true, false, defaults},  // status dialog cancelled
     };
     for (const Case& c : cases) {
         LoadedManager m = ThreeSatellites();
@@ -350,7 +350,7 @@ TEST(SatelliteManager, SelectedSatelliteOptionsStartFromItsOwnAndApplyOnOk)
     CSatelliteRecord& b = *manager.GetSatellite(1);
     const Settings own(2, 0, 1, 0, 1, 20, MakeArgb(255, 9, 9, 9), MakeArgb(255, 8, 8, 8), 0, 2, 0, 1);
     b.settings = own;
-    b.shown = true;
+    manager.SetSatelliteShown(1, true);
 
     // Nothing selected, or a selection a reload left behind: no window opens.
     for (int selected : {-1, 3}) {

@@ -59,7 +59,8 @@ struct Panel : ::testing::Test {
         g_renderClockState.currentTime.julianDay = kFrameTime;
         for (int i = 0; i < manager.GetSatelliteCount(); ++i) {
             CSatelliteRecord& r = *manager.GetSatellite(i);
-            r.shown = r.positionValid = true;
+            manager.SetSatelliteShown(i, true);
+            r.positionValid = true;
             r.implausible = false;
             ASSERT_LT(r.launchTime, kFrameTime);
         }
@@ -135,7 +136,9 @@ TEST(SatellitePanelFormats, DecimalPointOfNumbersOnly)
     const Case cases[] = {
         {"100.0 min", ",", "100,0 min"},
         {"6.94 days", ",", "6,94 days"},
-        {"51.64 deg", "\xD9\xAB", "51\xD9\xAB" "64 deg"},  // Arabic decimal separator, two bytes
+        {"51.64 deg", "\xD9\xAB",
+         "51\xD9\xAB"
+         "64 deg"},  // Arabic decimal separator, two bytes
         {"12deg 34m 56.7s", ",", "12deg 34m 56,7s"},
         {"Alt.: 410", ",", "Alt.: 410"},  // a full stop in a text stays
         {"1998-067A.", ",", "1998-067A."},
@@ -234,24 +237,25 @@ TEST_F(Panel, SelectionThatTheFrameDoesNotDrawHasNoPanelWhileItStaysSo)
     g_renderDisplayState.selectedSatellite = 0;
     CSatelliteRecord& iss = *manager.GetSatellite(0);
     // What each case changes, put back before the next.
-    const auto restore = [&iss] {
+    const auto restore = [this, &iss] {
         iss.launchTime = kFrameTime - 9000.0;
         iss.implausible = false;
-        iss.positionValid = iss.shown = true;
+        iss.positionValid = true;
+        manager.SetSatelliteShown(0, true);
     };
     const struct {
         const char* why;
-        void (*make)(CSatelliteRecord&);
+        void (*make)(CSatelliteManager&, CSatelliteRecord&);
     } notDrawn[] = {
-        {"launched at the clock's time", [](CSatelliteRecord& r) { r.launchTime = kFrameTime; }},
-        {"launched later", [](CSatelliteRecord& r) { r.launchTime = kFrameTime + 30.0; }},
-        {"implausible", [](CSatelliteRecord& r) { r.implausible = true; }},
-        {"no position this frame", [](CSatelliteRecord& r) { r.positionValid = false; }},
-        {"hidden", [](CSatelliteRecord& r) { r.shown = false; }},
+        {"launched at the clock's time", [](CSatelliteManager&, CSatelliteRecord& r) { r.launchTime = kFrameTime; }},
+        {"launched later", [](CSatelliteManager&, CSatelliteRecord& r) { r.launchTime = kFrameTime + 30.0; }},
+        {"implausible", [](CSatelliteManager&, CSatelliteRecord& r) { r.implausible = true; }},
+        {"no position this frame", [](CSatelliteManager&, CSatelliteRecord& r) { r.positionValid = false; }},
+        {"hidden", [](CSatelliteManager& m, CSatelliteRecord&) { m.SetSatelliteShown(0, false); }},
     };
     for (const auto& c : notDrawn) {
         restore();
-        c.make(iss);
+        c.make(manager, iss);
         g_displayState.satelliteDescriptionShown = true;
         g_shared.satellitePanelRect = PixelRect{1000, 600, 1100, 620};
         const QImage none = DrawPanel("not_drawn");
@@ -314,7 +318,8 @@ TEST(SatellitePanelLocale, UsersSeparatorWithoutChangingTheProcessLocale)
     ASSERT_TRUE(m->loaded);
     CSatelliteRecord& iss = *m->manager.GetSatellite(0);
     iss.period = 92.9;
-    iss.shown = iss.positionValid = true;  // drawn by the frame, so it is described
+    m->manager.SetSatelliteShown(0, true);
+    iss.positionValid = true;  // drawn by the frame, so it is described
     const ClockState savedClock = g_renderClockState;
     g_renderClockState.currentTime.julianDay = iss.launchTime + 9000.0;
     const ViewState savedView = g_renderViewState;

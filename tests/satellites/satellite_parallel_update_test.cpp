@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,10 +52,10 @@ std::string GeneratedRow(int i)
     }
 }
 
-std::string GeneratedElements()
+std::string GeneratedElements(int count = kSatellites)
 {
     std::vector<std::string> rows{kElementsHeader};
-    for (int i = 0; i < kSatellites; ++i)
+    for (int i = 0; i < count; ++i)
         rows.push_back(GeneratedRow(i));
     return CrLf(rows);
 }
@@ -71,7 +72,7 @@ struct Catalogue {
         manager.SetWorkerPool(pool);
         for (int i = 0; i < manager.GetSatelliteCount(); ++i) {
             CSatelliteRecord& r = *manager.GetSatellite(i);
-            r.shown = true;
+            manager.SetSatelliteShown(i, true);
             r.settings.showNameLabel = 1;
             r.settings.visibilityMargin = 5 + i % 40;
             r.settings.showVisibilityCircle = i % 5 == 0 ? 1 : 0;
@@ -342,6 +343,179 @@ TEST(ParallelPositionUpdate, ProjectedByRotationAsThePlainWayProjects)
     EXPECT_GT(behind, 0);
     EXPECT_GT(shadowed, 0);
     EXPECT_GT(circles, 0);
+}
+
+// A catalogue that puts some of the generated satellites where the ready-made selections
+// look: in the swarm's group, or among the debris.
+std::string GroupedCatalog()
+{
+    std::vector<std::string> rows{kCatalogHeader};
+    for (int i = 0; i < kSatellites; i += 3)
+        rows.push_back(CatalogRow(40000 + i, i % 2 == 0 ? "Starlink" : "Other", i % 9 == 0 ? "Debris" : "Science"));
+    return CrLf(rows);
+}
+
+// What the manager's list of shown satellites and the update of jd left must agree with:
+// a walk of every record. The first disagreement, or empty.
+std::string ShownListFault(CSatelliteManager& m, double jd)
+{
+    std::vector<int> walked;
+    for (int i = 0; i < m.GetSatelliteCount(); ++i)
+        if (m.GetSatellite(i)->shown)
+            walked.push_back(i);
+    if (m.ShownIndices() != walked)
+        return "the list holds " + std::to_string(m.ShownIndices().size()) + ", the records " +
+               std::to_string(walked.size());
+    for (int i = 0; i < m.GetSatelliteCount(); ++i) {
+        const CSatelliteRecord& r = *m.GetSatellite(i);
+        const std::string where = "satellite " + std::to_string(i) + ": ";
+        if (!r.shown && r.positionValid)
+            return where + "hidden with a position";
+        if (!r.shown && r.trackSlot >= 0)
+            return where + "hidden holding slot " + std::to_string(r.trackSlot);
+        if (r.shown && r.launchTime < jd && r.validFrom < jd && jd < r.validUntil && !r.positionValid)
+            return where + "shown and not placed";
+    }
+    for (int s = 0; s < CSatelliteManager::kTrackSlotCount; ++s) {
+        const int owner = m.TrackSlot(s).owner;
+        if (owner < 0)
+            continue;
+        if (owner >= m.GetSatelliteCount())
+            return "slot " + std::to_string(s) + " lent to a satellite no longer loaded";
+        const CSatelliteRecord& r = *m.GetSatellite(owner);
+        if (!r.shown || r.trackSlot != s)
+            return "slot " + std::to_string(s) + " lent to satellite " + std::to_string(owner) +
+                   ", which does not hold it";
+    }
+    return {};
+}
+
+// The list of the shown satellites that the manager keeps along with the flags, against
+// a walk of the records, frame after frame, while satellites are shown and hidden every
+// way there is: one at a time, through their settings, in runs against the index order,
+// hidden and shown again (and the reverse) between two frames, by the ready-made
+// selections, all at once, given a track slot while hidden, and with the files loaded
+// again, smaller and larger. The update on the pool stays that of one thread throughout.
+TEST(ShownList, FollowsEveryWayOfShowingAndHiding)
+{
+    PlanetViewParams view = TestView();
+    g_renderViewState.projectionRect = PixelRect{0, 0, 960, 540};
+    CWorkerPool pool(3);
+    LoadedManager serial{GeneratedElements(), GroupedCatalog()};
+    LoadedManager parallel{GeneratedElements(), GroupedCatalog()};
+    ASSERT_TRUE(serial.loaded && parallel.loaded);
+    serial.manager.Initialize(&view, nullptr);
+    serial.manager.SetWorkerPool(nullptr);
+    parallel.manager.Initialize(&view, nullptr);
+    parallel.manager.SetWorkerPool(&pool);
+    const auto both = [&](const auto& change) {
+        change(serial.manager);
+        change(parallel.manager);
+    };
+
+    const CSatelliteDisplaySettings named(1, 0, 0, 1, 0, 10, MakeArgb(255, 255, 25, 25), MakeArgb(255, 250, 250, 250),
+                                          0, 1, 0, 0);
+    CSatelliteDisplaySettings tracked = named;
+    tracked.showOrbitTrack = 1;
+    tracked.showGroundTrack = 1;
+    tracked.orbitsShown = 2;
+
+    std::mt19937 random(20240305);
+    const auto pick = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    const double epoch = 2460375.088;
+    int hiddenHoldingSlot = 0, reloads = 0, mostShown = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        const int count = serial.manager.GetSatelliteCount();
+        for (int change = pick(12); change >= 0; --change) {
+            const int i = pick(count);
+            switch (pick(10)) {
+            case 0:
+            case 1: {
+                const bool shown = pick(3) != 0;
+                both([&](CSatelliteManager& m) { m.SetSatelliteShown(i, shown); });
+                break;
+            }
+            case 2:
+            case 3: {
+                const bool shown = pick(4) != 0;
+                const CSatelliteDisplaySettings& settings = pick(3) == 0 ? tracked : named;
+                both([&](CSatelliteManager& m) { m.ApplyDisplaySettings(i, settings, shown); });
+                break;
+            }
+            case 4: {  // a run from high indexes down
+                const int length = 1 + pick(40);
+                both([&](CSatelliteManager& m) {
+                    for (int k = std::min(count - 1, i + length); k >= i; --k)
+                        m.ApplyDisplaySettings(k, k % 4 == 0 ? tracked : named, true);
+                });
+                break;
+            }
+            case 5:  // hidden and shown again, and shown and hidden again, before a frame
+                both([&](CSatelliteManager& m) {
+                    m.SetSatelliteShown(i, false);
+                    m.SetSatelliteShown(i, true);
+                    m.SetSatelliteShown(count - 1 - i, true);
+                    m.SetSatelliteShown(count - 1 - i, false);
+                });
+                break;
+            case 6: {
+                const int display = pick(2) == 0 ? 6 : 9;  // the swarm, the debris
+                both([&](CSatelliteManager& m) { m.ShowPredefinedDisplay(display); });
+                break;
+            }
+            case 7:
+                if (pick(6) == 0)
+                    both([](CSatelliteManager& m) { m.HideAllSatellites(); });
+                break;
+            case 8: {  // a free slot given to a hidden satellite directly
+                const CSatelliteRecord& r = *serial.manager.GetSatellite(i);
+                int slot = 0;
+                while (slot < CSatelliteManager::kTrackSlotCount && serial.manager.TrackSlot(slot).owner >= 0)
+                    ++slot;
+                if (r.shown || r.trackSlot >= 0 || slot == CSatelliteManager::kTrackSlotCount)
+                    break;
+                both([&](CSatelliteManager& m) {
+                    m.SetTrackSlotSatellite(slot, i);
+                    m.SetSatelliteTrackSlot(i, slot);
+                });
+                ++hiddenHoldingSlot;
+                break;
+            }
+            default:
+                if (pick(8) != 0)
+                    break;
+                // Loaded again, from a file of fewer or more satellites: every one hidden.
+                const int records = reloads % 2 == 0 ? kSatellites / 3 : kSatellites;
+                ++reloads;
+                for (LoadedManager* loaded : {&serial, &parallel}) {
+                    WriteBytes(loaded->folder.Path() / CSatelliteManager::kElementsCsvFile, GeneratedElements(records));
+                    int capacity = 0;
+                    ASSERT_TRUE(loaded->manager.LoadSatelliteFiles(capacity, loaded->folder.Path()));
+                    ASSERT_EQ(loaded->manager.GetSatelliteCount(), records);
+                    ASSERT_TRUE(loaded->manager.ShownIndices().empty());
+                }
+                change = 0;  // the indexes drawn for this frame may be gone
+                break;
+            }
+        }
+        const double jd = epoch + 0.01 + frame / 1440.0;
+        const bool globe = frame % 3 == 1;
+        for (CSatelliteManager* m : {&serial.manager, &parallel.manager}) {
+            g_renderClockState.currentTime.julianDay = jd;
+            m->UpdateShownSatellites(globe, jd, true);
+            m->lastSatelliteFrameTime = jd;
+            const std::string fault = ShownListFault(*m, jd);
+            ASSERT_TRUE(fault.empty()) << "frame " << frame << (m == &serial.manager ? ", one thread: " : ", pool: ")
+                                       << fault;
+        }
+        const std::string difference = FirstDifference(serial.manager, parallel.manager);
+        ASSERT_TRUE(difference.empty()) << "frame " << frame << ", " << difference;
+        mostShown = std::max(mostShown, static_cast<int>(serial.manager.ShownIndices().size()));
+    }
+    // The cases that could go wrong were met.
+    EXPECT_GT(hiddenHoldingSlot, 0);
+    EXPECT_GT(reloads, 1);
+    EXPECT_GT(mostShown, 100);
 }
 
 }  // namespace

@@ -54,10 +54,13 @@ struct Positions : ::testing::Test {
     CSatelliteRecord& Iss() { return *manager.GetSatellite(0); }
     CSatelliteRecord& Decaying() { return *manager.GetSatellite(1); }
 
-    // Shows a satellite with tracks of the given orbits (0: no track).
-    void Show(CSatelliteRecord& r, int orbits)
+    // Shows satellite index of owner (the fixture's manager unless given) with tracks of
+    // the given orbits (0: no track).
+    void Show(int index, int orbits, CSatelliteManager* owner = nullptr)
     {
-        r.shown = true;
+        CSatelliteManager& m = owner ? *owner : manager;
+        m.SetSatelliteShown(index, true);
+        CSatelliteRecord& r = *m.GetSatellite(index);
         r.settings.showGroundTrack = orbits > 0 ? 1 : 0;
         r.settings.orbitsShown = orbits;
         r.settings.visibilityMargin = 10;
@@ -83,7 +86,7 @@ struct Positions : ::testing::Test {
 TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     const double jd = iss.epoch + 0.25;
     Frame(jd);
     ASSERT_TRUE(iss.positionValid);
@@ -91,8 +94,7 @@ TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
 
     // WGS-84, the record's elements, time from its epoch Julian Day.
     Sgp4State state;
-    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss),
-                              state));
+    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(iss), state));
     EXPECT_EQ(state.epoch.elements.noKozai, iss.meanMotion * 2.0 * M_PI / 1440.0);
     EXPECT_EQ(state.epoch.elements.epochDays, iss.epoch - 2433281.5);
     const Sgp4Result expected = state.Propagate((jd - iss.epoch) * 1440.0);
@@ -108,7 +110,7 @@ TEST_F(Positions, ShownSatelliteGetsThePropagatorsPositionAndItsGroundPoint)
     EXPECT_LE(iss.longitude, std::numbers::pi);
 
     // Hidden again: skipped, and its position no longer counts as valid.
-    iss.shown = false;
+    manager.SetSatelliteShown(0, false);
     Frame(jd + 0.001);
     EXPECT_FALSE(iss.positionValid);
 }
@@ -120,9 +122,9 @@ TEST_F(Positions, PlausibilityBoundsOfRadiusAndSpeed)
         bool plausible;
     };
     const Case cases[] = {
-        {6401.0, 1.0, true},    {380400.0, 1.0, true}, {6400.9, 1.0, false}, {380400.1, 1.0, false},
-        {7000.0, 0.5, true},    {7000.0, 2.0, true},   {7000.0, 0.49, false}, {7000.0, 2.01, false},
-        {kNaN, 1.0, false},     {7000.0, kNaN, false},
+        {6401.0, 1.0, true}, {380400.0, 1.0, true}, {6400.9, 1.0, false},  {380400.1, 1.0, false},
+        {7000.0, 0.5, true}, {7000.0, 2.0, true},   {7000.0, 0.49, false}, {7000.0, 2.01, false},
+        {kNaN, 1.0, false},  {7000.0, kNaN, false},
     };
     for (const Case& c : cases) {
         // A circular orbit at that radius: the vis-viva speed is sqrt(mu / r).
@@ -130,8 +132,7 @@ TEST_F(Positions, PlausibilityBoundsOfRadiusAndSpeed)
         const double position[3] = {0.0, c.radius, 0.0};
         const double velocity[3] = {c.speedFactor * (std::isnan(c.radius) ? 7.5 : circular), 0.0, 0.0};
         double expected = 0;
-        EXPECT_EQ(CSatelliteManager::IsPlausibleState(position, velocity, c.radius, c.radius, expected),
-                  c.plausible)
+        EXPECT_EQ(CSatelliteManager::IsPlausibleState(position, velocity, c.radius, c.radius, expected), c.plausible)
             << c.radius << " km, " << c.speedFactor << " x";
     }
 }
@@ -139,7 +140,7 @@ TEST_F(Positions, PlausibilityBoundsOfRadiusAndSpeed)
 TEST_F(Positions, ValidityWindowStartsAfterTheLaunch)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     const double jd = iss.epoch + 0.1;
     iss.launchTime = jd;
     Frame(jd);
@@ -151,7 +152,7 @@ TEST_F(Positions, ValidityWindowStartsAfterTheLaunch)
 TEST_F(Positions, NewSlotFillsItsWindowAndCutsToFewerOrbits)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 1);
+    Show(0, 1);
     const double jd = iss.epoch + 0.3;
     Frame(jd);
     ASSERT_GE(iss.trackSlot, 0);
@@ -187,7 +188,7 @@ TEST_F(Positions, NewSlotFillsItsWindowAndCutsToFewerOrbits)
 TEST_F(Positions, TrackFollowsTheClockBothWaysAndRebuildsAfterAJump)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 1);
+    Show(0, 1);
     const double n = iss.meanMotion;
     double jd = iss.epoch + 0.3;
     Frame(jd);
@@ -222,7 +223,7 @@ TEST_F(Positions, TrackFollowsTheClockBothWaysAndRebuildsAfterAJump)
 TEST_F(Positions, PausedClockKeepsAnUnchangedPositionPlausible)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     const double jd = iss.epoch + 0.2;
     Frame(jd);
     Frame(jd);
@@ -239,7 +240,7 @@ TEST_F(Positions, PausedClockKeepsAnUnchangedPositionPlausible)
 TEST_F(Positions, DecayedSatelliteIsHiddenFromThenOnAndFreesItsSlot)
 {
     CSatelliteRecord& decaying = Decaying();
-    Show(decaying, 1);
+    Show(1, 1);
     const double epoch = decaying.epoch;
     Frame(epoch + 10.0 / 1440.0);
     ASSERT_FALSE(decaying.implausible);
@@ -284,7 +285,7 @@ TEST_F(Positions, ElementsThePropagatorRejectsMakeTheSatelliteImplausible)
         LoadedManager fresh{"", CrLf({kCatalogHeader}), kPositionsTle};
         fresh.manager.Initialize(&view, nullptr);
         CSatelliteRecord& iss = *fresh.manager.GetSatellite(0);
-        Show(iss, 1);
+        Show(0, 1, &fresh.manager);
         const double jd = iss.epoch + 0.1;
         fresh.manager.UpdateShownSatellites(false, jd, true);
         ASSERT_TRUE(iss.positionValid);
@@ -304,15 +305,14 @@ TEST_F(Positions, ElementsThePropagatorRejectsMakeTheSatelliteImplausible)
 TEST_F(Positions, FootprintIsTheCircleOfTheMarginAndCloses)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 0);
+    Show(0, 0);
     Frame(iss.epoch + 0.1);
     iss.distance = 1.0628;  // about 400 km up
     manager.ComputeFootprint(0, false);
     const CSatelliteFootprint& f = *iss.footprint;
     for (int j = 0; j < CSatelliteFootprint::kPoints; j += 15) {
         double separation = 0, bearing = 0;
-        AngularSeparationAndBearing(iss.latitude, iss.longitude, f.latitude[j], f.longitude[j], &separation,
-                                    &bearing);
+        AngularSeparationAndBearing(iss.latitude, iss.longitude, f.latitude[j], f.longitude[j], &separation, &bearing);
         EXPECT_NEAR(separation, 0.21095, 5e-5) << j;
     }
     EXPECT_NEAR(f.longitude[0], f.longitude[360], 1e-12);
@@ -334,7 +334,12 @@ TEST_F(Positions, IlluminationClassByTheSunsDepthAtTheCirclesEdge)
         int illumination;
     };
     const Case cases[] = {
-        {0.0, 0}, {b - 0.01, 0}, {b + 0.05, 1}, {b + 0.15, 2}, {b + 0.25, 3}, {b + 0.35, 4},
+        {0.0, 0},
+        {b - 0.01, 0},
+        {b + 0.05, 1},
+        {b + 0.15, 2},
+        {b + 0.25, 3},
+        {b + 0.35, 4},
         // Past pi/2 + acos(1/d) the satellite itself is in the shadow.
         {std::numbers::pi / 2 + std::acos(1 / d) + 0.01, 0},
     };
@@ -346,7 +351,7 @@ TEST_F(Positions, IlluminationClassByTheSunsDepthAtTheCirclesEdge)
 TEST_F(Positions, GlobeFrameProjectsMarkerTracksAndCircle)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 2);
+    Show(0, 2);
     iss.settings.showOrbitTrack = 1;
     iss.settings.showVisibilityCircle = 1;
     const double jd = iss.epoch + 0.1;
@@ -379,7 +384,7 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
     view.screenRect = PixelRect{0, 0, 1000, 500};
     m.manager.Initialize(&view, nullptr);
     CSatelliteRecord& geo = *m.manager.GetSatellite(0);
-    geo.shown = true;
+    m.manager.SetSatelliteShown(0, true);
     geo.settings.showGroundTrack = 1;
     geo.settings.orbitsShown = 1;
 
@@ -392,8 +397,7 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
     CSatelliteTrack& track = m.manager.TrackSlot(geo.trackSlot);
     ASSERT_GT(track.count, 100);
     Sgp4State state;
-    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(geo),
-                              state));
+    ASSERT_TRUE(InitSgp4State(GravityModel::Wgs84, Sgp4Mode::Improved, CSatelliteManager::Sgp4ElementsOf(geo), state));
     for (int k : {0, track.count / 2, track.count - 1}) {
         const CSatelliteTrackPoint& p = track.Points()[track.RingIndex(k)];
         const Sgp4Result alone = state.Propagate((p.time - geo.epoch) * 1440.0);
@@ -419,7 +423,7 @@ TEST(SatellitePositionsResonant, TracksFollowThePropagatorAndFarTimesHideTheSate
 TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 2);
+    Show(0, 2);
     iss.settings.showOrbitTrack = 1;
     const double start = iss.epoch + 0.1;
     struct Step {
@@ -428,12 +432,10 @@ TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
         double centreLongitude, mapCentre, scale;
     };
     const Step steps[] = {
-        {0.0, true, false, 0.0, 0.0, 30.0},      {0.5, true, false, 0.0, 0.0, 30.0},
-        {1.0, true, false, 0.0, 0.7, 30.0},      {1.5, true, true, 0.0, 0.7, 30.0},
-        {2.0, true, true, 0.0, 0.7, 30.0},       {2.5, true, true, 0.4, 0.7, 30.0},
-        {3.0, true, true, 0.4, 0.7, 25.0},       {2.0, false, true, 0.4, 0.7, 25.0},
-        {900.0, true, true, 0.4, 0.7, 25.0},     {900.5, true, false, 0.4, 0.7, 25.0},
-        {901.0, true, false, 0.4, 0.7, 25.0},
+        {0.0, true, false, 0.0, 0.0, 30.0},   {0.5, true, false, 0.0, 0.0, 30.0},   {1.0, true, false, 0.0, 0.7, 30.0},
+        {1.5, true, true, 0.0, 0.7, 30.0},    {2.0, true, true, 0.0, 0.7, 30.0},    {2.5, true, true, 0.4, 0.7, 30.0},
+        {3.0, true, true, 0.4, 0.7, 25.0},    {2.0, false, true, 0.4, 0.7, 25.0},   {900.0, true, true, 0.4, 0.7, 25.0},
+        {900.5, true, false, 0.4, 0.7, 25.0}, {901.0, true, false, 0.4, 0.7, 25.0},
     };
     int step = 0;
     for (const Step& s : steps) {
@@ -485,7 +487,7 @@ TEST_F(Positions, KeptGroundPointsAreThoseOfTheFramesView)
 TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
 {
     CSatelliteRecord& iss = Iss();
-    Show(iss, 1);
+    Show(0, 1);
     const double start = iss.epoch + 0.1;
     auto fresh = [&](double jd) {
         Sgp4State state;
@@ -496,9 +498,9 @@ TEST_F(Positions, KeptPropagatorGivesTheFreshPropagatorsPositions)
         if (frame == 3)
             iss.meanAnomaly += 6e-5;  // new elements (degrees): about 7 m further on
         if (frame == 5) {
-            iss.shown = false;
+            manager.SetSatelliteShown(0, false);
             Frame(start + 0.01);
-            iss.shown = true;
+            manager.SetSatelliteShown(0, true);
             iss.inclination += 6e-6;
         }
         const double jd = start + frame / 2880.0;
