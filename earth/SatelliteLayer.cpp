@@ -167,18 +167,23 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         // The satellites drawn and a copy of their settings, taken in one section for
         // the whole frame, so that a dialog changing many at once is seen before or
         // after, whole.
-        // The records are read in parts on the pool, each part's in index order.
+        // Only satellites the frame's update found shown have a position of this frame;
+        // they are read in parts on the pool, each part's in index order.
+        const std::vector<int>& shown = ShownIndices();
         CWorkerPool* scanPool = DrawingPool();
-        const std::size_t parts =
-            std::min<std::size_t>(4 * std::size_t{scanPool ? scanPool->Size() : 1}, std::max(count_, 1));
+        const std::size_t parts = std::min<std::size_t>(4 * std::size_t{scanPool ? scanPool->Size() : 1},
+                                                        std::max<std::size_t>(shown.size(), 1));
         drawnParts_.resize(std::max(drawnParts_.size(), parts));
         const auto scan = [&](std::size_t first, std::size_t end) {
             for (std::size_t part = first; part < end; ++part) {
                 std::vector<DrawnSatellite>& found = drawnParts_[part];
                 found.clear();
-                const auto from = static_cast<int>(static_cast<std::size_t>(count_) * part / parts);
-                const auto to = static_cast<int>(static_cast<std::size_t>(count_) * (part + 1) / parts);
-                for (int i = from; i < to; ++i) {
+                const std::size_t from = shown.size() * part / parts;
+                const std::size_t to = shown.size() * (part + 1) / parts;
+                for (std::size_t j = from; j < to; ++j) {
+                    const int i = shown[j];
+                    if (i < 0 || i >= count_)
+                        continue;
                     const CSatelliteRecord& r = records_[i];
                     if (r.shown && HasDrawnPosition(r, jd))
                         found.push_back({i, r.settings});
