@@ -1039,10 +1039,10 @@ void CDeviceContext::LineTo(int x, int y)
     const PixelPoint from = position_;
     position_ = {x, y};
     if (lineCatch_) {
-        lineCatch_->lines.push_back({pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), 2, false});
-        lineCatch_->points.push_back(from);
-        lineCatch_->points.push_back(position_);
-        lineCatch_->rows.push_back(LineRows(pen_, &lineCatch_->points[lineCatch_->points.size() - 2], 2));
+        const PixelPoint ends[2] = {from, position_};
+        lineCatch_->Add({pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), 2, false},
+                        LineRows(pen_, ends, 2));
+        lineCatch_->points.insert(lineCatch_->points.end(), ends, ends + 2);
         return;
     }
     Segment(from.x, from.y, x, y);
@@ -1055,19 +1055,25 @@ void CDeviceContext::DrawLines(const DcLineList& lines)
     // Lines that cannot reach the clip's rows are passed over, their caps included.
     const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
     const DcPen pen = pen_;
-    const bool rowsKept = lines.rows.size() == lines.lines.size();  // else found here
+    const auto away = [&](const DcLineList::Rows& rows) {
+        return rows.bottom < area.top() || rows.top > area.bottom();
+    };
+    // Rows kept by Add, else found here.
+    const bool rowsKept = lines.rows.size() == lines.lines.size() &&
+                          lines.runRows.size() == (lines.lines.size() + DcLineList::kRun - 1) / DcLineList::kRun;
     for (std::size_t k = 0; k < lines.lines.size(); ++k) {
-        if (rowsKept && (lines.rows[k].bottom < area.top() || lines.rows[k].top > area.bottom()))
+        if (rowsKept && k % DcLineList::kRun == 0 && away(lines.runRows[k / DcLineList::kRun])) {
+            k += DcLineList::kRun - 1;  // the whole run
+            continue;
+        }
+        if (rowsKept && away(lines.rows[k]))
             continue;
         const DcLineList::Line& line = lines.lines[k];
         if (line.count < 2 || line.first + std::size_t{line.count} > lines.points.size())
             continue;
         const PixelPoint* points = lines.points.data() + line.first;
-        if (!rowsKept) {
-            const DcLineList::Rows rows = LineRows(line.pen, points, static_cast<int>(line.count));
-            if (rows.bottom < area.top() || rows.top > area.bottom())
-                continue;
-        }
+        if (!rowsKept && away(LineRows(line.pen, points, static_cast<int>(line.count))))
+            continue;
         SelectPen(line.pen);
         if (line.polyline)
             Polyline(points, static_cast<int>(line.count));
@@ -1080,9 +1086,9 @@ void CDeviceContext::DrawLines(const DcLineList& lines)
 void CDeviceContext::Polyline(const PixelPoint* points, int count)
 {
     if (lineCatch_ && points && count > 0) {
-        lineCatch_->lines.push_back(
-            {pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), static_cast<std::uint32_t>(count), true});
-        lineCatch_->rows.push_back(LineRows(pen_, points, count));
+        lineCatch_->Add(
+            {pen_, static_cast<std::uint32_t>(lineCatch_->points.size()), static_cast<std::uint32_t>(count), true},
+            LineRows(pen_, points, count));
         lineCatch_->points.insert(lineCatch_->points.end(), points, points + count);
         return;
     }

@@ -29,6 +29,7 @@
 #include <QRegion>
 #include <QStaticText>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -270,13 +271,26 @@ struct DcLineList {
         long long top = 0;
         long long bottom = 0;
     };
+    static constexpr std::size_t kRun = 64;  // lines a run of rows holds
     std::vector<Line> lines;
-    std::vector<Rows> rows;  // one for each line
+    std::vector<Rows> rows;     // one for each line
+    std::vector<Rows> runRows;  // one for each kRun lines: the rows they reach together
     std::vector<PixelPoint> points;
+    void Add(const Line& line, const Rows& reach)
+    {
+        if (lines.size() % kRun == 0)
+            runRows.push_back(reach);
+        Rows& run = runRows.back();
+        run.top = std::min(run.top, reach.top);
+        run.bottom = std::max(run.bottom, reach.bottom);
+        lines.push_back(line);
+        rows.push_back(reach);
+    }
     void Clear()
     {
         lines.clear();
         rows.clear();
+        runRows.clear();
         points.clear();
     }
 };

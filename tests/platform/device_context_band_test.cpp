@@ -198,7 +198,7 @@ TEST(DeviceContextBands, CaughtLinesDrawAsTheCallsWould)
     const DcRegion clip = DcRegion::Ellipse(-30, 10, kWidth - 10, kHeight + 40);
     const auto lines = [&](CDeviceContext& dc) {
         dc.SelectClipRgn(&clip);
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 240; ++i) {  // lines enough for several runs of the list
             const int width = i % 4;
             dc.SelectPen(i % 5 == 4 ? DcPen::Dotted(1, RGB(255, 0, 255))
                                     : DcPen::Solid(width, RGB(40 * width, 250, 60)));
@@ -228,7 +228,7 @@ TEST(DeviceContextBands, CaughtLinesDrawAsTheCallsWould)
     lines(catcher);
     catcher.CatchLines(nullptr);
     EXPECT_TRUE(catcher.Image() == background);  // nothing drawn while caught
-    EXPECT_EQ(caught.lines.size(), 36u);
+    EXPECT_EQ(caught.lines.size(), 360u);
 
     catcher.DrawLines(caught);
     EXPECT_TRUE(catcher.Image() == expected);
