@@ -236,12 +236,14 @@ private:
                        const DcPolygonPlan* plans = nullptr);
     void DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass, bool shapes = true,
                          const DcPolygonPlan* plans = nullptr);
-    // The polygons of the land and the lakes made ready for the bands of a picture the
-    // layer's size (kept while the screen points and the size stay).
-    void PlanLandPolygons(const CDeviceContext& layer, CWorkerPool& pool);
+    // The polygons of the land and the lakes made ready for the bands of a picture of
+    // this size (kept while the screen points and the size stay); with projection, the
+    // outlines projected anew first, each ring projected and planned on one thread.
+    void PlanLandPolygons(int width, int height, CWorkerPool& pool, bool projection = false);
+    void PlanPart(CShapePolygonSet& set, std::size_t part, int width, int height);
+    void ProjectPartToMap(CShapePolygonSet& set, ShapePart& part);
     struct SetPlans {
-        std::vector<std::size_t> first;  // per ring, and one past the last
-        std::vector<DcPolygonPlan> plans;
+        std::vector<std::vector<DcPolygonPlan>> parts;  // per ring, in the order it draws them
     };
     SetPlans landPlans_[2];  // land, lakes
     std::optional<unsigned long long> plansGeneration_;

@@ -306,14 +306,27 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         darkRegion.Combine(planet, terminator, RegionOp::And);
     }
 
+    // Drawn in bands on the pool when there is one (and the frame can be).
+    CWorkerPool* bandPool = plainDrawing_ || !dc.CanDrawInBands() ? nullptr : FramePool();
+    if (bandPool && bandPool->Size() < 2)
+        bandPool = nullptr;
     if (g_renderEarthViewState.panChanged || g_renderEarthViewState.rotationChanged) {
-        for (int set : {kLand, kLakes}) {
-            if (g_renderViewState.displayMode == 5)
-                ProjectSetToMap(outlines[set]);
-            else
-                ProjectSetToGlobe(outlines[set]);
+        const bool map = g_renderViewState.displayMode == 5;
+        bool byRotation = true;
+        for (int set : {kLand, kLakes})
+            byRotation &= !outlines[set].loaded || outlines[set].units.size() == outlines[set].points.size();
+        if (bandPool && (map || byRotation)) {
+            // Each ring projected and made ready for the bands at once.
+            PlanLandPolygons(dc.Width(), dc.Height(), *bandPool, true);
+        } else {
+            for (int set : {kLand, kLakes}) {
+                if (map)
+                    ProjectSetToMap(outlines[set]);
+                else
+                    ProjectSetToGlobe(outlines[set]);
+            }
+            ++outlineGeneration_;
         }
-        ++outlineGeneration_;
         // The redraw flag is left alone: the request that led here was taken with the
         // snapshot, and one that came since (a finished download, a reload, a dialog's
         // change while the clock stands still) must still get its frame.
@@ -324,8 +337,7 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
     // nothing under a layer shows through it.
     const LandLayerKey key{planet.Region(), oceanRect,         lit, dark, g_renderViewState.displayMode, dc.Width(),
                            dc.Height(),     outlineGeneration_};
-    CWorkerPool* bandPool = plainDrawing_ || !dc.CanDrawInBands() ? nullptr : FramePool();
-    if (bandPool && bandPool->Size() > 1) {
+    if (bandPool) {
         DrawLitAndDarkInBands(dc, planet, oceanRect, key, litRegion, darkRegion, *bandPool);
         return;
     }
@@ -421,7 +433,7 @@ void CEarthDisplay::DrawLitAndDarkInBands(CDeviceContext& dc, const DcRegion& pl
         !NightColourTable(table))
         recoloured = false;
     if (drawDay || drawDark)
-        PlanLandPolygons(*dayLayer_, pool);
+        PlanLandPolygons(dc.Width(), dc.Height(), pool);
 
     struct LayerState {
         DcPen pen;
@@ -525,7 +537,7 @@ void CEarthDisplay::DrawLandLayer(CDeviceContext& layer, const DcRegion& planet,
     // band selects the same pens and brushes in turn; the layer ends with those the last
     // ring left, as on one thread.
     const int bands = BandCount(*pool);
-    PlanLandPolygons(layer, *pool);
+    PlanLandPolygons(layer.Width(), layer.Height(), *pool);
     DcPen pen = layer.Pen();
     DcBrush brush = layer.Brush();
     FillMode fill = layer.GetPolyFillMode();
@@ -671,7 +683,7 @@ void CEarthDisplay::DrawPolygonSetInBand(CDeviceContext& band, CShapePolygonSet&
         return;
     const bool map = g_renderViewState.displayMode == 5;
     const bool rows = set.screenRowsValid;
-    const bool planned = plans.first.size() == set.parts.size() + 1;
+    const bool planned = plans.parts.size() == set.parts.size();
     for (int windingClass = 0; windingClass < 2; ++windingClass) {
         for (size_t i = 0; i < set.parts.size(); ++i) {
             const ShapePart& part = set.parts[i];
@@ -679,7 +691,7 @@ void CEarthDisplay::DrawPolygonSetInBand(CDeviceContext& band, CShapePolygonSet&
                 continue;
             const bool reaches = !rows || (part.screenBottom + static_cast<long long>(kRowReach) >= top &&
                                            part.screenTop - static_cast<long long>(kRowReach) < bottom);
-            const DcPolygonPlan* plan = planned ? plans.plans.data() + plans.first[i] : nullptr;
+            const DcPolygonPlan* plan = planned ? plans.parts[i].data() : nullptr;
             if (map)
                 DrawPartOnMap(band, set, part, pass, reaches, plan);
             else
@@ -688,72 +700,92 @@ void CEarthDisplay::DrawPolygonSetInBand(CDeviceContext& band, CShapePolygonSet&
     }
 }
 
-void CEarthDisplay::PlanLandPolygons(const CDeviceContext& layer, CWorkerPool& pool)
+void CEarthDisplay::PlanLandPolygons(int width, int height, CWorkerPool& pool, bool projection)
 {
-    if (plansGeneration_ == outlineGeneration_ && plansWidth_ == layer.Width() && plansHeight_ == layer.Height())
+    if (!projection && plansGeneration_ == outlineGeneration_ && plansWidth_ == width && plansHeight_ == height)
         return;
     const bool map = g_renderViewState.displayMode == 5;
+    CShapePolygonSet* sets[2] = {&outlines[kLand], &outlines[kLakes]};
+    std::optional<GlobeRotation> rotation;
+    if (projection && !map)
+        rotation.emplace(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude, render->globeCentreX,
+                         render->globeCentreY, earthRadiusKm, render->globeScale);
+    // The rings of both sets as one list, the longest first.
+    std::size_t count[2] = {};
     for (int s = 0; s < 2; ++s) {
-        CShapePolygonSet& set = outlines[s == 0 ? kLand : kLakes];
-        SetPlans& plans = landPlans_[s];
-        plans.first.clear();
-        if (!set.loaded)
-            continue;
-        // The polygons of each ring, in the order the ring draws them.
-        plans.first.reserve(set.parts.size() + 1);
-        std::size_t total = 0;
-        for (const ShapePart& part : set.parts) {
-            plans.first.push_back(total);
-            if (map) {
-                total += 1 + part.mapCopyRight + part.mapCopyLeft;
-            } else if (part.visibleOnGlobe && part.limbClosed) {
-                const LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
-                for (int k = 0; k < entry.subPolygonCount; ++k)
-                    total += entry.subPolygonPoints[k] >= 3;
-            } else if (part.visibleOnGlobe) {
-                ++total;
-            }
-        }
-        plans.first.push_back(total);
-        plans.plans.resize(total);
-        const int width = render->screenRect.Width();
-        const std::vector<int>& order = set.BySize();
-        pool.ParallelFor(set.parts.size(), kPartGrain, [&](std::size_t begin, std::size_t end) {
-            std::vector<PixelPoint> shifted;
-            for (std::size_t k = begin; k < end; ++k) {
-                const std::size_t i = static_cast<std::size_t>(order[k]);
-                const ShapePart& part = set.parts[i];
-                DcPolygonPlan* plan = plans.plans.data() + plans.first[i];
-                if (map) {
-                    const int count = part.pointCount + (part.crossesAntimeridian ? 2 : 0);
-                    const PixelPoint* points = set.screen.data() + part.firstPoint;
-                    layer.PlanPolygon(points, count, *plan++);
-                    for (int shift : {width, 1 - width}) {
-                        if (!(shift == width ? part.mapCopyRight : part.mapCopyLeft))
-                            continue;
-                        shifted.assign(points, points + count);
-                        for (PixelPoint& p : shifted)
-                            p.x += shift;
-                        layer.PlanPolygon(shifted.data(), count, *plan++);
-                    }
-                } else if (part.visibleOnGlobe && part.limbClosed) {
-                    const LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
-                    int start = 0;
-                    for (int k = 0; k < entry.subPolygonCount; ++k) {
-                        const int count = entry.subPolygonPoints[k];
-                        if (count >= 3)
-                            layer.PlanPolygon(entry.screen.data() + start, count, *plan++);
-                        start += count;
-                    }
-                } else if (part.visibleOnGlobe) {
-                    layer.PlanPolygon(set.screen.data() + part.firstPoint, part.pointCount, *plan);
-                }
-            }
-        });
+        CShapePolygonSet& set = *sets[s];
+        if (projection)
+            set.screenRowsValid = false;
+        landPlans_[s].parts.resize(set.loaded ? set.parts.size() : 0);
+        count[s] = landPlans_[s].parts.size();
+        if (set.loaded)
+            set.BySize();
     }
+    pool.ParallelFor(count[0] + count[1], kPartGrain, [&](std::size_t begin, std::size_t end) {
+        thread_local std::vector<std::uint8_t> near;
+        thread_local LimbWork work;
+        for (std::size_t k = begin; k < end; ++k) {
+            const int s = k < count[0] ? 0 : 1;
+            CShapePolygonSet& set = *sets[s];
+            const std::size_t i = static_cast<std::size_t>(set.bySize[s == 0 ? k : k - count[0]]);
+            if (projection) {
+                if (map)
+                    ProjectPartToMap(set, set.parts[i]);
+                else
+                    ProjectPartByRotation(set, set.parts[i], *rotation, near, work);
+            }
+            PlanPart(set, i, width, height);
+        }
+    });
+    for (int s = 0; s < 2; ++s)
+        if (projection && sets[s]->loaded)
+            sets[s]->screenRowsValid = true;
+    if (projection)
+        ++outlineGeneration_;
     plansGeneration_ = outlineGeneration_;
-    plansWidth_ = layer.Width();
-    plansHeight_ = layer.Height();
+    plansWidth_ = width;
+    plansHeight_ = height;
+}
+
+void CEarthDisplay::PlanPart(CShapePolygonSet& set, std::size_t i, int width, int height)
+{
+    const ShapePart& part = set.parts[i];
+    std::vector<DcPolygonPlan>& plans = landPlans_[&set == &outlines[kLand] ? 0 : 1].parts[i];
+    std::size_t used = 0;
+    auto next = [&]() -> DcPolygonPlan& {
+        if (plans.size() <= used)
+            plans.resize(used + 1);
+        return plans[used++];
+    };
+    if (g_renderViewState.displayMode == 5) {
+        const int count = part.pointCount + (part.crossesAntimeridian ? 2 : 0);
+        const PixelPoint* points = set.screen.data() + part.firstPoint;
+        CDeviceContext::PlanPolygon(width, height, points, count, next());
+        const int mapWidth = render->screenRect.Width();
+        for (const int shift : {mapWidth, 1 - mapWidth}) {
+            if (!(shift == mapWidth ? part.mapCopyRight : part.mapCopyLeft))
+                continue;
+            thread_local std::vector<PixelPoint> shifted;
+            shifted.assign(points, points + count);
+            for (PixelPoint& p : shifted)
+                p.x += shift;
+            CDeviceContext::PlanPolygon(width, height, shifted.data(), count, next());
+        }
+    } else if (part.visibleOnGlobe && part.limbClosed) {
+        const LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
+        int start = 0;
+        for (int k = 0; k < entry.subPolygonCount; ++k) {
+            const int count = entry.subPolygonPoints[k];
+            if (count >= 3)
+                CDeviceContext::PlanPolygon(width, height, entry.screen.data() + start, count, next());
+            start += count;
+        }
+    } else if (part.visibleOnGlobe) {
+        CDeviceContext::PlanPolygon(width, height, set.screen.data() + part.firstPoint, part.pointCount, next());
+    }
+    // Kept for the next frames (their polygons are made again in place).
+    if (plans.size() > used + 4)
+        plans.resize(used);
 }
 
 void CEarthDisplay::DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass,
@@ -837,61 +869,63 @@ void CEarthDisplay::ProjectSetToMap(CShapePolygonSet& set)
 {
     if (!set.loaded)
         return;
-    const PixelRect& map = render->screenRect;
-    const AnglePair centre{render->mapCentralLongitude, 0.0};
-    const int width = map.Width();
-    const int quarter = width / 4;
-    auto project = [&](ShapePart& part) {
-        part.mapCopyRight = part.mapCopyLeft = false;
-        int counter = 0;
-        bool prevLeft = false;
-        bool prevRight = false;
-        for (int k = 0; k < part.pointCount; ++k) {
-            const ShapePoint& p = set.points[static_cast<size_t>(part.firstPoint + k)];
-            PixelPoint s = ProjectToFlatMap(p.latitude * kDegToRad, p.longitude * kDegToRad, centre, map);
-            const bool left = s.x < map.left + quarter;
-            const bool right = s.x > map.right - quarter;
-            if (k > 0) {
-                // A ring that runs off one side comes back in at the other: keep it whole
-                // by carrying on past the edge, and draw a copy shifted by the map's width.
-                if (left && prevRight)
-                    ++counter;
-                else if (right && prevLeft)
-                    --counter;
-                s.x += width * counter;
-                if (counter < 0)
-                    part.mapCopyRight = true;
-                else if (counter > 0)
-                    part.mapCopyLeft = true;
-            }
-            prevLeft = left;
-            prevRight = right;
-            set.screen[static_cast<size_t>(part.firstPoint + k)] = s;
-        }
-        if (part.crossesAntimeridian) {
-            // Closed along the bottom of the map, round the South Pole.
-            PixelPoint* s = set.screen.data() + part.firstPoint;
-            const int n = part.pointCount;
-            s[n - 1].x += 1;
-            s[n] = {s[n - 1].x, map.bottom};
-            s[n + 1] = {s[0].x, map.bottom};
-            s[n + 2] = s[0];
-        }
-        FindScreenRows(set, part);
-    };
     // Each ring on its own: on the pool, the rings a chunk at a time.
     CWorkerPool* pool = plainDrawing_ ? nullptr : FramePool();
     if (pool) {
         const std::vector<int>& order = set.BySize();
         pool->ParallelFor(set.parts.size(), kPartGrain, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
-                project(set.parts[static_cast<std::size_t>(order[i])]);
+                ProjectPartToMap(set, set.parts[static_cast<std::size_t>(order[i])]);
         });
     } else {
         for (ShapePart& part : set.parts)
-            project(part);
+            ProjectPartToMap(set, part);
     }
     set.screenRowsValid = true;
+}
+
+void CEarthDisplay::ProjectPartToMap(CShapePolygonSet& set, ShapePart& part)
+{
+    const PixelRect& map = render->screenRect;
+    const AnglePair centre{render->mapCentralLongitude, 0.0};
+    const int width = map.Width();
+    const int quarter = width / 4;
+    part.mapCopyRight = part.mapCopyLeft = false;
+    int counter = 0;
+    bool prevLeft = false;
+    bool prevRight = false;
+    for (int k = 0; k < part.pointCount; ++k) {
+        const ShapePoint& p = set.points[static_cast<size_t>(part.firstPoint + k)];
+        PixelPoint s = ProjectToFlatMap(p.latitude * kDegToRad, p.longitude * kDegToRad, centre, map);
+        const bool left = s.x < map.left + quarter;
+        const bool right = s.x > map.right - quarter;
+        if (k > 0) {
+            // A ring that runs off one side comes back in at the other: keep it whole
+            // by carrying on past the edge, and draw a copy shifted by the map's width.
+            if (left && prevRight)
+                ++counter;
+            else if (right && prevLeft)
+                --counter;
+            s.x += width * counter;
+            if (counter < 0)
+                part.mapCopyRight = true;
+            else if (counter > 0)
+                part.mapCopyLeft = true;
+        }
+        prevLeft = left;
+        prevRight = right;
+        set.screen[static_cast<size_t>(part.firstPoint + k)] = s;
+    }
+    if (part.crossesAntimeridian) {
+        // Closed along the bottom of the map, round the South Pole.
+        PixelPoint* s = set.screen.data() + part.firstPoint;
+        const int n = part.pointCount;
+        s[n - 1].x += 1;
+        s[n] = {s[n - 1].x, map.bottom};
+        s[n + 1] = {s[0].x, map.bottom};
+        s[n + 2] = s[0];
+    }
+    FindScreenRows(set, part);
 }
 
 void CEarthDisplay::FindScreenRows(CShapePolygonSet& set, ShapePart& part)

@@ -1731,10 +1731,10 @@ const QPolygon& BandFillCorners(const QPolygon& fill, const std::vector<DcPolygo
 
 }  // namespace
 
-void CDeviceContext::PlanPolygon(const PixelPoint* points, int count, DcPolygonPlan& plan) const
+void CDeviceContext::PlanPolygon(int width, int height, const PixelPoint* points, int count, DcPolygonPlan& plan)
 {
-    plan.width = width_;
-    plan.height = height_;
+    plan.width = width;
+    plan.height = height;
     plan.near = false;
     plan.corners.clear();
     plan.fill.clear();
@@ -1743,8 +1743,8 @@ void CDeviceContext::PlanPolygon(const PixelPoint* points, int count, DcPolygonP
     plan.points.clear();
     if (!points || count < 2)
         return;
-    const long long w = width_;
-    const long long h = height_;
+    const long long w = width;
+    const long long h = height;
     bool near = true;
     for (int i = 0; i < count && near; ++i)
         near = points[i].x >= -kShapeReach && points[i].y >= -kShapeReach && points[i].x <= w + kShapeReach &&

@@ -388,7 +388,11 @@ public:
     // Makes the plan of a polygon for pictures of this size; it may be made on any
     // thread. Polygon(plan) then draws what Polygon(points, count) draws, a band only
     // what reaches its rows.
-    void PlanPolygon(const PixelPoint* points, int count, DcPolygonPlan& plan) const;
+    void PlanPolygon(const PixelPoint* points, int count, DcPolygonPlan& plan) const
+    {
+        PlanPolygon(width_, height_, points, count, plan);
+    }
+    static void PlanPolygon(int width, int height, const PixelPoint* points, int count, DcPolygonPlan& plan);
     void Polygon(const DcPolygonPlan& plan);
 
     // Fills a polygon under the clip, with no outline, covering exactly the pixels of
