@@ -30,6 +30,8 @@
 #include <vector>
 
 class CDeviceContext;
+class CWorkerPool;
+struct DcPolygonPlan;
 class DcRegion;
 class QWidget;
 
@@ -78,6 +80,13 @@ struct LimbRun {
     bool used = false;
     double entryBearing = 0.0;
     double exitBearing = 0.0;
+};
+
+// The work of closing one large ring along the limb; one a thread.
+struct LimbWork {
+    std::vector<LimbRun> runs;
+    int currentRun = -1;
+    double lastBearing = 0.0;
 };
 
 class CEarthDisplay : public CStarDotTable {
@@ -174,6 +183,17 @@ public:
     void ProjectSetToGlobe(CShapePolygonSet& set);
     void ProjectLargePartToGlobe(CShapePolygonSet& set, ShapePart& part);
 
+    // The pool that the land layers (drawn in horizontal bands) and the outlines'
+    // projection (ring by ring) spread over, with the same pixels as one thread: unless
+    // set, the satellite manager's, or one of the display's own, started by the first
+    // frame that needs it. Null draws on the render thread alone.
+    void SetWorkerPool(CWorkerPool* pool)
+    {
+        pool_ = pool;
+        useOwnPool_ = false;
+    }
+    CWorkerPool* FramePool();
+
     CShapePolygonSet outlines[4];
     // Draws by the plain paths (whole clip regions, the spherical formulas point by point,
     // new layers every time they change): the pixels the faster paths are held to.
@@ -212,23 +232,64 @@ private:
     QWidget* satelliteParent_ = nullptr;
 
     COLORREF KindColour(int kind, int pass) const;
-    void DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);
-    void DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass);
+    // shapes false: only the pen, brush and fill mode of the ring are selected; plans:
+    // its polygons' plans, in the order they are drawn.
+    void DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass, bool shapes = true,
+                       const DcPolygonPlan* plans = nullptr);
+    void DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass, bool shapes = true,
+                         const DcPolygonPlan* plans = nullptr);
+    // The polygons of the land and the lakes made ready for the bands of a picture of
+    // this size (kept while the screen points and the size stay); with projection, the
+    // outlines projected anew first, each ring projected and planned on one thread.
+    void PlanLandPolygons(int width, int height, CWorkerPool& pool, bool projection = false);
+    void PlanPart(CShapePolygonSet& set, std::size_t part, int width, int height);
+    void ProjectPartToMap(CShapePolygonSet& set, ShapePart& part);
+    struct SetPlans {
+        std::vector<std::vector<DcPolygonPlan>> parts;  // per ring, in the order it draws them
+    };
+    SetPlans landPlans_[2];  // land, lakes
+    std::optional<unsigned long long> plansGeneration_;
+    int plansWidth_ = -1;
+    int plansHeight_ = -1;
+    // The set's rings that reach rows top to bottom - 1 (all of them when the rows of
+    // the rings are not known), drawn into a band of those rows.
+    void DrawPolygonSetInBand(CDeviceContext& band, CShapePolygonSet& set, const SetPlans& plans, int pass, int top,
+                              int bottom);
+    // A land layer drawn as DrawLitAndDark draws it on one thread: the ocean, then the
+    // land and the lakes, under the planet's clip; in bands on the pool when there is one.
+    void DrawLandLayer(CDeviceContext& layer, const DcRegion& planet, const PixelRect& oceanRect, int pass);
+    // The rows each ring's screen points span.
+    static void FindScreenRows(CShapePolygonSet& set, ShapePart& part);
     void DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect);
+    struct LandLayerKey;
+    void DrawLitAndDarkInBands(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect,
+                               const LandLayerKey& key, const DcRegion& litRegion, const DcRegion& darkRegion,
+                               CWorkerPool& pool);
     PixelPoint GlobePoint(double separation, double bearing) const;
     void ProjectSetToGlobeByRotation(CShapePolygonSet& set);
     bool NightColourTable(std::vector<std::pair<COLORREF, COLORREF>>& table) const;
     void SetNightLayerState(const std::vector<std::pair<COLORREF, COLORREF>>& table);
     bool RecolourNightLayer(const DcRegion& dark);
-    std::vector<std::uint8_t> nearSide_;  // per point of the ring being projected
+    // One ring by the frame's rotation; near is scratch space.
+    void ProjectPartByRotation(CShapePolygonSet& set, ShapePart& part, const GlobeRotation& rotation,
+                               std::vector<std::uint8_t>& near, LimbWork& work);
     bool plainDrawing_ = false;
-    // Limb closing of one large ring.
-    void FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part);
-    void BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set);
-    bool AppendRunOrArc(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set, int k);
-    void AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& set, const ShapePart& part, int run, int k);
-    void AppendLimbArc(LargePolygonEntry& entry, double sweep, int k);
-    bool AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int k);
+    CWorkerPool* pool_ = nullptr;
+    bool useOwnPool_ = true;
+    std::unique_ptr<CWorkerPool> ownPool_;
+    // Limb closing of one large ring. With a rotation, the ring's own corners are placed
+    // by it (the spherical formulas where it cannot be sure), and only the separations
+    // and bearings of the points next to the limb need to be known.
+    void ProjectLargePartToGlobe(CShapePolygonSet& set, ShapePart& part, LimbWork& work, const GlobeRotation* rotation);
+    static void FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part, LimbWork& work);
+    static void BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set,
+                                  LimbWork& work);
+    static bool AppendRunOrArc(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set, int k,
+                               LimbWork& work);
+    static void AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& set, const ShapePart& part, int run, int k,
+                          LimbWork& work);
+    static void AppendLimbArc(LargePolygonEntry& entry, double sweep, int k, LimbWork& work);
+    static bool AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int source, int k);
 
     // The planet in day and in night colours (ocean, land and lakes), drawn on layers of
     // their own and copied in through the day and the night region: polygon fills under
@@ -254,9 +315,7 @@ private:
     // Counts the changes of the outlines' screen points (projections and loads).
     unsigned long long outlineGeneration_ = 0;
 
-    std::vector<LimbRun> limbRuns_;
-    int currentRun_ = -1;
-    double lastLimbBearing_ = 0.0;
+    LimbWork limbWork_;  // the render thread's
 
     std::string lastOutlineError_;
 

@@ -6,10 +6,13 @@
 #include "astro/Projections.h"
 #include "astro/Transforms.h"
 #include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
 #include "state/State.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -28,6 +31,22 @@ constexpr double kEdgeLow = 86.0 * kDegToRad;
 constexpr double kEdgeHigh = 94.0 * kDegToRad;
 // A large ring reaching this far round is closed along the limb.
 constexpr double kLimbCloseSeparation = 1.6580627893946132;  // 95 degrees
+// How far a ring's pixels may reach beyond the rows of its points: the round ends of the
+// two-pixel outlines, and the rounding of a ring cut at the picture's edge.
+constexpr int kRowReach = 3;
+// Rings projected a chunk at a time on the pool, the longest first.
+constexpr std::size_t kPartGrain = 4;
+
+// Bands for the pool: several a thread, so a thread held up by the machine's other work
+// holds up only a small part of the picture.
+int BandCount(const CWorkerPool& pool) { return static_cast<int>(pool.Size()) * 3; }
+
+// Bands of about equal rows: band i of count covers rows [top, bottom).
+void BandRows(int height, int count, int i, int& top, int& bottom)
+{
+    top = static_cast<int>(static_cast<long long>(height) * i / count);
+    bottom = static_cast<int>(static_cast<long long>(height) * (i + 1) / count);
+}
 
 }  // namespace
 
@@ -36,10 +55,21 @@ CEarthDisplay::CEarthDisplay()
     lit = {RGB(50, 50, 200), RGB(119, 79, 39), RGB(40, 140, 255), RGB(200, 200, 200), RGB(0, 68, 160)};
     dark = {RGB(5, 5, 75), RGB(81, 54, 27), RGB(15, 40, 120), RGB(100, 100, 100), RGB(0, 40, 120)};
     nightSide.polygon.reserve(NightSideRecord::kMaxPolygon);
-    limbRuns_.reserve(kMaxLimbRuns);
+    limbWork_.runs.reserve(kMaxLimbRuns);
 }
 
 CEarthDisplay::~CEarthDisplay() = default;
+
+CWorkerPool* CEarthDisplay::FramePool()
+{
+    if (!useOwnPool_)
+        return pool_;
+    if (satelliteManager_ && satelliteManager_->FramePool())
+        return satelliteManager_->FramePool();
+    if (!ownPool_)
+        ownPool_ = std::make_unique<CWorkerPool>();
+    return ownPool_.get();
+}
 
 COLORREF CEarthDisplay::KindColour(int kind, int pass) const
 {
@@ -278,14 +308,27 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         darkRegion.Combine(planet, terminator, RegionOp::And);
     }
 
+    // Drawn in bands on the pool when there is one (and the frame can be).
+    CWorkerPool* bandPool = plainDrawing_ || !dc.CanDrawInBands() ? nullptr : FramePool();
+    if (bandPool && bandPool->Size() < 2)
+        bandPool = nullptr;
     if (g_renderEarthViewState.panChanged || g_renderEarthViewState.rotationChanged) {
-        for (int set : {kLand, kLakes}) {
-            if (g_renderViewState.displayMode == 5)
-                ProjectSetToMap(outlines[set]);
-            else
-                ProjectSetToGlobe(outlines[set]);
+        const bool map = g_renderViewState.displayMode == 5;
+        bool byRotation = true;
+        for (int set : {kLand, kLakes})
+            byRotation &= !outlines[set].loaded || outlines[set].units.size() == outlines[set].points.size();
+        if (bandPool && (map || byRotation)) {
+            // Each ring projected and made ready for the bands at once.
+            PlanLandPolygons(dc.Width(), dc.Height(), *bandPool, true);
+        } else {
+            for (int set : {kLand, kLakes}) {
+                if (map)
+                    ProjectSetToMap(outlines[set]);
+                else
+                    ProjectSetToGlobe(outlines[set]);
+            }
+            ++outlineGeneration_;
         }
-        ++outlineGeneration_;
         // The redraw flag is left alone: the request that led here was taken with the
         // snapshot, and one that came since (a finished download, a reload, a dialog's
         // change while the clock stands still) must still get its frame.
@@ -296,6 +339,10 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
     // nothing under a layer shows through it.
     const LandLayerKey key{planet.Region(), oceanRect,         lit, dark, g_renderViewState.displayMode, dc.Width(),
                            dc.Height(),     outlineGeneration_};
+    if (bandPool) {
+        DrawLitAndDarkInBands(dc, planet, oceanRect, key, litRegion, darkRegion, *bandPool);
+        return;
+    }
     if (!landLayerKey_ || !(*landLayerKey_ == key) || !dayLayer_ || !darkLayer_) {
         landLayerKey_.reset();
         for (auto* layer : {&dayLayer_, &darkLayer_}) {
@@ -322,9 +369,7 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
                 nightMade_ = DcRegion();
                 break;
             }
-            target.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
-            DrawPolygonSet(target, outlines[kLand], pass);
-            DrawPolygonSet(target, outlines[kLakes], pass);
+            DrawLandLayer(target, planet, oceanRect, pass);
         }
         landLayerKey_ = key;
     }
@@ -336,9 +381,7 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         darkLayer_->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
         darkLayer_->SetPolyFillMode(FillMode::Alternate);
         darkLayer_->SelectClipRgn(&planet);
-        darkLayer_->FillSolidRect(oceanRect, dark.ocean);
-        DrawPolygonSet(*darkLayer_, outlines[kLand], 1);
-        DrawPolygonSet(*darkLayer_, outlines[kLakes], 1);
+        DrawLandLayer(*darkLayer_, planet, oceanRect, 1);
     }
     // The frame goes on with the pen, brush and fill mode the outlines of the last pass
     // left selected.
@@ -356,6 +399,170 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
     dc.SelectClipRgn(&planet);
     referenceLines.Draw(dc);
     dc.SelectClipRgn(nullptr);
+}
+
+// The same frame drawn in bands of rows side by side on the pool. Every step after the
+// projection keeps to its rows: a band draws the layers that are to be drawn again, makes
+// the night layer from the day layer where the frame shows it, and copies both into the
+// frame, all on its own rows; so one pass over the bands does it all.
+void CEarthDisplay::DrawLitAndDarkInBands(CDeviceContext& dc, const DcRegion& planet, const PixelRect& oceanRect,
+                                          const LandLayerKey& key, const DcRegion& litRegion,
+                                          const DcRegion& darkRegion, CWorkerPool& pool)
+{
+    std::vector<std::pair<COLORREF, COLORREF>> table;
+    bool drawDay = false;
+    bool drawDark = false;
+    if (!landLayerKey_ || !(*landLayerKey_ == key) || !dayLayer_ || !darkLayer_) {
+        for (auto* layer : {&dayLayer_, &darkLayer_}) {
+            if (!*layer || (*layer)->Width() != dc.Width() || (*layer)->Height() != dc.Height()) {
+                *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
+            } else {
+                (*layer)->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
+                (*layer)->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
+                (*layer)->SetPolyFillMode(FillMode::Alternate);
+            }
+        }
+        drawDay = true;
+        nightRecoloured_ = NightColourTable(table);
+        drawDark = !nightRecoloured_;
+        nightMade_ = DcRegion();
+        landLayerKey_ = key;
+    }
+    // The night still to be made from the day.
+    DcRegion missing;
+    std::atomic<bool> recoloured{true};
+    if (nightRecoloured_ && !darkRegion.IsEmpty() && missing.Combine(darkRegion, nightMade_, RegionOp::Diff) &&
+        !NightColourTable(table))
+        recoloured = false;
+    if (drawDay || drawDark)
+        PlanLandPolygons(dc.Width(), dc.Height(), pool);
+
+    struct LayerState {
+        DcPen pen;
+        DcBrush brush;
+        FillMode fill = FillMode::Alternate;
+    };
+    LayerState dayState, darkState;
+    const int bands = BandCount(pool);
+    const bool anyLit = !litRegion.IsEmpty();
+    const bool anyDark = !darkRegion.IsEmpty();
+    pool.ParallelFor(static_cast<std::size_t>(bands), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            int top = 0, bottom = 0;
+            BandRows(dc.Height(), bands, static_cast<int>(i), top, bottom);
+            for (int pass = 0; pass < 2; ++pass) {
+                if (!(pass == 0 ? drawDay : drawDark))
+                    continue;
+                CDeviceContext band(pass == 0 ? *dayLayer_ : *darkLayer_, top, bottom);
+                band.SelectClipRgn(&planet);
+                band.FillSolidRect(oceanRect, pass == 0 ? lit.ocean : dark.ocean);
+                DrawPolygonSetInBand(band, outlines[kLand], landPlans_[0], pass, top, bottom);
+                DrawPolygonSetInBand(band, outlines[kLakes], landPlans_[1], pass, top, bottom);
+                if (i == 0)
+                    (pass == 0 ? dayState : darkState) = {band.Pen(), band.Brush(), band.GetPolyFillMode()};
+            }
+            if (!missing.IsEmpty() && recoloured) {
+                DcRegion rows;
+                if (rows.Combine(missing, DcRegion::Rect(0, top, dc.Width(), bottom), RegionOp::And) &&
+                    !darkLayer_->CopyRecoloured(*dayLayer_, rows, table))
+                    recoloured = false;
+            }
+            CDeviceContext band(dc, top, bottom);
+            if (anyLit) {
+                band.SelectClipRgn(&litRegion);
+                band.BitBlt(0, top, dc.Width(), bottom - top, *dayLayer_, 0, top);
+            }
+            if (anyDark) {
+                band.SelectClipRgn(&darkRegion);
+                band.BitBlt(0, top, dc.Width(), bottom - top, *darkLayer_, 0, top);
+            }
+        }
+    });
+    // The layers end with the drawing state their last rings left, as on one thread.
+    auto finish = [&](CDeviceContext& layer, const LayerState& state) {
+        layer.SelectClipRgn(&planet);
+        layer.SelectPen(state.pen);
+        layer.SelectBrush(state.brush);
+        layer.SetPolyFillMode(state.fill);
+    };
+    if (drawDay)
+        finish(*dayLayer_, dayState);
+    if (drawDark)
+        finish(*darkLayer_, darkState);
+    if (drawDay && nightRecoloured_) {
+        darkLayer_->SelectClipRgn(&planet);
+        SetNightLayerState(table);
+    }
+    if (!missing.IsEmpty()) {
+        if (recoloured) {
+            nightMade_.Combine(nightMade_, missing, RegionOp::Or);
+        } else {
+            // A colour that the table lacks: the night layer drawn after all, from a new
+            // context's drawing state, and copied in again.
+            nightRecoloured_ = false;
+            darkLayer_->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
+            darkLayer_->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
+            darkLayer_->SetPolyFillMode(FillMode::Alternate);
+            darkLayer_->SelectClipRgn(&planet);
+            DrawLandLayer(*darkLayer_, planet, oceanRect, 1);
+            dc.SelectClipRgn(&darkRegion);
+            dc.BitBlt(0, 0, dc.Width(), dc.Height(), *darkLayer_, 0, 0);
+        }
+    }
+    // The frame goes on with the pen, brush and fill mode the outlines of the last pass
+    // left selected.
+    for (const CDeviceContext* layer : {anyLit ? dayLayer_.get() : nullptr, anyDark ? darkLayer_.get() : nullptr}) {
+        if (!layer)
+            continue;
+        dc.SelectPen(layer->Pen());
+        dc.SelectBrush(layer->Brush());
+        dc.SetPolyFillMode(layer->GetPolyFillMode());
+    }
+    dc.SelectClipRgn(&planet);
+    referenceLines.Draw(dc);
+    dc.SelectClipRgn(nullptr);
+}
+
+void CEarthDisplay::DrawLandLayer(CDeviceContext& layer, const DcRegion& planet, const PixelRect& oceanRect, int pass)
+{
+    const COLORREF ocean = pass == 0 ? lit.ocean : dark.ocean;
+    CWorkerPool* pool = plainDrawing_ || !layer.CanDrawInBands() ? nullptr : FramePool();
+    if (!pool || pool->Size() < 2) {
+        layer.SelectClipRgn(&planet);
+        layer.FillSolidRect(oceanRect, ocean);
+        DrawPolygonSet(layer, outlines[kLand], pass);
+        DrawPolygonSet(layer, outlines[kLakes], pass);
+        return;
+    }
+    // In bands of rows side by side, each drawing the rings that reach it in the same
+    // order: a polygon drawn band by band leaves the pixels it leaves drawn whole. Every
+    // band selects the same pens and brushes in turn; the layer ends with those the last
+    // ring left, as on one thread.
+    const int bands = BandCount(*pool);
+    PlanLandPolygons(layer.Width(), layer.Height(), *pool);
+    DcPen pen = layer.Pen();
+    DcBrush brush = layer.Brush();
+    FillMode fill = layer.GetPolyFillMode();
+    pool->ParallelFor(static_cast<std::size_t>(bands), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            int top = 0, bottom = 0;
+            BandRows(layer.Height(), bands, static_cast<int>(i), top, bottom);
+            CDeviceContext band(layer, top, bottom);
+            band.SelectClipRgn(&planet);
+            band.FillSolidRect(oceanRect, ocean);
+            DrawPolygonSetInBand(band, outlines[kLand], landPlans_[0], pass, top, bottom);
+            DrawPolygonSetInBand(band, outlines[kLakes], landPlans_[1], pass, top, bottom);
+            if (i == 0) {
+                pen = band.Pen();
+                brush = band.Brush();
+                fill = band.GetPolyFillMode();
+            }
+        }
+    });
+    layer.SelectClipRgn(&planet);
+    layer.SelectPen(pen);
+    layer.SelectBrush(brush);
+    layer.SetPolyFillMode(fill);
 }
 
 // The night picture is the day picture in the night colours: both draw the same shapes
@@ -406,8 +613,28 @@ bool CEarthDisplay::RecolourNightLayer(const DcRegion& dark)
     if (missing.IsEmpty())
         return true;
     std::vector<std::pair<COLORREF, COLORREF>> table;
-    if (!NightColourTable(table) || !darkLayer_->CopyRecoloured(*dayLayer_, missing, table))
+    if (!NightColourTable(table))
         return false;
+    CWorkerPool* pool = plainDrawing_ ? nullptr : FramePool();
+    if (pool && pool->Size() > 1) {
+        // Rows apart on the threads; a colour missing anywhere fails the whole.
+        const int bands = BandCount(*pool);
+        std::atomic<bool> copied{true};
+        pool->ParallelFor(static_cast<std::size_t>(bands), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                int top = 0, bottom = 0;
+                BandRows(darkLayer_->Height(), bands, static_cast<int>(i), top, bottom);
+                DcRegion rows;
+                if (rows.Combine(missing, DcRegion::Rect(0, top, darkLayer_->Width(), bottom), RegionOp::And) &&
+                    !darkLayer_->CopyRecoloured(*dayLayer_, rows, table))
+                    copied = false;
+            }
+        });
+        if (!copied)
+            return false;
+    } else if (!darkLayer_->CopyRecoloured(*dayLayer_, missing, table)) {
+        return false;
+    }
     nightMade_.Combine(nightMade_, missing, RegionOp::Or);
     return true;
 }
@@ -456,7 +683,120 @@ void CEarthDisplay::DrawPolygonSet(CDeviceContext& dc, CShapePolygonSet& set, in
     }
 }
 
-void CEarthDisplay::DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass)
+void CEarthDisplay::DrawPolygonSetInBand(CDeviceContext& band, CShapePolygonSet& set, const SetPlans& plans, int pass,
+                                         int top, int bottom)
+{
+    if (!set.loaded)
+        return;
+    const bool map = g_renderViewState.displayMode == 5;
+    const bool rows = set.screenRowsValid;
+    const bool planned = plans.parts.size() == set.parts.size();
+    for (int windingClass = 0; windingClass < 2; ++windingClass) {
+        for (size_t i = 0; i < set.parts.size(); ++i) {
+            const ShapePart& part = set.parts[i];
+            if (part.windingClass != windingClass)
+                continue;
+            const bool reaches = !rows || (part.screenBottom + static_cast<long long>(kRowReach) >= top &&
+                                           part.screenTop - static_cast<long long>(kRowReach) < bottom);
+            const DcPolygonPlan* plan = planned ? plans.parts[i].data() : nullptr;
+            if (map)
+                DrawPartOnMap(band, set, part, pass, reaches, plan);
+            else
+                DrawPartOnGlobe(band, set, part, pass, reaches, plan);
+        }
+    }
+}
+
+void CEarthDisplay::PlanLandPolygons(int width, int height, CWorkerPool& pool, bool projection)
+{
+    if (!projection && plansGeneration_ == outlineGeneration_ && plansWidth_ == width && plansHeight_ == height)
+        return;
+    const bool map = g_renderViewState.displayMode == 5;
+    CShapePolygonSet* sets[2] = {&outlines[kLand], &outlines[kLakes]};
+    std::optional<GlobeRotation> rotation;
+    if (projection && !map)
+        rotation.emplace(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude, render->globeCentreX,
+                         render->globeCentreY, earthRadiusKm, render->globeScale);
+    // The rings of both sets as one list, the longest first.
+    std::size_t count[2] = {};
+    for (int s = 0; s < 2; ++s) {
+        CShapePolygonSet& set = *sets[s];
+        if (projection)
+            set.screenRowsValid = false;
+        landPlans_[s].parts.resize(set.loaded ? set.parts.size() : 0);
+        count[s] = landPlans_[s].parts.size();
+        if (set.loaded)
+            set.BySize();
+    }
+    pool.ParallelFor(count[0] + count[1], kPartGrain, [&](std::size_t begin, std::size_t end) {
+        thread_local std::vector<std::uint8_t> near;
+        thread_local LimbWork work;
+        for (std::size_t k = begin; k < end; ++k) {
+            const int s = k < count[0] ? 0 : 1;
+            CShapePolygonSet& set = *sets[s];
+            const std::size_t i = static_cast<std::size_t>(set.bySize[s == 0 ? k : k - count[0]]);
+            if (projection) {
+                if (map)
+                    ProjectPartToMap(set, set.parts[i]);
+                else
+                    ProjectPartByRotation(set, set.parts[i], *rotation, near, work);
+            }
+            PlanPart(set, i, width, height);
+        }
+    });
+    for (int s = 0; s < 2; ++s)
+        if (projection && sets[s]->loaded)
+            sets[s]->screenRowsValid = true;
+    if (projection)
+        ++outlineGeneration_;
+    plansGeneration_ = outlineGeneration_;
+    plansWidth_ = width;
+    plansHeight_ = height;
+}
+
+void CEarthDisplay::PlanPart(CShapePolygonSet& set, std::size_t i, int width, int height)
+{
+    const ShapePart& part = set.parts[i];
+    std::vector<DcPolygonPlan>& plans = landPlans_[&set == &outlines[kLand] ? 0 : 1].parts[i];
+    std::size_t used = 0;
+    auto next = [&]() -> DcPolygonPlan& {
+        if (plans.size() <= used)
+            plans.resize(used + 1);
+        return plans[used++];
+    };
+    if (g_renderViewState.displayMode == 5) {
+        const int count = part.pointCount + (part.crossesAntimeridian ? 2 : 0);
+        const PixelPoint* points = set.screen.data() + part.firstPoint;
+        CDeviceContext::PlanPolygon(width, height, points, count, next());
+        const int mapWidth = render->screenRect.Width();
+        for (const int shift : {mapWidth, 1 - mapWidth}) {
+            if (!(shift == mapWidth ? part.mapCopyRight : part.mapCopyLeft))
+                continue;
+            thread_local std::vector<PixelPoint> shifted;
+            shifted.assign(points, points + count);
+            for (PixelPoint& p : shifted)
+                p.x += shift;
+            CDeviceContext::PlanPolygon(width, height, shifted.data(), count, next());
+        }
+    } else if (part.visibleOnGlobe && part.limbClosed) {
+        const LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
+        int start = 0;
+        for (int k = 0; k < entry.subPolygonCount; ++k) {
+            const int count = entry.subPolygonPoints[k];
+            if (count >= 3)
+                CDeviceContext::PlanPolygon(width, height, entry.screen.data() + start, count, next());
+            start += count;
+        }
+    } else if (part.visibleOnGlobe) {
+        CDeviceContext::PlanPolygon(width, height, set.screen.data() + part.firstPoint, part.pointCount, next());
+    }
+    // Kept for the next frames (their polygons are made again in place).
+    if (plans.size() > used + 4)
+        plans.resize(used);
+}
+
+void CEarthDisplay::DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass,
+                                  bool shapes, const DcPolygonPlan* plans)
 {
     const COLORREF colour = KindColour(part.kind, pass);
     if (part.kind == kShapeOutline) {
@@ -467,6 +807,16 @@ void CEarthDisplay::DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, con
         dc.SelectBrush(DcBrush::Solid(colour));
     }
     dc.SetPolyFillMode(FillMode::Alternate);
+    if (!shapes)
+        return;
+    if (plans) {
+        dc.Polygon(*plans++);
+        if (part.mapCopyRight)
+            dc.Polygon(*plans++);
+        if (part.mapCopyLeft)
+            dc.Polygon(*plans);
+        return;
+    }
     const int count = part.pointCount + (part.crossesAntimeridian ? 2 : 0);
     const PixelPoint* points = set.screen.data() + part.firstPoint;
     dc.Polygon(points, count);
@@ -485,7 +835,8 @@ void CEarthDisplay::DrawPartOnMap(CDeviceContext& dc, CShapePolygonSet& set, con
     }
 }
 
-void CEarthDisplay::DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass)
+void CEarthDisplay::DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, const ShapePart& part, int pass,
+                                    bool shapes, const DcPolygonPlan* plans)
 {
     if (!part.visibleOnGlobe)
         return;
@@ -498,71 +849,125 @@ void CEarthDisplay::DrawPartOnGlobe(CDeviceContext& dc, CShapePolygonSet& set, c
         dc.SelectPen(part.limbClosed ? DcPen::Solid(1, colour) : DcPen::Null());
         dc.SelectBrush(DcBrush::Solid(colour));
     }
+    if (!shapes)
+        return;
     if (part.limbClosed) {
         const LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
         int start = 0;
         for (int k = 0; k < entry.subPolygonCount; ++k) {
             const int count = entry.subPolygonPoints[k];
-            if (count >= 3)
-                dc.Polygon(entry.screen.data() + start, count);
+            if (count >= 3) {
+                if (plans)
+                    dc.Polygon(*plans++);
+                else
+                    dc.Polygon(entry.screen.data() + start, count);
+            }
             start += count;
         }
         return;
     }
-    dc.Polygon(set.screen.data() + part.firstPoint, part.pointCount);
+    if (plans)
+        dc.Polygon(*plans);
+    else
+        dc.Polygon(set.screen.data() + part.firstPoint, part.pointCount);
 }
 
 void CEarthDisplay::ProjectSetToMap(CShapePolygonSet& set)
 {
     if (!set.loaded)
         return;
+    // Each ring on its own: on the pool, the rings a chunk at a time.
+    CWorkerPool* pool = plainDrawing_ ? nullptr : FramePool();
+    if (pool) {
+        const std::vector<int>& order = set.BySize();
+        pool->ParallelFor(set.parts.size(), kPartGrain, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                ProjectPartToMap(set, set.parts[static_cast<std::size_t>(order[i])]);
+        });
+    } else {
+        for (ShapePart& part : set.parts)
+            ProjectPartToMap(set, part);
+    }
+    set.screenRowsValid = true;
+}
+
+void CEarthDisplay::ProjectPartToMap(CShapePolygonSet& set, ShapePart& part)
+{
     const PixelRect& map = render->screenRect;
     const AnglePair centre{render->mapCentralLongitude, 0.0};
     const int width = map.Width();
     const int quarter = width / 4;
-    for (ShapePart& part : set.parts) {
-        part.mapCopyRight = part.mapCopyLeft = false;
-        int counter = 0;
-        bool prevLeft = false;
-        bool prevRight = false;
-        for (int k = 0; k < part.pointCount; ++k) {
-            const ShapePoint& p = set.points[static_cast<size_t>(part.firstPoint + k)];
-            PixelPoint s = ProjectToFlatMap(p.latitude * kDegToRad, p.longitude * kDegToRad, centre, map);
-            const bool left = s.x < map.left + quarter;
-            const bool right = s.x > map.right - quarter;
-            if (k > 0) {
-                // A ring that runs off one side comes back in at the other: keep it whole
-                // by carrying on past the edge, and draw a copy shifted by the map's width.
-                if (left && prevRight)
-                    ++counter;
-                else if (right && prevLeft)
-                    --counter;
-                s.x += width * counter;
-                if (counter < 0)
-                    part.mapCopyRight = true;
-                else if (counter > 0)
-                    part.mapCopyLeft = true;
-            }
-            prevLeft = left;
-            prevRight = right;
-            set.screen[static_cast<size_t>(part.firstPoint + k)] = s;
+    part.mapCopyRight = part.mapCopyLeft = false;
+    int counter = 0;
+    bool prevLeft = false;
+    bool prevRight = false;
+    for (int k = 0; k < part.pointCount; ++k) {
+        const ShapePoint& p = set.points[static_cast<size_t>(part.firstPoint + k)];
+        PixelPoint s = ProjectToFlatMap(p.latitude * kDegToRad, p.longitude * kDegToRad, centre, map);
+        const bool left = s.x < map.left + quarter;
+        const bool right = s.x > map.right - quarter;
+        if (k > 0) {
+            // A ring that runs off one side comes back in at the other: keep it whole
+            // by carrying on past the edge, and draw a copy shifted by the map's width.
+            if (left && prevRight)
+                ++counter;
+            else if (right && prevLeft)
+                --counter;
+            s.x += width * counter;
+            if (counter < 0)
+                part.mapCopyRight = true;
+            else if (counter > 0)
+                part.mapCopyLeft = true;
         }
-        if (part.crossesAntimeridian) {
-            // Closed along the bottom of the map, round the South Pole.
-            PixelPoint* s = set.screen.data() + part.firstPoint;
-            const int n = part.pointCount;
-            s[n - 1].x += 1;
-            s[n] = {s[n - 1].x, map.bottom};
-            s[n + 1] = {s[0].x, map.bottom};
-            s[n + 2] = s[0];
-        }
+        prevLeft = left;
+        prevRight = right;
+        set.screen[static_cast<size_t>(part.firstPoint + k)] = s;
     }
+    if (part.crossesAntimeridian) {
+        // Closed along the bottom of the map, round the South Pole.
+        PixelPoint* s = set.screen.data() + part.firstPoint;
+        const int n = part.pointCount;
+        s[n - 1].x += 1;
+        s[n] = {s[n - 1].x, map.bottom};
+        s[n + 1] = {s[0].x, map.bottom};
+        s[n + 2] = s[0];
+    }
+    FindScreenRows(set, part);
+}
+
+void CEarthDisplay::FindScreenRows(CShapePolygonSet& set, ShapePart& part)
+{
+    const PixelPoint* points = nullptr;
+    std::size_t count = 0;
+    if (g_renderViewState.displayMode == 5) {
+        points = set.screen.data() + part.firstPoint;
+        count = static_cast<std::size_t>(part.pointCount + (part.crossesAntimeridian ? 2 : 0));
+    } else if (!part.visibleOnGlobe) {
+        part.screenTop = part.screenBottom = std::numeric_limits<int>::min() / 2;
+        return;
+    } else if (part.limbClosed) {
+        const LargePolygonEntry& entry = set.large[static_cast<std::size_t>(part.largeIndex)];
+        points = entry.screen.data();
+        count = entry.screen.size();
+    } else {
+        points = set.screen.data() + part.firstPoint;
+        count = static_cast<std::size_t>(part.pointCount);
+    }
+    int top = std::numeric_limits<int>::max() / 2;
+    int bottom = std::numeric_limits<int>::min() / 2;
+    for (std::size_t k = 0; k < count; ++k) {
+        top = std::min(top, points[k].y);
+        bottom = std::max(bottom, points[k].y);
+    }
+    part.screenTop = top;
+    part.screenBottom = bottom;
 }
 
 void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
 {
     if (!set.loaded)
         return;
+    set.screenRowsValid = false;
     if (!plainDrawing_ && set.units.size() == set.points.size()) {
         ProjectSetToGlobeByRotation(set);
         return;
@@ -597,62 +1002,77 @@ void CEarthDisplay::ProjectSetToGlobe(CShapePolygonSet& set)
 }
 
 // The same projection with the frame's rotation: the same rings visible, limb-closed and
-// on the same pixels. A ring closed along the limb takes the spherical formulas for all of
-// its points, which its limb runs are built from.
+// on the same pixels, ring by ring on the pool.
 void CEarthDisplay::ProjectSetToGlobeByRotation(CShapePolygonSet& set)
+{
+    const GlobeRotation rotation(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude,
+                                 render->globeCentreX, render->globeCentreY, earthRadiusKm, render->globeScale);
+    CWorkerPool* pool = FramePool();
+    if (pool) {
+        const std::vector<int>& order = set.BySize();
+        pool->ParallelFor(set.parts.size(), kPartGrain, [&](std::size_t begin, std::size_t end) {
+            thread_local std::vector<std::uint8_t> near;
+            thread_local LimbWork work;
+            for (std::size_t i = begin; i < end; ++i)
+                ProjectPartByRotation(set, set.parts[static_cast<std::size_t>(order[i])], rotation, near, work);
+        });
+    } else {
+        std::vector<std::uint8_t> near;
+        for (ShapePart& part : set.parts)
+            ProjectPartByRotation(set, part, rotation, near, limbWork_);
+    }
+    set.screenRowsValid = true;
+}
+
+void CEarthDisplay::ProjectPartByRotation(CShapePolygonSet& set, ShapePart& part, const GlobeRotation& rotation,
+                                          std::vector<std::uint8_t>& near, LimbWork& work)
 {
     const double centreLat = render->earthFixedCentreLatitude;
     const double centreLon = render->earthFixedCentreLongitude;
-    const GlobeRotation rotation(centreLat, centreLon, render->globeCentreX, render->globeCentreY, earthRadiusKm,
-                                 render->globeScale);
     static const double cosLimbClose = std::cos(kLimbCloseSeparation);
     auto exact = [&](size_t i) {
         AngularSeparationAndBearing(centreLat, centreLon, set.points[i].latitude * kDegToRad,
                                     set.points[i].longitude * kDegToRad, &set.separations[i], &set.bearings[i]);
         return set.separations[i];
     };
-    std::vector<std::uint8_t>& near = nearSide_;
-    for (ShapePart& part : set.parts) {
-        part.visibleOnGlobe = false;
-        part.limbClosed = false;
-        bool beyond = false;
-        const size_t first = static_cast<size_t>(part.firstPoint);
-        const size_t end = first + static_cast<size_t>(part.pointCount);
-        near.assign(static_cast<size_t>(part.pointCount), 0);
-        for (size_t i = first; i < end; ++i) {
-            const GlobeRotation::Local v = rotation.Rotate(set.units[i]);
-            GlobeRotation::Side side = GlobeRotation::WithinAngle(v, 0.0);
-            GlobeRotation::Side far = GlobeRotation::WithinAngle(v, cosLimbClose);
-            if (side == GlobeRotation::Side::Unsure || far == GlobeRotation::Side::Unsure) {
-                const double s = exact(i);
-                side = s <= kPi / 2.0 ? GlobeRotation::Side::Within : GlobeRotation::Side::Beyond;
-                far = s > kLimbCloseSeparation ? GlobeRotation::Side::Beyond : GlobeRotation::Side::Within;
-            }
-            if (side == GlobeRotation::Side::Within) {
-                part.visibleOnGlobe = true;
-                near[i - first] = 1;
-            }
-            if (far == GlobeRotation::Side::Beyond)
-                beyond = true;
+    part.visibleOnGlobe = false;
+    part.limbClosed = false;
+    bool beyond = false;
+    const size_t first = static_cast<size_t>(part.firstPoint);
+    const size_t end = first + static_cast<size_t>(part.pointCount);
+    near.assign(static_cast<size_t>(part.pointCount), 0);
+    for (size_t i = first; i < end; ++i) {
+        const GlobeRotation::Local v = rotation.Rotate(set.units[i]);
+        GlobeRotation::Side side = GlobeRotation::WithinAngle(v, 0.0);
+        GlobeRotation::Side far = GlobeRotation::WithinAngle(v, cosLimbClose);
+        if (side == GlobeRotation::Side::Unsure || far == GlobeRotation::Side::Unsure) {
+            const double s = exact(i);
+            side = s <= kPi / 2.0 ? GlobeRotation::Side::Within : GlobeRotation::Side::Beyond;
+            far = s > kLimbCloseSeparation ? GlobeRotation::Side::Beyond : GlobeRotation::Side::Within;
         }
-        part.limbClosed = part.large && beyond && part.visibleOnGlobe;
-        if (!part.visibleOnGlobe)
-            continue;
-        if (part.limbClosed) {
-            // The limb runs read the separation and bearing of the near side's points and
-            // of their neighbours; of the other points only that they lie beyond the limb.
-            const size_t n = static_cast<size_t>(part.pointCount);
-            for (size_t k = 0; k < n; ++k) {
-                if (near[k] || near[(k + n - 1) % n] || near[(k + 1) % n]) {
-                    exact(first + k);
-                } else {
-                    set.separations[first + k] = kPi;
-                    set.bearings[first + k] = 0.0;
-                }
-            }
-            ProjectLargePartToGlobe(set, part);
-            continue;
+        if (side == GlobeRotation::Side::Within) {
+            part.visibleOnGlobe = true;
+            near[i - first] = 1;
         }
+        if (far == GlobeRotation::Side::Beyond)
+            beyond = true;
+    }
+    part.limbClosed = part.large && beyond && part.visibleOnGlobe;
+    if (part.limbClosed) {
+        // The limb runs read which points lie beyond the limb, and the separations and
+        // bearings of the points at their ends and next to them; the rotation places
+        // the rest.
+        const size_t n = static_cast<size_t>(part.pointCount);
+        for (size_t k = 0; k < n; ++k) {
+            if (near[k] != near[(k + n - 1) % n] || near[k] != near[(k + 1) % n]) {
+                exact(first + k);
+            } else {
+                set.separations[first + k] = near[k] ? 0.0 : kPi;
+                set.bearings[first + k] = 0.0;
+            }
+        }
+        ProjectLargePartToGlobe(set, part, work, &rotation);
+    } else if (part.visibleOnGlobe) {
         for (size_t i = first; i < end; ++i) {
             if (!rotation.ScreenPoint(rotation.Rotate(set.units[i]), &set.screen[i])) {
                 exact(i);
@@ -660,4 +1080,5 @@ void CEarthDisplay::ProjectSetToGlobeByRotation(CShapePolygonSet& set)
             }
         }
     }
+    FindScreenRows(set, part);
 }

@@ -39,17 +39,37 @@ double LimbCrossing(double b1, double s1, double b2, double s2)
 
 void CEarthDisplay::ProjectLargePartToGlobe(CShapePolygonSet& set, ShapePart& part)
 {
-    LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
-    FindLimbRuns(set, part);
-    BuildLimbPolygons(part, entry, set);
-    entry.screen.resize(entry.bearings.size());
-    for (size_t i = 0; i < entry.bearings.size(); ++i)
-        entry.screen[i] = GlobePoint(entry.separations[i], entry.bearings[i]);
+    ProjectLargePartToGlobe(set, part, limbWork_, nullptr);
 }
 
-void CEarthDisplay::FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part)
+void CEarthDisplay::ProjectLargePartToGlobe(CShapePolygonSet& set, ShapePart& part, LimbWork& work,
+                                            const GlobeRotation* rotation)
 {
-    limbRuns_.clear();
+    LargePolygonEntry& entry = set.large[static_cast<size_t>(part.largeIndex)];
+    FindLimbRuns(set, part, work);
+    BuildLimbPolygons(part, entry, set, work);
+    entry.screen.resize(entry.bearings.size());
+    for (size_t i = 0; i < entry.bearings.size(); ++i) {
+        const int source = entry.sources[i];
+        if (rotation && source >= 0) {
+            const size_t p = static_cast<size_t>(part.firstPoint + source);
+            if (rotation->ScreenPoint(rotation->Rotate(set.units[p]), &entry.screen[i]))
+                continue;
+            double separation = 0.0, bearing = 0.0;
+            AngularSeparationAndBearing(render->earthFixedCentreLatitude, render->earthFixedCentreLongitude,
+                                        set.points[p].latitude * (kPi / 180.0), set.points[p].longitude * (kPi / 180.0),
+                                        &separation, &bearing);
+            entry.screen[i] = GlobePoint(separation, bearing);
+            continue;
+        }
+        entry.screen[i] = GlobePoint(entry.separations[i], entry.bearings[i]);
+    }
+}
+
+void CEarthDisplay::FindLimbRuns(const CShapePolygonSet& set, const ShapePart& part, LimbWork& work)
+{
+    std::vector<LimbRun>& limbRuns = work.runs;
+    limbRuns.clear();
     const int n = part.pointCount;
     const double* sep = set.separations.data() + part.firstPoint;
     const double* bear = set.bearings.data() + part.firstPoint;
@@ -62,35 +82,35 @@ void CEarthDisplay::FindLimbRuns(const CShapePolygonSet& set, const ShapePart& p
         if (beyond(i)) {
             lastBeyond = i;
             if (open) {
-                limbRuns_.back().end = i - 1;
+                limbRuns.back().end = i - 1;
                 open = false;
             }
             continue;
         }
         if (!open && (i == 0 || beyond(i - 1))) {
-            if (static_cast<int>(limbRuns_.size()) >= kMaxLimbRuns)
+            if (static_cast<int>(limbRuns.size()) >= kMaxLimbRuns)
                 break;  // the rest of a ring this ragged is left out
             LimbRun run;
             run.start = i;
-            limbRuns_.push_back(run);
+            limbRuns.push_back(run);
             open = true;
             if (i == 0)
                 wrapping = true;
         }
     }
     if (open)
-        limbRuns_.back().end = n - 1;
-    for (LimbRun& run : limbRuns_)
+        limbRuns.back().end = n - 1;
+    for (LimbRun& run : limbRuns)
         run.length = run.end - run.start + 1;
     // A run through the ring's end and start is one run.
-    if (wrapping && !beyond(n - 1) && limbRuns_.size() > 1 && lastBeyond >= 0) {
-        LimbRun& first = limbRuns_.front();
+    if (wrapping && !beyond(n - 1) && limbRuns.size() > 1 && lastBeyond >= 0) {
+        LimbRun& first = limbRuns.front();
         first.start = lastBeyond + 1;
         first.length = n + first.end - lastBeyond;
-        limbRuns_.pop_back();
+        limbRuns.pop_back();
     }
 
-    for (LimbRun& run : limbRuns_) {
+    for (LimbRun& run : limbRuns) {
         const int before = run.start == 0 ? n - 1 : run.start - 1;
         const int after = run.end == n - 1 ? 0 : run.end + 1;
         run.entryBearing = LimbCrossing(bear[before], sep[before], bear[run.start], sep[run.start]);
@@ -99,36 +119,40 @@ void CEarthDisplay::FindLimbRuns(const CShapePolygonSet& set, const ShapePart& p
     }
 }
 
-bool CEarthDisplay::AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int k)
+bool CEarthDisplay::AppendLimbPoint(LargePolygonEntry& entry, double bearing, double separation, int source, int k)
 {
     if (entry.totalPoints >= entry.capacity)
         return false;
     entry.bearings.push_back(bearing);
     entry.separations.push_back(separation);
+    entry.sources.push_back(source);
     ++entry.totalPoints;
     ++entry.subPolygonPoints[k];
     return true;
 }
 
-void CEarthDisplay::BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set)
+void CEarthDisplay::BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set,
+                                      LimbWork& work)
 {
+    std::vector<LimbRun>& limbRuns = work.runs;
     entry.subPolygonCount = 0;
     entry.totalPoints = 0;
     entry.bearings.clear();
     entry.separations.clear();
+    entry.sources.clear();
     // Enough for every run with its two limb points and for every arc that can join
     // them, so nothing is ever cut off, and no more.
-    const int runs = static_cast<int>(limbRuns_.size());
+    const int runs = static_cast<int>(limbRuns.size());
     entry.capacity = part.pointCount + 2 * runs + kMaxArcPoints * (runs + LargePolygonEntry::kMaxSubPolygons);
 
-    for (LimbRun& run : limbRuns_) {
+    for (LimbRun& run : limbRuns) {
         if (run.length < kMinRunLength)
             run.used = true;
     }
-    currentRun_ = -1;
+    work.currentRun = -1;
     for (int k = 0; k < LargePolygonEntry::kMaxSubPolygons; ++k) {
         bool anyUnused = false;
-        for (const LimbRun& run : limbRuns_)
+        for (const LimbRun& run : limbRuns)
             anyUnused |= !run.used;
         if (!anyUnused)
             break;
@@ -137,30 +161,32 @@ void CEarthDisplay::BuildLimbPolygons(const ShapePart& part, LargePolygonEntry& 
         // Each step appends a run, or closes the sub-polygon; a run is used only once,
         // so this ends.
         for (int guard = 0; guard <= runs + 1; ++guard) {
-            if (AppendRunOrArc(part, entry, set, k))
+            if (AppendRunOrArc(part, entry, set, k, work))
                 break;
         }
     }
 }
 
-bool CEarthDisplay::AppendRunOrArc(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set, int k)
+bool CEarthDisplay::AppendRunOrArc(const ShapePart& part, LargePolygonEntry& entry, const CShapePolygonSet& set, int k,
+                                   LimbWork& work)
 {
+    std::vector<LimbRun>& limbRuns = work.runs;
     if (entry.subPolygonPoints[k] == 0) {
-        for (int r = 0; r < static_cast<int>(limbRuns_.size()); ++r) {
-            if (!limbRuns_[static_cast<size_t>(r)].used) {
-                currentRun_ = r;
-                AppendRun(entry, set, part, r, k);
+        for (int r = 0; r < static_cast<int>(limbRuns.size()); ++r) {
+            if (!limbRuns[static_cast<size_t>(r)].used) {
+                work.currentRun = r;
+                AppendRun(entry, set, part, r, k, work);
                 return false;
             }
         }
         return true;
     }
-    const double last = lastLimbBearing_;
-    const double c = WrapTwoPi(limbRuns_[static_cast<size_t>(currentRun_)].entryBearing - last);
+    const double last = work.lastBearing;
+    const double c = WrapTwoPi(limbRuns[static_cast<size_t>(work.currentRun)].entryBearing - last);
     int best = -1;
     double bestD = part.windingClass == 1 ? std::numeric_limits<double>::max() : -1.0;
-    for (int r = 0; r < static_cast<int>(limbRuns_.size()); ++r) {
-        const LimbRun& run = limbRuns_[static_cast<size_t>(r)];
+    for (int r = 0; r < static_cast<int>(limbRuns.size()); ++r) {
+        const LimbRun& run = limbRuns[static_cast<size_t>(r)];
         if (run.used)
             continue;
         const double d = WrapTwoPi(run.entryBearing - last);
@@ -171,47 +197,49 @@ bool CEarthDisplay::AppendRunOrArc(const ShapePart& part, LargePolygonEntry& ent
     }
     if (part.windingClass == 1) {
         if (best >= 0 && c > bestD) {
-            AppendLimbArc(entry, bestD, k);
-            AppendRun(entry, set, part, best, k);
+            AppendLimbArc(entry, bestD, k, work);
+            AppendRun(entry, set, part, best, k, work);
             return false;
         }
-        AppendLimbArc(entry, c, k);
+        AppendLimbArc(entry, c, k, work);
         return true;
     }
     if (best >= 0 && bestD > c) {
-        AppendLimbArc(entry, bestD - kTwoPi, k);
-        AppendRun(entry, set, part, best, k);
+        AppendLimbArc(entry, bestD - kTwoPi, k, work);
+        AppendRun(entry, set, part, best, k, work);
         return false;
     }
-    AppendLimbArc(entry, c - kTwoPi, k);
+    AppendLimbArc(entry, c - kTwoPi, k, work);
     return true;
 }
 
-void CEarthDisplay::AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& set, const ShapePart& part, int r, int k)
+void CEarthDisplay::AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& set, const ShapePart& part, int r,
+                              int k, LimbWork& work)
 {
-    LimbRun& run = limbRuns_[static_cast<size_t>(r)];
-    AppendLimbPoint(entry, run.entryBearing, kPi / 2.0, k);
+    LimbRun& run = work.runs[static_cast<size_t>(r)];
+    AppendLimbPoint(entry, run.entryBearing, kPi / 2.0, -1, k);
     const int n = part.pointCount;
     int i = run.start;
     for (int step = 0; step < run.length; ++step) {
         const size_t p = static_cast<size_t>(part.firstPoint + i);
-        AppendLimbPoint(entry, set.bearings[p], set.separations[p], k);
+        AppendLimbPoint(entry, set.bearings[p], set.separations[p], i, k);
         i = i + 1 == n ? 0 : i + 1;
     }
-    AppendLimbPoint(entry, run.exitBearing, kPi / 2.0, k);
-    lastLimbBearing_ = run.exitBearing;
+    AppendLimbPoint(entry, run.exitBearing, kPi / 2.0, -1, k);
+    work.lastBearing = run.exitBearing;
     run.used = true;
 }
 
-void CEarthDisplay::AppendLimbArc(LargePolygonEntry& entry, double sweep, int k)
+void CEarthDisplay::AppendLimbArc(LargePolygonEntry& entry, double sweep, int k, LimbWork& work)
 {
     const double e = sweep > 0.0 ? kArcStep : -kArcStep;
     const int n = static_cast<int>(sweep / e);
     const double r = sweep - n * e;
-    double bearing = lastLimbBearing_;
+    const double start = work.lastBearing;
+    double bearing = start;
     for (int j = 0; j <= n; ++j) {
-        bearing = lastLimbBearing_ + r / 2.0 + e * j;
-        AppendLimbPoint(entry, bearing, kArcSeparation, k);
+        bearing = start + r / 2.0 + e * j;
+        AppendLimbPoint(entry, bearing, kArcSeparation, -1, k);
     }
-    lastLimbBearing_ = bearing;
+    work.lastBearing = bearing;
 }

@@ -48,6 +48,21 @@ void CShapePolygonSet::Clear()
     screen.clear();
     large.clear();
     loaded = false;
+    screenRowsValid = false;
+    bySize.clear();
+}
+
+const std::vector<int>& CShapePolygonSet::BySize()
+{
+    if (bySize.size() != parts.size()) {
+        bySize.resize(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i)
+            bySize[i] = static_cast<int>(i);
+        std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) {
+            return parts[static_cast<size_t>(a)].pointCount > parts[static_cast<size_t>(b)].pointCount;
+        });
+    }
+    return bySize;
 }
 
 bool CShapeFileReader::LoadShapeFile(const std::filesystem::path& path, CShapePolygonSet& set, int kind0, int kind1)

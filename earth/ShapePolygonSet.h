@@ -39,6 +39,10 @@ struct ShapePart {
     bool limbClosed = false;
     bool mapCopyRight = false;
     bool mapCopyLeft = false;
+    // The rows its screen points span (those of its limb polygons when closed along the
+    // limb), top <= bottom; valid while the set's screenRowsValid holds.
+    int screenTop = 0;
+    int screenBottom = 0;
 };
 
 struct ShapePoint {
@@ -56,6 +60,7 @@ struct LargePolygonEntry {
     int subPolygonPoints[kMaxSubPolygons] = {};
     std::vector<double> bearings;  // the rebuilt polygon, from the globe centre
     std::vector<double> separations;
+    std::vector<int> sources;        // the ring's point (index in the ring) each corner is, -1 on the limb
     std::vector<PixelPoint> screen;  // and on screen
 };
 
@@ -74,6 +79,12 @@ public:
 
     // Every ring read completely; a set whose file failed draws nothing.
     bool loaded = false;
+    // Whether the rings' screen rows were found with their screen points.
+    bool screenRowsValid = false;
+    // The rings by their number of points, most first (BySize makes it when the rings
+    // changed): work spread over threads ring by ring starts with the longest.
+    std::vector<int> bySize;
+    const std::vector<int>& BySize();
 
     void Clear();
 };

@@ -1342,20 +1342,44 @@ public:
     // The ring of points (count >= 3), closed from the last point to the first.
     void Ring(const QPoint* points, int count)
     {
+        Start(points, count);
+        Edges(points, count, 1, count + 1);
+    }
+
+    // The same walk in parts: Start, then the edges in order, edge i (1 <= i <= count)
+    // ending at point i (the last one at point 0). The state between two edges can be
+    // kept and put back, so a walk may go on from any edge as the whole walk would.
+    void Start(const QPoint* points, int count)
+    {
         const QPoint first = points[0];
         last_ = {INT_MIN, INT_MIN};
         // The edge that ends the ring decides how the first edge starts; a ring that
         // repeats its first point at the end ends with the edge before that one.
         const QPoint before = points[count - 1] == first ? points[count - 2] : points[count - 1];
         EndOf(before.x(), before.y(), first.x(), first.y());
-        QPoint from = first;
-        for (int i = 1; i < count; ++i) {
+        from_ = first;
+    }
+    void Edges(const QPoint* points, int count, int begin, int end)
+    {
+        for (int i = begin; i < end; ++i) {
+            if (i == count) {
+                Edge(from_.x(), from_.y(), points[0].x(), points[0].y(), kNoCaps);
+                continue;
+            }
             // An edge that sets no pixel leaves the next one starting where it started.
-            const bool moved = Edge(from.x(), from.y(), points[i].x(), points[i].y(), kNoCaps);
+            const bool moved = Edge(from_.x(), from_.y(), points[i].x(), points[i].y(), kNoCaps);
             if (moved || i == 1 || i == count - 1)
-                from = points[i];
+                from_ = points[i];
         }
-        Edge(from.x(), from.y(), first.x(), first.y(), kNoCaps);
+    }
+    QPoint From() const { return from_; }
+    DcOutlineState State() const { return {from_.x(), from_.y(), last_.x, last_.y, lastDirection_, lastAxisAligned_}; }
+    void SetState(const DcOutlineState& state)
+    {
+        from_ = QPoint(state.fromX, state.fromY);
+        last_ = {state.lastX, state.lastY};
+        lastDirection_ = state.direction;
+        lastAxisAligned_ = state.axisAligned;
     }
 
 private:
@@ -1628,6 +1652,7 @@ private:
 
     const double xmin_, xmax_, ymin_, ymax_;
     Plot plot_;
+    QPoint from_;
     Pixel last_{INT_MIN, INT_MIN};
     int lastDirection_ = kNone;
     bool lastAxisAligned_ = false;
@@ -1674,7 +1699,7 @@ const QPolygon& FillCorners(const QPolygon& ring, QPolygon& out)
 
 void CDeviceContext::SetPolygonFastPaths(bool on) { t_polygonFastPaths = on; }
 
-void CDeviceContext::ThinOutline(const QPolygon& polygon)
+void CDeviceContext::ThinOutline(const QPolygon& polygon, const DcPolygonPlan* plan)
 {
     const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
     const int w = width_;
@@ -1684,7 +1709,157 @@ void CDeviceContext::ThinOutline(const QPolygon& polygon)
             reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = colour;
     };
     OutlineWalk<decltype(plot)> walk(w, h, plot);
-    walk.Ring(polygon.constData(), static_cast<int>(polygon.size()));
+    const int count = static_cast<int>(polygon.size());
+    if (!plan || plan->outline.empty() || band_.isEmpty()) {
+        walk.Ring(polygon.constData(), count);
+        return;
+    }
+    // An edge sets pixels within a row of its ends' rows.
+    const int top = band_.top() - 2;
+    const int bottom = band_.bottom() + 2;
+    constexpr int k = DcPolygonPlan::kBlock;
+    for (size_t b = 0; b < plan->outline.size(); ++b) {
+        const DcPolygonPlan::OutlineBlock& block = plan->outline[b];
+        if (block.rows.bottom < top || block.rows.top > bottom)
+            continue;
+        walk.SetState(block.state);
+        const int begin = 1 + static_cast<int>(b) * k;
+        walk.Edges(polygon.constData(), count, begin, std::min(begin + k, count + 1));
+    }
+}
+
+namespace {
+
+// The fill corners a band needs: a block of corners that lies wholly above or wholly
+// below the band's rows (by two rows and more) is joined by one edge from its first
+// corner to its last, which stays on that side too; every edge that reaches the band
+// is the ring's own, so the band's pixels stay. The whole ring when that leaves five
+// corners or fewer, which the painter may take for a rectangle.
+const QPolygon& BandFillCorners(const QPolygon& fill, const std::vector<DcPolygonPlan::Rows>& rows, const QRect& band,
+                                QPolygon& out)
+{
+    const int n = static_cast<int>(fill.size());
+    if (band.isEmpty() || n <= 5 ||
+        rows.size() != static_cast<size_t>((n + DcPolygonPlan::kBlock - 1) / DcPolygonPlan::kBlock))
+        return fill;
+    const int top = band.top() - 2;
+    const int bottom = band.bottom() + 2;
+    out.resize(n);
+    QPoint* kept = out.data();
+    const QPoint* in = fill.constData();
+    int k = 0;
+    for (size_t b = 0; b < rows.size(); ++b) {
+        const int begin = static_cast<int>(b) * DcPolygonPlan::kBlock;
+        const int end = std::min(begin + DcPolygonPlan::kBlock, n);
+        if (rows[b].bottom <= top || rows[b].top >= bottom) {
+            kept[k++] = in[begin];
+            if (end - 1 > begin)
+                kept[k++] = in[end - 1];
+            continue;
+        }
+        for (int i = begin; i < end; ++i)
+            kept[k++] = in[i];
+    }
+    if (k <= 5)
+        return fill;
+    out.resize(k);
+    return out;
+}
+
+}  // namespace
+
+void CDeviceContext::PlanPolygon(int width, int height, const PixelPoint* points, int count, DcPolygonPlan& plan)
+{
+    plan.width = width;
+    plan.height = height;
+    plan.near = false;
+    plan.corners.clear();
+    plan.fill.clear();
+    plan.fillRows.clear();
+    plan.outline.clear();
+    plan.points.clear();
+    if (!points || count < 2)
+        return;
+    const long long w = width;
+    const long long h = height;
+    bool near = true;
+    for (int i = 0; i < count && near; ++i)
+        near = points[i].x >= -kShapeReach && points[i].y >= -kShapeReach && points[i].x <= w + kShapeReach &&
+               points[i].y <= h + kShapeReach;
+    if (!near) {
+        plan.points.assign(points, points + count);
+        return;
+    }
+    plan.near = true;
+    // The corners as Polygon keeps them.
+    QPolygon& polygon = plan.corners;
+    polygon.resize(count);
+    QPoint* corners = polygon.data();
+    int kept = 0;
+    corners[kept++] = QPoint(points[0].x, points[0].y);
+    for (int i = 1; i < count - 1; ++i) {
+        corners[kept] = QPoint(points[i].x, points[i].y);
+        kept += ((points[i].x ^ points[i - 1].x) | (points[i].y ^ points[i - 1].y)) != 0;
+    }
+    if (count > 1)
+        corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
+    polygon.resize(kept);
+    if (polygon.size() <= 5)
+        return;
+    QPolygon fewer;
+    if (&FillCorners(polygon, fewer) == &fewer)
+        plan.fill = std::move(fewer);
+    const QPolygon& fill = plan.fill.isEmpty() ? polygon : plan.fill;
+    constexpr int k = DcPolygonPlan::kBlock;
+    for (int begin = 0; begin < fill.size(); begin += k) {
+        DcPolygonPlan::Rows rows{INT_MAX, INT_MIN};
+        for (int i = begin; i < std::min<int>(begin + k, static_cast<int>(fill.size())); ++i) {
+            rows.top = std::min(rows.top, fill[i].y());
+            rows.bottom = std::max(rows.bottom, fill[i].y());
+        }
+        plan.fillRows.push_back(rows);
+    }
+    if (w > kOutlineReach || h > kOutlineReach)
+        return;
+    // The outline's walk, kept at the start of every block of edges.
+    auto none = [](int, int) {};
+    OutlineWalk<decltype(none)> walk(static_cast<int>(w), static_cast<int>(h), none);
+    const int n = static_cast<int>(polygon.size());
+    const QPoint* ring = polygon.constData();
+    walk.Start(ring, n);
+    for (int begin = 1; begin <= n; begin += k) {
+        DcPolygonPlan::OutlineBlock block;
+        block.state = walk.State();
+        block.rows = {INT_MAX, INT_MIN};
+        for (int i = begin; i < std::min(begin + k, n + 1); ++i) {
+            const int y0 = walk.From().y();
+            const int y1 = ring[i == n ? 0 : i].y();
+            block.rows.top = std::min({block.rows.top, y0, y1});
+            block.rows.bottom = std::max({block.rows.bottom, y0, y1});
+            walk.Edges(ring, n, i, i + 1);
+        }
+        plan.outline.push_back(block);
+    }
+}
+
+void CDeviceContext::Polygon(const DcPolygonPlan& plan)
+{
+    if (!Ready())
+        return;
+    if (plan.width != width_ || plan.height != height_ || !plan.near) {
+        if (!plan.near) {
+            Polygon(plan.points.data(), static_cast<int>(plan.points.size()));
+            return;
+        }
+        // Made for another size: the corners drawn as points, which leaves them as
+        // they are.
+        std::vector<PixelPoint> points(static_cast<size_t>(plan.corners.size()));
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = {plan.corners[static_cast<int>(i)].x(), plan.corners[static_cast<int>(i)].y()};
+        Polygon(points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    DrawCorners(plan.corners, &plan);
 }
 
 void CDeviceContext::Polygon(const PixelPoint* points, int count)
@@ -1715,25 +1890,7 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         if (count > 1)
             corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
         polygon.resize(kept);
-        // A one-pixel solid outline is set here, over the painter's fill. Four or five
-        // corners may make a rectangle, which the painter draws by other rules.
-        // The outline's fixed-point steps stay within 32 bits up to kOutlineReach pixels.
-        const bool ownOutline = pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && polygon.size() > 5 &&
-                                t_polygonFastPaths && w <= kOutlineReach && h <= kOutlineReach;
-        if (ownOutline || (pen_.style == PenStyle::Null && t_polygonFastPaths)) {
-            if (brush_.kind != DcBrush::Kind::Null) {
-                thread_local QPolygon fill;
-                ApplyBrush();
-                painter_.setPen(Qt::NoPen);
-                penApplied_ = false;
-                textPenApplied_ = false;
-                painter_.drawPolygon(FillCorners(polygon, fill), ToFillRule(fillMode_));
-            }
-            if (ownOutline)
-                ThinOutline(polygon);
-            return;
-        }
-        DrawPolygon(polygon);
+        DrawCorners(polygon, nullptr);
         return;
     }
     std::vector<QPointF> list;
@@ -1744,6 +1901,37 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
     list = ClipPolygon(std::move(list), box);
     if (list.size() >= 2)
         DrawPolygon(RoundPolygon(list));
+}
+
+void CDeviceContext::DrawCorners(const QPolygon& polygon, const DcPolygonPlan* plan)
+{
+    const long long w = Width();
+    const long long h = Height();
+    // A one-pixel solid outline is set here, over the painter's fill. Four or five
+    // corners may make a rectangle, which the painter draws by other rules.
+    // The outline's fixed-point steps stay within 32 bits up to kOutlineReach pixels.
+    const bool ownOutline = pen_.style == PenStyle::Solid && pen_.width <= 1 && !capture_ && polygon.size() > 5 &&
+                            t_polygonFastPaths && w <= kOutlineReach && h <= kOutlineReach;
+    if (ownOutline || (pen_.style == PenStyle::Null && t_polygonFastPaths)) {
+        if (brush_.kind != DcBrush::Kind::Null) {
+            thread_local QPolygon fill;
+            thread_local QPolygon bandFill;
+            ApplyBrush();
+            painter_.setPen(Qt::NoPen);
+            penApplied_ = false;
+            textPenApplied_ = false;
+            if (plan) {
+                const QPolygon& corners = plan->fill.isEmpty() ? polygon : plan->fill;
+                painter_.drawPolygon(BandFillCorners(corners, plan->fillRows, band_, bandFill), ToFillRule(fillMode_));
+            } else {
+                painter_.drawPolygon(FillCorners(polygon, fill), ToFillRule(fillMode_));
+            }
+        }
+        if (ownOutline)
+            ThinOutline(polygon, plan);
+        return;
+    }
+    DrawPolygon(polygon);
 }
 
 namespace {

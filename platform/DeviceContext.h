@@ -251,6 +251,37 @@ void ForEachPixelRun(const QImage& picture, Visit&& visit)
     }
 }
 
+// Where the walk round a polygon's one-pixel outline stands between two edges.
+struct DcOutlineState {
+    int fromX = 0, fromY = 0;
+    int lastX = 0, lastY = 0;
+    int direction = 0;
+    bool axisAligned = false;
+};
+
+// A polygon made ready once (CDeviceContext::PlanPolygon) for the bands of one picture to
+// draw (CDeviceContext::Polygon of the plan): each band goes through only the parts of it
+// that reach its rows, and sets the pixels Polygon of the points sets there.
+struct DcPolygonPlan {
+    static constexpr int kBlock = 32;  // corners, or outline edges, to a block
+    struct Rows {
+        int top = 0;
+        int bottom = 0;
+    };
+    struct OutlineBlock {
+        Rows rows;
+        DcOutlineState state;  // before its first edge
+    };
+    int width = -1;  // of the picture it was made for
+    int height = -1;
+    bool near = false;  // lies near the picture; when not, drawn from points
+    QPolygon corners;   // the points without the repeats
+    QPolygon fill;      // the corners the fill needs, when fewer (else empty)
+    std::vector<Rows> fillRows;
+    std::vector<OutlineBlock> outline;
+    std::vector<PixelPoint> points;
+};
+
 // One polygon of CDeviceContext::FillPolygons.
 struct DcPolygonFill {
     const PixelPoint* points = nullptr;
@@ -374,6 +405,15 @@ public:
     void Ellipse(int left, int top, int right, int bottom);
     void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
     void Polygon(const PixelPoint* points, int count);
+    // Makes the plan of a polygon for pictures of this size; it may be made on any
+    // thread. Polygon(plan) then draws what Polygon(points, count) draws, a band only
+    // what reaches its rows.
+    void PlanPolygon(const PixelPoint* points, int count, DcPolygonPlan& plan) const
+    {
+        PlanPolygon(width_, height_, points, count, plan);
+    }
+    static void PlanPolygon(int width, int height, const PixelPoint* points, int count, DcPolygonPlan& plan);
+    void Polygon(const DcPolygonPlan& plan);
 
     // Fills a polygon under the clip, with no outline, covering exactly the pixels of
     // DcRegion::Polygon of the same points: a pixel is inside when its top-left
@@ -503,8 +543,11 @@ private:
     void CopyBlock(const QImage& picture, const QRect& from, int x, int y);
     void Segment(long long x0, long long y0, long long x1, long long y1);
     void DrawPolygon(const QPolygon& polygon);
-    // The one-pixel outline of a closed polygon, as the painter's stroker sets it.
-    void ThinOutline(const QPolygon& polygon);
+    // The one-pixel outline of a closed polygon, as the painter's stroker sets it; with
+    // a plan, a band walks only the blocks of edges that reach its rows.
+    void ThinOutline(const QPolygon& polygon, const DcPolygonPlan* plan = nullptr);
+    // The corners of a deduplicated polygon, the fill corners and the outline.
+    void DrawCorners(const QPolygon& polygon, const DcPolygonPlan* plan);
 
     QImage image_;
     int width_ = 0;  // of image_, asked for on every pixel run

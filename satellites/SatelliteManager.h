@@ -183,6 +183,9 @@ public:
         pool_ = pool;
         useOwnPool_ = false;
     }
+    // That pool (null before the first update when it is the manager's own, or when
+    // none is used), for the other layers of the same frame to share.
+    CWorkerPool* FramePool() const { return useOwnPool_ ? ownPool_.get() : pool_; }
     // The globe's points and the shadow are worked out from each direction's unit vector
     // by one rotation a frame (GlobeVectors.h), and only the points too close to a
     // rounding edge the plain way; plain: every point the plain way, for the tests that

@@ -6,6 +6,7 @@
 
 #include "astro/TimeScales.h"
 #include "platform/DeviceContext.h"
+#include "platform/WorkerPool.h"
 #include "solar/BodiesModel.h"
 #include "support/DocFixture.h"
 
@@ -153,6 +154,52 @@ TEST_F(EarthFastPaths, TurningFramesMatchThePlainPaths)
         Live().mapCentralLongitude = lon * kDeg;
         EXPECT_EQ(Differences("map_turn_" + std::to_string(step)), 0);
     }
+}
+
+// The land drawn in bands on pools of other sizes (so the bands' edges fall on other
+// rows), at the size of a full screen: turning frames, the deepest zooms, and colours the
+// night layer cannot be recoloured from, which draws both layers in bands.
+TEST_F(EarthFastPaths, BandedFramesMatchThePlainPaths)
+{
+    g_viewState.clientRect = PixelRect{0, 0, 1920, 1080};
+    Sun(121.3);
+    const struct {
+        int mode;
+        double lat, lon, scale;
+        int level;
+        bool sameColours;
+    } cases[] = {
+        {6, 40.0, 10.0, 15.0, 0, false},
+        {6, -20.0, 145.0, 14.0, 2, false},
+        {6, 40.0, 10.0, CEarthDisplay::kMinGlobeScale, 0, false},
+        {6, 70.0, -100.0, 2.0, 0, true},
+        {5, 0.0, 10.0, 0.004, 2, false},
+        {5, 0.0, 170.0, 0.0035, 0, true},
+        {5, 0.0, 10.0, CEarthDisplay::kMinMapScale, 0, false},
+    };
+    const CEarthDisplay::KindColours lit = doc->bodies->earthDisplay.lit;
+    for (const unsigned threads : {2u, 5u}) {
+        CWorkerPool pool(threads);
+        doc->bodies->earthDisplay.SetWorkerPool(&pool);
+        for (const auto& c : cases) {
+            const std::string name = (c.mode == 5 ? "banded_map_" : "banded_globe_") + std::to_string(threads) + "_" +
+                                     std::to_string(static_cast<int>(c.lon)) + "_" + std::to_string(c.scale);
+            SCOPED_TRACE(name);
+            c.mode == 5 ? doc->ShowEarthSurface() : doc->ShowEarthGlobe();
+            doc->SetEarthReferenceLevel(c.level);
+            doc->bodies->earthDisplay.lit.water = c.sameColours ? lit.land : lit.water;
+            Live().earthFixedCentreLatitude = c.lat * kDeg;
+            Live().earthFixedCentreLongitude = c.lon * kDeg;
+            Live().skyFixedCentreLatitude = PlanetViewParams::kNotSet;
+            Live().mapCentralLongitude = c.lon * kDeg;
+            Live().mapOffsetY = c.scale < 0.001 ? 40.0 * kDeg : 0.0;
+            Live().mapScale = c.mode == 5 ? c.scale : Live().mapScale;
+            Live().globeScale = c.mode == 6 ? c.scale : Live().globeScale;
+            EXPECT_EQ(Differences(name), 0);
+        }
+        doc->bodies->earthDisplay.SetWorkerPool(nullptr);
+    }
+    doc->bodies->earthDisplay.lit = lit;
 }
 
 // A scene drawn again unchanged reuses the layers and gives the same frame.

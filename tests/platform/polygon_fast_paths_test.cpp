@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -92,6 +93,93 @@ TEST(PolygonFastPaths, RingsSetThePaintersPixels)
     }
     CDeviceContext::SetPolygonFastPaths(true);
     EXPECT_EQ(mismatched, 0);
+}
+
+// A long coast-like ring: a walk of small steps with repeats and runs along rows and
+// columns, now and then a jump across the picture or far off it, so its blocks of
+// corners lie above, below and across any band.
+std::vector<PixelPoint> LongRing(std::mt19937& random, int round)
+{
+    std::uniform_int_distribution<int> step(-3, 3), kind(0, 39), corners(40, 700), x(-20, kWidth + 20),
+        y(-20, kHeight + 20), far(-9000, 9000);
+    std::vector<PixelPoint> points;
+    PixelPoint p{x(random), y(random)};
+    for (int i = 0, n = corners(random); i < n; ++i) {
+        switch (kind(random)) {
+        case 0: p = {x(random), y(random)}; break;
+        case 1:
+            if (round % 5 == 0)
+                p.y = far(random);
+            break;
+        case 2: break;  // the corner again
+        case 3: p.x += step(random); break;
+        case 4: p.y += 2 * step(random); break;
+        default: p = {p.x + step(random), p.y + step(random)};
+        }
+        p.x = std::clamp(p.x, -9000, 9000);
+        p.y = std::clamp(p.y, -9000, 9000);
+        points.push_back(p);
+    }
+    return points;
+}
+
+// A ring planned once and drawn by the bands of a picture, each band drawing only the
+// blocks of it that reach its rows: the pixels of the ring drawn whole, for every pen,
+// brush, rule and clip and bands from one row high to more than the picture.
+TEST(PolygonFastPaths, PlannedRingsDrawnInBandsSetTheWholeRingsPixels)
+{
+    std::mt19937 random(11);
+    const DcRegion clips[] = {DcRegion::Rect(0, 0, kWidth, kHeight), DcRegion::Ellipse(5, 3, 150, 104), DcRegion()};
+    const int bandHeights[] = {1, 3, 8, 17, 40, 200};
+    int mismatched = 0;
+    for (int round = 0; round < 600; ++round) {
+        const std::vector<PixelPoint> ring = round % 4 == 3 ? RandomRing(random, round) : LongRing(random, round);
+        const int count = static_cast<int>(ring.size());
+        const DcPen pen = round % 5 == 1   ? DcPen::Solid(2, RGB(255, 0, 0))
+                          : round % 5 == 2 ? DcPen::Null()
+                                           : DcPen::Solid(1, RGB(250, 250, 250));
+        const DcBrush brush = round % 7 == 3 ? DcBrush::Null() : DcBrush::Solid(RGB(40, 140, 255));
+        const FillMode mode = round % 2 ? FillMode::Winding : FillMode::Alternate;
+        const DcRegion* clip = round % 3 < 2 ? &clips[round % 3] : nullptr;
+        auto prepare = [&](CDeviceContext& dc) {
+            dc.FillSolidRect({0, 0, kWidth, kHeight}, RGB(0, 26, 100));
+            dc.SelectClipRgn(clip);
+            dc.SelectPen(pen);
+            dc.SelectBrush(brush);
+            dc.SetPolyFillMode(mode);
+        };
+        CDeviceContext whole(kWidth, kHeight);
+        prepare(whole);
+        whole.Polygon(ring.data(), count);
+        DcPolygonPlan plan;
+        whole.PlanPolygon(ring.data(), count, plan);
+        const int height = bandHeights[round % 6];
+        CDeviceContext banded(kWidth, kHeight);
+        prepare(banded);
+        for (int top = 0; top < kHeight; top += height) {
+            CDeviceContext band(banded, top, top + height);
+            band.Polygon(plan);
+        }
+        if (whole.Image() != banded.Image() && ++mismatched <= 5)
+            ADD_FAILURE() << "ring " << round << " of " << count << " corners in bands of " << height;
+    }
+    EXPECT_EQ(mismatched, 0);
+}
+
+// A plan made for a picture of another size still draws the ring's pixels.
+TEST(PolygonFastPaths, PlanOfAnotherSizeDrawsTheRing)
+{
+    std::mt19937 random(5);
+    const std::vector<PixelPoint> ring = LongRing(random, 1);
+    CDeviceContext whole(kWidth, kHeight);
+    whole.SelectPen(DcPen::Solid(1, RGB(250, 250, 250)));
+    whole.Polygon(ring.data(), static_cast<int>(ring.size()));
+    DcPolygonPlan plan;
+    CDeviceContext(kWidth / 2, kHeight).PlanPolygon(ring.data(), static_cast<int>(ring.size()), plan);
+    CDeviceContext planned(kWidth, kHeight);
+    planned.SelectPen(DcPen::Solid(1, RGB(250, 250, 250)));
+    planned.Polygon(plan);
+    EXPECT_TRUE(whole.Image() == planned.Image());
 }
 
 // The widest picture the context outlines itself, with a ring reaching far past both
