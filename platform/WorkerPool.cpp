@@ -38,6 +38,11 @@ void CWorkerPool::RunChunks(Job& job)
             if (!job.error)
                 job.error = std::current_exception();
         }
+        if (job.done.fetch_add(end - begin) + (end - begin) == job.count) {
+            // The last items: the caller may go on.
+            std::scoped_lock guard(*job.poolLock);
+            job.finished->notify_all();
+        }
     }
 }
 
@@ -53,12 +58,15 @@ void CWorkerPool::WorkerLoop()
                 return;
             seen = generation_;
             job = job_;
+            if (!job)  // woken too late: the job is over
+                continue;
+            ++busy_;
         }
         RunChunks(*job);
         {
             std::scoped_lock guard(lock_);
             if (--busy_ == 0)
-                finished_.notify_one();
+                finished_.notify_all();
         }
     }
 }
@@ -81,19 +89,23 @@ void CWorkerPool::ParallelFor(std::size_t count, std::size_t grain,
     job.body = &body;
     job.count = count;
     job.grain = grain;
+    job.poolLock = &lock_;
+    job.finished = &finished_;
     {
         std::scoped_lock guard(lock_);
         job_ = &job;
-        busy_ = static_cast<unsigned>(workers_.size());
         ++generation_;
     }
     wake_.notify_all();
     RunChunks(job);
     {
-        // Every worker leaves the job before it may end: the job lives on this stack.
+        // Once every item is done the job is closed to workers not yet woken, and those
+        // inside it leave it before it may end: it lives on this stack. A worker the
+        // system has not yet run costs the job nothing.
         std::unique_lock guard(lock_);
-        finished_.wait(guard, [&] { return busy_ == 0; });
+        finished_.wait(guard, [&] { return job.done.load() == job.count; });
         job_ = nullptr;
+        finished_.wait(guard, [&] { return busy_ == 0; });
     }
     if (job.error)
         std::rethrow_exception(job.error);

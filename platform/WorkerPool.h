@@ -46,8 +46,11 @@ private:
         std::size_t count = 0;
         std::size_t grain = 1;
         std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> done{0};  // items whose body has returned
         std::exception_ptr error;
         std::mutex errorLock;
+        std::mutex* poolLock = nullptr;  // the pool's lock_ and finished_
+        std::condition_variable* finished = nullptr;
     };
 
     void WorkerLoop();
@@ -61,6 +64,6 @@ private:
     std::condition_variable finished_;
     Job* job_ = nullptr;
     unsigned long long generation_ = 0;
-    unsigned busy_ = 0;  // workers still inside the current job
+    unsigned busy_ = 0;  // workers inside the current job
     bool stop_ = false;
 };
