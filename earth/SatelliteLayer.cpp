@@ -170,7 +170,7 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
         // Only satellites the frame's update found shown have a position of this frame;
         // they are read in parts on the pool, each part's in index order.
         const std::vector<int>& shown = ShownIndices();
-        CWorkerPool* scanPool = DrawingPool();
+        CWorkerPool* scanPool = FramePool();
         const std::size_t parts = std::min<std::size_t>(4 * std::size_t{scanPool ? scanPool->Size() : 1},
                                                         std::max<std::size_t>(shown.size(), 1));
         drawnParts_.resize(std::max(drawnParts_.size(), parts));
@@ -216,7 +216,7 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     // bands, the tracks' and circles' lines are worked out once on the pool and caught,
     // and each band draws them before its markers.
     constexpr std::size_t kBandedFrom = 32;  // fewer satellites are drawn on this thread
-    CWorkerPool* pool = DrawingPool();
+    CWorkerPool* pool = FramePool();
     const bool banded = pool && pool->Size() >= 2 && dc.CanDrawInBands() && drawnThisFrame_.size() >= kBandedFrom;
     clip(dc, 0);
     {

@@ -329,8 +329,6 @@ private:
     // is the row of the marker it hangs on.
     void AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,
                        MarkerExtent& extent) const;
-    // The pool the layer draws its bands on (the position update's), or null.
-    CWorkerPool* DrawingPool() const { return useOwnPool_ ? ownPool_.get() : pool_; }
     // Whether the layer draws the satellite in the current frame: shown, launched
     // before the render time, with a plausible position of this frame. The selection's
     // highlight and panel follow it. Render thread; the first form takes satDispLock.
