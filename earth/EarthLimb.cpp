@@ -232,6 +232,9 @@ void CEarthDisplay::AppendRun(LargePolygonEntry& entry, const CShapePolygonSet& 
 
 void CEarthDisplay::AppendLimbArc(LargePolygonEntry& entry, double sweep, int k, LimbWork& work)
 {
+    // A broken outline (a corner without a place on the sphere) leaves no sweep to follow.
+    if (!std::isfinite(sweep) || std::fabs(sweep) > 2.0 * kTwoPi)
+        return;
     const double e = sweep > 0.0 ? kArcStep : -kArcStep;
     const int n = static_cast<int>(sweep / e);
     const double r = sweep - n * e;
