@@ -1766,6 +1766,28 @@ const QPolygon& BandFillCorners(const QPolygon& fill, const std::vector<DcPolygo
     return out;
 }
 
+namespace {
+
+// The polygon's corners without those that repeat the one before (the first and last
+// always kept, as the painter's outline begins by the edge from the last to the first).
+void KeepCorners(const PixelPoint* points, int count, QPolygon& polygon)
+{
+    polygon.resize(count);
+    QPoint* corners = polygon.data();
+    int kept = 0;
+    corners[kept++] = QPoint(points[0].x, points[0].y);
+    for (int i = 1; i < count - 1; ++i) {
+        // Written in any case and kept or not, as the repeats come at random.
+        corners[kept] = QPoint(points[i].x, points[i].y);
+        kept += ((points[i].x ^ points[i - 1].x) | (points[i].y ^ points[i - 1].y)) != 0;
+    }
+    if (count > 1)
+        corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
+    polygon.resize(kept);
+}
+
+}  // namespace
+
 }  // namespace
 
 void CDeviceContext::PlanPolygon(int width, int height, const PixelPoint* points, int count, DcPolygonPlan& plan)
@@ -1793,17 +1815,7 @@ void CDeviceContext::PlanPolygon(int width, int height, const PixelPoint* points
     plan.near = true;
     // The corners as Polygon keeps them.
     QPolygon& polygon = plan.corners;
-    polygon.resize(count);
-    QPoint* corners = polygon.data();
-    int kept = 0;
-    corners[kept++] = QPoint(points[0].x, points[0].y);
-    for (int i = 1; i < count - 1; ++i) {
-        corners[kept] = QPoint(points[i].x, points[i].y);
-        kept += ((points[i].x ^ points[i - 1].x) | (points[i].y ^ points[i - 1].y)) != 0;
-    }
-    if (count > 1)
-        corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
-    polygon.resize(kept);
+    KeepCorners(points, count, polygon);
     if (polygon.size() <= 5)
         return;
     QPolygon fewer;
@@ -1878,18 +1890,7 @@ void CDeviceContext::Polygon(const PixelPoint* points, int count)
         // projected to the screen repeats many of its corners. The last corner stays
         // as it is, as the painter's outline begins by the edge from it to the first.
         thread_local QPolygon polygon;  // kept: a frame draws thousands of polygons
-        polygon.resize(count);
-        QPoint* corners = polygon.data();
-        int kept = 0;
-        corners[kept++] = QPoint(points[0].x, points[0].y);
-        for (int i = 1; i < count - 1; ++i) {
-            // Written in any case and kept or not, as the repeats come at random.
-            corners[kept] = QPoint(points[i].x, points[i].y);
-            kept += ((points[i].x ^ points[i - 1].x) | (points[i].y ^ points[i - 1].y)) != 0;
-        }
-        if (count > 1)
-            corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
-        polygon.resize(kept);
+        KeepCorners(points, count, polygon);
         DrawCorners(polygon, nullptr);
         return;
     }
