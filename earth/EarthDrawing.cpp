@@ -60,6 +60,18 @@ CEarthDisplay::CEarthDisplay()
 
 CEarthDisplay::~CEarthDisplay() = default;
 
+namespace {
+
+// A layer drawn over again starts from a new context's pen, brush and fill mode.
+void StartAsNew(CDeviceContext& layer)
+{
+    layer.SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
+    layer.SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
+    layer.SetPolyFillMode(FillMode::Alternate);
+}
+
+}  // namespace
+
 CWorkerPool* CEarthDisplay::FramePool()
 {
     if (!useOwnPool_)
@@ -352,9 +364,7 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
             if (plainDrawing_ || !*layer || (*layer)->Width() != dc.Width() || (*layer)->Height() != dc.Height()) {
                 *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
             } else {
-                (*layer)->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
-                (*layer)->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
-                (*layer)->SetPolyFillMode(FillMode::Alternate);
+                StartAsNew(**layer);
             }
         }
         nightRecoloured_ = false;
@@ -377,9 +387,7 @@ void CEarthDisplay::DrawLitAndDark(CDeviceContext& dc, const DcRegion& planet, c
         // A colour that the table lacks: the night layer drawn after all, from a new
         // context's drawing state.
         nightRecoloured_ = false;
-        darkLayer_->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
-        darkLayer_->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
-        darkLayer_->SetPolyFillMode(FillMode::Alternate);
+        StartAsNew(*darkLayer_);
         darkLayer_->SelectClipRgn(&planet);
         DrawLandLayer(*darkLayer_, planet, oceanRect, 1);
     }
@@ -417,9 +425,7 @@ void CEarthDisplay::DrawLitAndDarkInBands(CDeviceContext& dc, const DcRegion& pl
             if (!*layer || (*layer)->Width() != dc.Width() || (*layer)->Height() != dc.Height()) {
                 *layer = std::make_unique<CDeviceContext>(dc.Width(), dc.Height());
             } else {
-                (*layer)->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
-                (*layer)->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
-                (*layer)->SetPolyFillMode(FillMode::Alternate);
+                StartAsNew(**layer);
             }
         }
         drawDay = true;
@@ -500,9 +506,7 @@ void CEarthDisplay::DrawLitAndDarkInBands(CDeviceContext& dc, const DcRegion& pl
             // A colour that the table lacks: the night layer drawn after all, from a new
             // context's drawing state, and copied in again.
             nightRecoloured_ = false;
-            darkLayer_->SelectPen(DcPen::Solid(0, RGB(0, 0, 0)));
-            darkLayer_->SelectBrush(DcBrush::Solid(RGB(255, 255, 255)));
-            darkLayer_->SetPolyFillMode(FillMode::Alternate);
+            StartAsNew(*darkLayer_);
             darkLayer_->SelectClipRgn(&planet);
             DrawLandLayer(*darkLayer_, planet, oceanRect, 1);
             dc.SelectClipRgn(&darkRegion);
