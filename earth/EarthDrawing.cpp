@@ -108,6 +108,8 @@ void CEarthDisplay::Draw(CDeviceContext& dc)
 {
     if (!render)
         return;
+    // The frame's many short jobs follow each other on the pool's awake workers.
+    const CWorkerPool::Burst burst(plainDrawing_ ? nullptr : FramePool());
     const int mode = g_renderViewState.displayMode;
     const PixelRect client = g_renderViewState.clientRect.Load();
     const DcFont documentFont = dc.Font();  // the frame's font, which lays out the panel

@@ -1,6 +1,24 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// A short wait that lets the other hardware thread of the core run.
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 unsigned CWorkerPool::HardwareThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -18,6 +36,7 @@ CWorkerPool::~CWorkerPool()
     {
         std::scoped_lock guard(lock_);
         stop_ = true;
+        stopping_ = true;
     }
     wake_.notify_all();
     for (std::thread& t : workers_)
@@ -46,11 +65,26 @@ void CWorkerPool::RunChunks(Job& job)
     }
 }
 
+void CWorkerPool::WatchForJob(unsigned long long seen) const
+{
+    constexpr auto kLongest = std::chrono::milliseconds(2);
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned turn = 1;; ++turn) {
+        if (generation_.load(std::memory_order_acquire) != seen || stopping_.load(std::memory_order_relaxed) ||
+            bursts_.load(std::memory_order_relaxed) == 0)
+            return;
+        Pause();
+        if (turn % 256 == 0 && std::chrono::steady_clock::now() - start > kLongest)
+            return;
+    }
+}
+
 void CWorkerPool::WorkerLoop()
 {
     unsigned long long seen = 0;
     for (;;) {
         Job* job = nullptr;
+        WatchForJob(seen);
         {
             std::unique_lock guard(lock_);
             wake_.wait(guard, [&] { return stop_ || generation_ != seen; });

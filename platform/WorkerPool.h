@@ -9,6 +9,11 @@
 // too and returns when every item is done. The body reads only what it is given and
 // writes only the results of its own items. A call made while another thread's job is
 // running does not wait for it: it runs its items on the calling thread.
+//
+// Waking a sleeping worker takes the system tens of microseconds, at every job. A
+// caller that runs many short jobs in a row (a frame) holds a Burst meanwhile: between
+// its jobs the workers watch for the next one instead of sleeping, for up to two
+// milliseconds; once no Burst is held they sleep as soon as a job ends.
 
 #include <atomic>
 #include <condition_variable>
@@ -40,6 +45,27 @@ public:
     // The hardware threads of the machine, at least 1.
     static unsigned HardwareThreads();
 
+    // Keeps the workers awake between jobs while it lives (see above); a null pool
+    // keeps nothing.
+    class Burst {
+    public:
+        explicit Burst(CWorkerPool* pool) : pool_(pool)
+        {
+            if (pool_)
+                pool_->bursts_.fetch_add(1);
+        }
+        ~Burst()
+        {
+            if (pool_)
+                pool_->bursts_.fetch_sub(1);
+        }
+        Burst(const Burst&) = delete;
+        Burst& operator=(const Burst&) = delete;
+
+    private:
+        CWorkerPool* pool_;
+    };
+
 private:
     struct Job {
         const std::function<void(std::size_t, std::size_t)>* body = nullptr;
@@ -54,6 +80,9 @@ private:
     };
 
     void WorkerLoop();
+    // Returns when a job newer than seen is posted, the pool stops, no Burst is held, or
+    // the watch has lasted its time.
+    void WatchForJob(unsigned long long seen) const;
     static void RunChunks(Job& job);
 
     std::vector<std::thread> workers_;
@@ -63,7 +92,9 @@ private:
     std::condition_variable wake_;
     std::condition_variable finished_;
     Job* job_ = nullptr;
-    unsigned long long generation_ = 0;
+    std::atomic<unsigned long long> generation_{0};  // written under lock_, watched without it
     unsigned busy_ = 0;  // workers inside the current job
     bool stop_ = false;
+    std::atomic<bool> stopping_{false};  // stop_, for the watch
+    std::atomic<int> bursts_{0};
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -65,6 +67,37 @@ TEST(WorkerPool, SpreadsOverItsThreadsAndRunsManyJobs)
         });
         ASSERT_EQ(sum.load(), 4950);
     }
+}
+
+TEST(WorkerPool, JobsRunDuringABurstAndAfterIt)
+{
+    CWorkerPool pool(4);
+    const auto together = [&] {
+        // Items that wait for each other: every worker took the job.
+        std::atomic<int> arrived{0};
+        pool.ParallelFor(4, 1, [&](std::size_t, std::size_t) {
+            arrived.fetch_add(1);
+            while (arrived.load() < 4)
+                std::this_thread::yield();
+        });
+        return arrived.load();
+    };
+    for (int round = 0; round < 3; ++round) {
+        {
+            const CWorkerPool::Burst burst(&pool);
+            const CWorkerPool::Burst nested(&pool);
+            for (int job = 0; job < 300; ++job) {
+                const std::vector<int> visits = Visits(pool, 257, 1 + job % 5);
+                ASSERT_EQ(std::count(visits.begin(), visits.end(), 1), 257) << "job " << job;
+            }
+            EXPECT_EQ(together(), 4);
+        }
+        // Asleep again: the next job wakes them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        EXPECT_EQ(together(), 4);
+    }
+    const CWorkerPool::Burst none(nullptr);
+    EXPECT_EQ(together(), 4);
 }
 
 TEST(WorkerPool, TwoCallersAtOnceBothFinish)
