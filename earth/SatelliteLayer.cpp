@@ -197,9 +197,20 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             else
                 scan(0, parts);
         }
-        drawnThisFrame_.clear();
+        // The parts one after the other, each copied on the pool to its place.
+        partStarts_.assign(parts + 1, 0);
         for (std::size_t part = 0; part < parts; ++part)
-            drawnThisFrame_.insert(drawnThisFrame_.end(), drawnParts_[part].begin(), drawnParts_[part].end());
+            partStarts_[part + 1] = partStarts_[part] + drawnParts_[part].size();
+        drawnThisFrame_.resize(partStarts_[parts]);
+        const auto place = [&](std::size_t first, std::size_t end) {
+            for (std::size_t part = first; part < end; ++part)
+                std::copy(drawnParts_[part].begin(), drawnParts_[part].end(),
+                          drawnThisFrame_.begin() + static_cast<std::ptrdiff_t>(partStarts_[part]));
+        };
+        if (scanPool)
+            scanPool->ParallelFor(parts, 1, place);
+        else
+            place(0, parts);
         withTracks_.clear();
         for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
             const CSatelliteDisplaySettings& s = drawnThisFrame_[k].settings;
@@ -250,7 +261,7 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             draw(dc, records_[d.index], d.settings, 1);
     } else {
         if (firstOfFrame)
-            FindNearPicture(dc);
+            FindNearPicture(dc, *pool);
         // The names are made here, on this thread, once a frame; the bands only copy them.
         if (firstOfFrame)
             dc.PrepareLabels(
@@ -277,14 +288,6 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             std::min<std::size_t>(2 * std::size_t{pool->Size()}, static_cast<std::size_t>(height));
         const int bandRows = static_cast<int>((static_cast<std::size_t>(height) + bands - 1) / bands);
         bandMarkers_.resize(bands);
-        for (std::vector<int>& list : bandMarkers_)
-            list.clear();
-        for (const int k : nearPicture_) {
-            const PixelRect& at = markerExtents_[static_cast<std::size_t>(k)].reach;
-            const int top = std::max(0, at.top), bottom = std::min(height, at.bottom);
-            for (int b = top / bandRows; top < bottom && b <= (bottom - 1) / bandRows; ++b)
-                bandMarkers_[static_cast<std::size_t>(b)].push_back(k);
-        }
         bandHidden_.assign(bands, 0);
         pool->ParallelFor(bands, 1, [&](std::size_t first, std::size_t end) {
             thread_local CRectCoverage covered;
@@ -292,13 +295,20 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             for (std::size_t b = first; b < end; ++b) {
                 const int top = static_cast<int>(b) * bandRows;
                 const int bottom = std::min(height, top + bandRows);
+                // The markers that reach the band's rows, in the frame's order.
+                std::vector<int>& list = bandMarkers_[b];
+                list.clear();
+                for (const int k : nearPicture_) {
+                    const PixelRect& at = markerExtents_[static_cast<std::size_t>(k)].reach;
+                    if (at.top < bottom && at.bottom > top && at.top < at.bottom)
+                        list.push_back(k);
+                }
                 CDeviceContext band(dc, top, bottom);
                 for (std::size_t t = 0; t < withTracks_.size(); ++t)
                     band.DrawLines(trackParts_[t]);  // under the tracks' clip
                 clip(band, 1);
                 // From the last marker back: one whose every pixel here a later name's
                 // box writes over is passed over, as its pixels would not last.
-                const std::vector<int>& list = bandMarkers_[b];
                 covered.Reset(dc.Width(), top, bottom);
                 if (coveredAfter)
                     for (const QRect& r : coveredAfter->Region())
@@ -328,7 +338,7 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     dc.SelectFont(oldFont);
 }
 
-void CSatelliteManager::FindNearPicture(const CDeviceContext& dc)
+void CSatelliteManager::FindNearPicture(const CDeviceContext& dc, CWorkerPool& pool)
 {
     // A marker, its ground cross and line lie within a few pixels of the satellite's
     // points on the map and the globe; its name starts to the right of the marker and
@@ -336,18 +346,29 @@ void CSatelliteManager::FindNearPicture(const CDeviceContext& dc)
     constexpr long long kMargin = 16;
     const long long nameRows = 2LL * dc.TextHeight() + 8 + kMargin;
     const long long width = dc.Width(), height = dc.Height();
+    // In the parts of the scan, each on the pool, then one after the other.
+    const std::size_t parts = partStarts_.size() - 1;
+    nearParts_.resize(std::max(nearParts_.size(), parts));
+    pool.ParallelFor(parts, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t part = first; part < end; ++part) {
+            std::vector<int>& near = nearParts_[part];
+            near.clear();
+            for (std::size_t k = partStarts_[part]; k < partStarts_[part + 1]; ++k) {
+                const CSatelliteRecord& r = records_[drawnThisFrame_[k].index];
+                const bool named = drawnThisFrame_[k].settings.showNameLabel != 0;
+                const PixelPoint a = r.markerPoint, b = r.globePoint;
+                const long long left = std::min<long long>(a.x, b.x) - kMargin;
+                const long long right = std::max<long long>(a.x, b.x) + kMargin;
+                const long long top = std::min<long long>(a.y, b.y) - (named ? nameRows : kMargin);
+                const long long bottom = std::max<long long>(a.y, b.y) + (named ? nameRows : kMargin);
+                if ((named || right >= 0) && left < width && bottom >= 0 && top < height)
+                    near.push_back(static_cast<int>(k));
+            }
+        }
+    });
     nearPicture_.clear();
-    for (std::size_t k = 0; k < drawnThisFrame_.size(); ++k) {
-        const CSatelliteRecord& r = records_[drawnThisFrame_[k].index];
-        const bool named = drawnThisFrame_[k].settings.showNameLabel != 0;
-        const PixelPoint a = r.markerPoint, b = r.globePoint;
-        const long long left = std::min<long long>(a.x, b.x) - kMargin;
-        const long long right = std::max<long long>(a.x, b.x) + kMargin;
-        const long long top = std::min<long long>(a.y, b.y) - (named ? nameRows : kMargin);
-        const long long bottom = std::max<long long>(a.y, b.y) + (named ? nameRows : kMargin);
-        if ((named || right >= 0) && left < width && bottom >= 0 && top < height)
-            nearPicture_.push_back(static_cast<int>(k));
-    }
+    for (std::size_t part = 0; part < parts; ++part)
+        nearPicture_.insert(nearPicture_.end(), nearParts_[part].begin(), nearParts_[part].end());
 }
 
 void CSatelliteManager::AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,

@@ -324,7 +324,7 @@ private:
                     bool firstOfFrame, const DcRegion* coveredAfter = nullptr);
     // The satellites of the frame whose markers, ground crosses, lines and names may
     // reach dc's picture, into nearPicture_; the bands draw no other.
-    void FindNearPicture(const CDeviceContext& dc);
+    void FindNearPicture(const CDeviceContext& dc, CWorkerPool& pool);
     // The reach of a name drawn at (x, y) by a band of dc added to the extent; anchor
     // is the row of the marker it hangs on.
     void AddNameExtent(const CDeviceContext& dc, const CSatelliteRecord& r, int x, int y, int anchor,
@@ -477,8 +477,11 @@ private:
         CSatelliteDisplaySettings settings;
     };
     std::vector<DrawnSatellite> drawnThisFrame_;
-    // Found by each part of the records.
+    // Found by each part of the records, and where each part starts in drawnThisFrame_
+    // (one more: the end).
     std::vector<std::vector<DrawnSatellite>> drawnParts_;
+    std::vector<std::size_t> partStarts_;
+    std::vector<std::vector<int>> nearParts_;  // nearPicture_ of each part
     // The tracks' and circles' lines of each satellite of withTracks_, for the bands.
     std::vector<DcLineList> trackParts_;
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
