@@ -262,8 +262,16 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     } else {
         if (firstOfFrame)
             FindNearPicture(dc, *pool);
-        // The names are made here, on this thread, once a frame; the bands only copy them.
-        if (firstOfFrame)
+        // Where each marker draws, and the bands that reach holds.
+        markerExtents_.resize(drawnThisFrame_.size());
+        dc.TextHeight();  // the font's metrics made on this thread, before the others read them
+        const auto extent = [&](std::size_t j) {
+            const auto k = static_cast<std::size_t>(nearPicture_[j]);
+            markerExtents_[k] = reach(dc, records_[drawnThisFrame_[k].index], drawnThisFrame_[k].settings);
+        };
+        if (firstOfFrame) {
+            // The names are made here, on this thread, once a frame; the bands only copy
+            // them. Each extent is worked out as soon as its name is ready.
             dc.PrepareLabels(
                 nearPicture_.size(),
                 [this](std::size_t j) {
@@ -273,16 +281,13 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
                         return CDeviceContext::LabelText{};
                     return CDeviceContext::LabelText{&r.objectName, &r.nameLabel};
                 },
-                labelStore_, *pool);
-        // Where each marker draws, and the bands that reach holds.
-        markerExtents_.resize(drawnThisFrame_.size());
-        dc.TextHeight();  // the font's metrics made on this thread, before the others read them
-        pool->ParallelFor(nearPicture_.size(), 256, [&](std::size_t first, std::size_t end) {
-            for (std::size_t j = first; j < end; ++j) {
-                const auto k = static_cast<std::size_t>(nearPicture_[j]);
-                markerExtents_[k] = reach(dc, records_[drawnThisFrame_[k].index], drawnThisFrame_[k].settings);
-            }
-        });
+                labelStore_, *pool, extent);
+        } else {
+            pool->ParallelFor(nearPicture_.size(), 256, [&](std::size_t first, std::size_t end) {
+                for (std::size_t j = first; j < end; ++j)
+                    extent(j);
+            });
+        }
         const int height = dc.Height();
         const std::size_t bands =
             std::min<std::size_t>(2 * std::size_t{pool->Size()}, static_cast<std::size_t>(height));

@@ -2734,10 +2734,18 @@ void CDeviceContext::PrepareLabel(const std::string& utf8, DcLabelStore& store, 
 }
 
 void CDeviceContext::PrepareLabels(std::size_t count, const std::function<LabelText(std::size_t)>& text,
-                                   DcLabelStore& store, CWorkerPool& pool)
+                                   DcLabelStore& store, CWorkerPool& pool, const std::function<void(std::size_t)>& then)
 {
-    if (count == 0 || bkMode_ != BkMode::Opaque || !Ready() || !band_.isEmpty())
+    if (count == 0)
         return;
+    if (bkMode_ != BkMode::Opaque || !Ready() || !band_.isEmpty()) {  // no labels to make
+        if (then)
+            pool.ParallelFor(count, 256, [&](std::size_t first, std::size_t end) {
+                for (std::size_t i = first; i < end; ++i)
+                    then(i);
+            });
+        return;
+    }
     store.Bind(font_, textColour_, bkColour_);
     // Nothing is added to the store while the threads look labels up; a label is counted
     // once, whichever thread comes to it first.
@@ -2748,15 +2756,17 @@ void CDeviceContext::PrepareLabels(std::size_t count, const std::function<LabelT
         std::size_t bytes = 0;
         for (std::size_t i = first; i < end; ++i) {
             const LabelText t = text(i);
-            if (!t.utf8 || t.utf8->empty())
-                continue;
-            DcLabelStore::Label* label = store.Find(*t.handle, *t.utf8);
-            if (!label) {
-                missing[i] = 1;
-                continue;
+            if (t.utf8 && !t.utf8->empty()) {
+                DcLabelStore::Label* label = store.Find(*t.handle, *t.utf8);
+                if (!label) {
+                    missing[i] = 1;
+                    continue;
+                }
+                if (std::atomic_ref<std::uint32_t>(label->lastFrame).exchange(store.frame_) != store.frame_)
+                    bytes += label->blockBytes;
             }
-            if (std::atomic_ref<std::uint32_t>(label->lastFrame).exchange(store.frame_) != store.frame_)
-                bytes += label->blockBytes;
+            if (then)
+                then(i);
         }
         usedBytes += bytes;
     });
@@ -2765,6 +2775,8 @@ void CDeviceContext::PrepareLabels(std::size_t count, const std::function<LabelT
         if (missing[i]) {
             const LabelText t = text(i);
             PrepareLabel(*t.utf8, store, *t.handle);
+            if (then)
+                then(i);
         }
 }
 

@@ -463,12 +463,14 @@ public:
     void PrepareLabel(const std::string& utf8, DcLabelStore& store, DcLabelHandle& handle);
     // PrepareLabel for texts 0 to count - 1 (a null text is passed over): those already
     // made are counted on the pool's threads, the others made on this one, in order.
+    // then, when given, is called once for each text as soon as its label is ready (or
+    // it has none): on the pool's threads, and on this one for the labels made here.
     struct LabelText {
         const std::string* utf8 = nullptr;
         DcLabelHandle* handle = nullptr;
     };
     void PrepareLabels(std::size_t count, const std::function<LabelText(std::size_t)>& text, DcLabelStore& store,
-                       CWorkerPool& pool);
+                       CWorkerPool& pool, const std::function<void(std::size_t)>& then = {});
     // What a band of this context draws for TextOut(x, y, utf8, store, handle): nothing,
     // the label's picture (box set: every pixel of the box within the clip is written,
     // whatever lay there), or the text drawn plainly.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ QImage Banded(int bandHeight, Prepare prepare, CWorkerPool* pool)
     if (prepare == Prepare::Batch) {
         CWorkerPool labelPool(3);
         std::vector<std::string> texts(kNames, kNames + 5);
+        // Each text is handed on once, its label ready by then: its box is known.
+        std::vector<std::atomic<int>> handedOn(30);
         dc.PrepareLabels(
             30,
             [&](std::size_t i) {
@@ -124,8 +127,18 @@ QImage Banded(int bandHeight, Prepare prepare, CWorkerPool* pool)
                     return CDeviceContext::LabelText{};
                 return CDeviceContext::LabelText{&texts[i % 5], &handles[i]};
             },
-            store, labelPool);
+            store, labelPool,
+            [&](std::size_t i) {
+                handedOn[i].fetch_add(1);
+                PixelRect box;
+                if (i % 2 == 0)
+                    EXPECT_EQ(dc.LabelBox(10, 10, texts[i % 5], store, handles[i], box),
+                              CDeviceContext::LabelDrawing::Box)
+                        << i;
+            });
         EXPECT_EQ(store.LabelCount(), 15u);  // every even text's label, each once
+        for (std::size_t i = 0; i < 30; ++i)
+            EXPECT_EQ(handedOn[i].load(), 1) << i;
     }
     const int bands = (kHeight + bandHeight - 1) / bandHeight;
     const auto drawBands = [&](std::size_t first, std::size_t end) {
