@@ -341,6 +341,12 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
         s.markerSize = i % 4;
         s.showGroundPosition = i % 3 == 0;
         s.showGroundLine = i % 5 == 0;
+        // Tracks on both sides of the globe, whose lines the back pass works out for both.
+        if (i % 9 == 0) {
+            s.showOrbitTrack = 1;
+            s.showGroundTrack = 1;
+            s.showVisibilityCircle = i % 18 == 0;
+        }
         manager->ApplyDisplaySettings(i, s, true);
     }
     g_displayState.selectedSatellite = iss;
