@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -161,13 +160,8 @@ private:
 }  // namespace
 
 void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach,
-                                   const SatelliteDraw& draw, bool firstOfFrame, const DcRegion* coveredAfter,
-                                   const NextPass* next)
+                                   const SatelliteDraw& draw, bool firstOfFrame, const DcRegion* coveredAfter)
 {
-    // The next pass's lines and extents, when this frame's first pass worked them out.
-    const bool prepared = !firstOfFrame && std::exchange(nextReady_, false);
-    if (firstOfFrame)
-        nextReady_ = false;
     const double jd = g_renderClockState.currentTime.julianDay;
     if (firstOfFrame) {
         // The satellites drawn and a copy of their settings, taken in one section for
@@ -235,12 +229,8 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     constexpr std::size_t kBandedFrom = 32;  // fewer satellites are drawn on this thread
     CWorkerPool* pool = FramePool();
     const bool banded = pool && pool->Size() >= 2 && dc.CanDrawInBands() && drawnThisFrame_.size() >= kBandedFrom;
-    const bool forNext = banded && firstOfFrame && next;
-    const bool caught = banded && prepared;
     clip(dc, 0);
-    if (caught) {
-        std::swap(trackParts_, nextTrackParts_);
-    } else {
+    {
         std::scoped_lock orbitLock(satOrbitLock);  // the tracks' slots stay as they are
         if (!banded) {
             for (const int k : withTracks_) {
@@ -249,12 +239,9 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             }
         } else {
             // Each satellite's lines caught on the pool; the bands draw them in order.
-            // With the next pass's, which the same context draws later.
             const std::size_t tracked = withTracks_.size();
             if (trackParts_.size() < tracked)
                 trackParts_.resize(tracked);
-            if (forNext && nextTrackParts_.size() < tracked)
-                nextTrackParts_.resize(tracked);
             pool->ParallelFor(
                 tracked, tracked / (2 * std::size_t{pool->Size()}) + 1, [&](std::size_t first, std::size_t end) {
                     CDeviceContext catcher(dc, 0, dc.Height());
@@ -263,11 +250,6 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
                         trackParts_[t].Clear();
                         catcher.CatchLines(&trackParts_[t]);
                         draw(catcher, records_[d.index], d.settings, 0);
-                        if (forNext) {
-                            nextTrackParts_[t].Clear();
-                            catcher.CatchLines(&nextTrackParts_[t]);
-                            next->draw(catcher, records_[d.index], d.settings, 0);
-                        }
                     }
                     catcher.CatchLines(nullptr);
                 });
@@ -282,19 +264,12 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             FindNearPicture(dc, *pool);
         // Where each marker draws, and the bands that reach holds.
         markerExtents_.resize(drawnThisFrame_.size());
-        if (forNext)
-            nextExtents_.resize(drawnThisFrame_.size());
         dc.TextHeight();  // the font's metrics made on this thread, before the others read them
         const auto extent = [&](std::size_t j) {
             const auto k = static_cast<std::size_t>(nearPicture_[j]);
-            const CSatelliteRecord& r = records_[drawnThisFrame_[k].index];
-            markerExtents_[k] = reach(dc, r, drawnThisFrame_[k].settings);
-            if (forNext)
-                nextExtents_[k] = next->reach(dc, r, drawnThisFrame_[k].settings);
+            markerExtents_[k] = reach(dc, records_[drawnThisFrame_[k].index], drawnThisFrame_[k].settings);
         };
-        if (caught) {
-            std::swap(markerExtents_, nextExtents_);
-        } else if (firstOfFrame) {
+        if (firstOfFrame) {
             // The names are made here, on this thread, once a frame; the bands only copy
             // them. Each extent is worked out as soon as its name is ready.
             dc.PrepareLabels(
@@ -364,7 +339,6 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
             hiddenMarkers_ += n;
         clip(dc, 1);
     }
-    nextReady_ = forNext;
     lastSatelliteFrameTime = jd;
     dc.SelectFont(oldFont);
 }
@@ -482,16 +456,15 @@ void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front, co
     }
     const DcRegion projection = DcRegion::Rect(g_renderViewState.projectionRect);
     dc.SelectClipRgn(&projection);
-    // Each pass's reach and drawing, for the back (front false) and the front.
-    const auto reachOf = [this](bool inFront) -> MarkerReach {
-        return [this, inFront](const CDeviceContext& into, const CSatelliteRecord& r,
-                               const CSatelliteDisplaySettings& s) {
+    DrawPasses(
+        dc, [](CDeviceContext&, int) {},
+        [this, front](const CDeviceContext& into, const CSatelliteRecord& r, const CSatelliteDisplaySettings& s) {
             MarkerExtent e;
-            if ((r.globeDepth >= 0.0f) != inFront)
+            if ((r.globeDepth >= 0.0f) != front)
                 return e;  // drawn in the other pass
             const PixelPoint ground = r.markerPoint, at = r.globePoint;
-            e.reach = MarkerReachOf(at, MarkerInflation(s.markerSize, inFront));
-            if (inFront && s.showGroundPosition != 0)
+            e.reach = MarkerReachOf(at, MarkerInflation(s.markerSize, front));
+            if (front && s.showGroundPosition != 0)
                 e.reach = Union(e.reach, MarkerReachOf(ground, 7));
             if (s.showGroundLine != 0)
                 e.reach = Union(e.reach, {std::min(ground.x, at.x) - 2, std::min(ground.y, at.y) - 2,
@@ -499,33 +472,19 @@ void CSatelliteManager::DrawSatellitesOnGlobe(CDeviceContext& dc, bool front, co
             if (s.showNameLabel != 0)
                 AddNameExtent(into, r, at.x + 8, at.y, at.y, e);
             return e;
-        };
-    };
-    const auto drawOf = [this](bool inFront) -> SatelliteDraw {
-        return [this, inFront](CDeviceContext& into, CSatelliteRecord& r, const CSatelliteDisplaySettings& s,
-                               int pass) {
+        },
+        [this, front](CDeviceContext& into, CSatelliteRecord& r, const CSatelliteDisplaySettings& s, int pass) {
             if (pass == 0) {
-                if (inFront) {
+                if (front) {
                     DrawGroundTrackOnGlobe(into, r, s);
                     DrawFootprintOnGlobe(into, r, s);
                 }
-                DrawOrbitTrackOnGlobe(into, r, s, inFront);
+                DrawOrbitTrackOnGlobe(into, r, s, front);
             } else {
-                DrawMarkerOnGlobe(into, r, s, inFront);
+                DrawMarkerOnGlobe(into, r, s, front);
             }
-        };
-    };
-    const MarkerReach reach = reachOf(front);
-    const SatelliteDraw draw = drawOf(front);
-    if (front) {
-        DrawPasses(dc, [](CDeviceContext&, int) {}, reach, draw, false, coveredAfter);
-    } else {
-        // The front's lines and extents worked out with the back's.
-        const MarkerReach frontReach = reachOf(true);
-        const SatelliteDraw frontDraw = drawOf(true);
-        const NextPass next{frontReach, frontDraw};
-        DrawPasses(dc, [](CDeviceContext&, int) {}, reach, draw, true, coveredAfter, &next);
-    }
+        },
+        !front, coveredAfter);
     DrawSelectionHighlight(dc, front);
     const DcRegion client = DcRegion::Rect(g_renderViewState.clientRect.Load());
     dc.SelectClipRgn(&client);

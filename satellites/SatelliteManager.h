@@ -319,14 +319,9 @@ private:
     // that the names' boxes drawn after it, or the frame after the passes (coveredAfter,
     // may be null), would cover wholly there. A frame's first call finds the satellites
     // drawn and makes their names; a second (the globe's front, after its back) draws
-    // the same satellites. In bands, a first call given the second's reach and draw
-    // (next) works out the second's lines and extents in the same jobs as its own.
-    struct NextPass {
-        const MarkerReach& reach;
-        const SatelliteDraw& draw;
-    };
+    // the same satellites.
     void DrawPasses(CDeviceContext& dc, const PassClip& clip, const MarkerReach& reach, const SatelliteDraw& draw,
-                    bool firstOfFrame, const DcRegion* coveredAfter = nullptr, const NextPass* next = nullptr);
+                    bool firstOfFrame, const DcRegion* coveredAfter = nullptr);
     // The satellites of the frame whose markers, ground crosses, lines and names may
     // reach dc's picture, into nearPicture_; the bands draw no other.
     void FindNearPicture(const CDeviceContext& dc, CWorkerPool& pool);
@@ -492,10 +487,6 @@ private:
     std::vector<int> withTracks_;                // of drawnThisFrame_: those with a track or circle
     std::vector<std::vector<int>> bandMarkers_;  // of drawnThisFrame_: those each band's markers reach
     std::vector<MarkerExtent> markerExtents_;    // of drawnThisFrame_
-    // The next pass's, worked out by the first (nextReady_).
-    std::vector<DcLineList> nextTrackParts_;
-    std::vector<MarkerExtent> nextExtents_;
-    bool nextReady_ = false;
     std::vector<int> nearPicture_;               // of drawnThisFrame_: those whose markers may reach the picture
     std::vector<int> bandHidden_;                // markers each band passed over, hidden by later names
     int hiddenMarkers_ = 0;                      // in bands, since the frame began
