@@ -262,7 +262,7 @@ void CSatelliteManager::DrawPasses(CDeviceContext& dc, const PassClip& clip, con
     } else {
         if (firstOfFrame)
             FindNearPicture(dc, *pool);
-        // Where each marker draws, and the bands that reach holds.
+        // Where each marker draws; each band then picks out the markers that reach its rows.
         markerExtents_.resize(drawnThisFrame_.size());
         dc.TextHeight();  // the font's metrics made on this thread, before the others read them
         const auto extent = [&](std::size_t j) {
