@@ -1766,8 +1766,6 @@ const QPolygon& BandFillCorners(const QPolygon& fill, const std::vector<DcPolygo
     return out;
 }
 
-namespace {
-
 // The polygon's corners without those that repeat the one before (the first and last
 // always kept, as the painter's outline begins by the edge from the last to the first).
 void KeepCorners(const PixelPoint* points, int count, QPolygon& polygon)
@@ -1785,8 +1783,6 @@ void KeepCorners(const PixelPoint* points, int count, QPolygon& polygon)
         corners[kept++] = QPoint(points[count - 1].x, points[count - 1].y);
     polygon.resize(kept);
 }
-
-}  // namespace
 
 }  // namespace
 
