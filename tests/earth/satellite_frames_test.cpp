@@ -341,7 +341,7 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
         s.markerSize = i % 4;
         s.showGroundPosition = i % 3 == 0;
         s.showGroundLine = i % 5 == 0;
-        // Tracks on both sides of the globe, whose lines the back pass works out for both.
+        // Tracks on both sides of the globe: both of its passes draw lines in the bands.
         if (i % 9 == 0) {
             s.showOrbitTrack = 1;
             s.showGroundTrack = 1;
