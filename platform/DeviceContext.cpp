@@ -938,26 +938,18 @@ inline double RoundOf(double v)
     return static_cast<double>(fraction >= 0.5 ? t + 1 : fraction <= -0.5 ? t - 1 : t);
 }
 
-}  // namespace
-
-// A wide line is the set of pixels whose centres lie within half the pen's width of
+// A wide line is the set of pixels whose centres lie within half the pen's width r of
 // the segment: a band along it with a round cap at each end, filled row by row. The
 // band's corners are put on a 1/64-pixel grid, as a stroker working in 26.6 fixed
 // point would, so its sides fall on the same pixels as the painter's wide lines.
-// The ends lie within kMargin of the image here (Segment cuts them), so every value
-// rounded below is small.
-void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1, bool startCap)
+// Calls row(y, from, to) for each of the rows first to last that it sets pixels of, with
+// its first and last column. The ends lie within kMargin of the image when drawing (Segment
+// cuts them), so every value rounded below is small.
+template <typename Row>
+void WideLineRows(long long x0, long long y0, long long x1, long long y1, double r, bool startCap, long long first,
+                  long long last, Row&& row)
 {
-    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
-    if (area.isEmpty())
-        return;
-    const double r = std::min(pen_.width, 64) / 2.0;
     const double ax = double(x0), ay = double(y0), bx = double(x1), by = double(y1);
-    const long long first = std::max<long long>(FloorOf(std::min(ay, by) - r), area.top());
-    const long long last = std::min<long long>(CeilOf(std::max(ay, by) + r), area.bottom());
-    if (first > last)
-        return;
-    const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
     const double length = std::hypot(bx - ax, by - ay);
     const double nx = -(by - ay) / length * r;
     const double ny = (bx - ax) / length * r;
@@ -1002,8 +994,91 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
             from = std::min(from, capFrom);
             to = std::max(to, capTo);
         }
-        if (from > to)
-            continue;
+        if (from <= to)
+            row(y, from, to);
+    }
+}
+
+// The pixels of the short segments of two-pixel lines (the tracks draw tens of thousands
+// a frame), worked out once for each offset from the start to the end and with or
+// without the start's cap. Every value above is worked out on a 1/64-pixel grid from the
+// ends' offsets, at sizes where moving both ends by whole pixels changes no rounding, so a
+// segment's pixels are its shape's moved to its start.
+class NarrowLineShapes {
+public:
+    static constexpr long long kReach = 8;  // the longest offset kept, either way
+
+    struct Shape {
+        int firstRow = 0;  // of the first row, from the start's
+        int rows = 0;
+        int run = 0;  // of the first row's in runs
+    };
+    struct Run {
+        std::int8_t from = 1;  // columns from the start's; empty when from > to
+        std::int8_t to = 0;
+    };
+
+    static const NarrowLineShapes& Get()
+    {
+        static const NarrowLineShapes shapes;
+        return shapes;
+    }
+    static bool Holds(long long dx, long long dy)
+    {
+        return dx >= -kReach && dx <= kReach && dy >= -kReach && dy <= kReach && (dx != 0 || dy != 0);
+    }
+    const Shape& Of(long long dx, long long dy, bool startCap) const
+    {
+        return shapes_[startCap][static_cast<std::size_t>(dy + kReach)][static_cast<std::size_t>(dx + kReach)];
+    }
+    const Run& RunAt(const Shape& shape, long long row) const { return runs_[static_cast<std::size_t>(shape.run + row)]; }
+
+private:
+    static constexpr std::size_t kSide = 2 * kReach + 1;
+    NarrowLineShapes()
+    {
+        struct Found {
+            long long y, from, to;
+        };
+        std::vector<Found> found;
+        for (int cap = 0; cap < 2; ++cap) {
+            for (long long dy = -kReach; dy <= kReach; ++dy) {
+                for (long long dx = -kReach; dx <= kReach; ++dx) {
+                    if (!Holds(dx, dy))
+                        continue;
+                    found.clear();
+                    WideLineRows(0, 0, dx, dy, 1.0, cap != 0, -kReach - 2, kReach + 2,
+                                 [&](long long y, long long from, long long to) { found.push_back({y, from, to}); });
+                    Shape& shape = shapes_[cap][static_cast<std::size_t>(dy + kReach)][static_cast<std::size_t>(dx + kReach)];
+                    shape.run = static_cast<int>(runs_.size());
+                    if (found.empty())
+                        continue;
+                    shape.firstRow = static_cast<int>(found.front().y);
+                    shape.rows = static_cast<int>(found.back().y - found.front().y + 1);
+                    runs_.resize(runs_.size() + static_cast<std::size_t>(shape.rows));
+                    for (const Found& f : found)
+                        runs_[static_cast<std::size_t>(shape.run + f.y - shape.firstRow)] = {
+                            static_cast<std::int8_t>(f.from), static_cast<std::int8_t>(f.to)};
+                }
+            }
+        }
+    }
+
+    Shape shapes_[2][kSide][kSide];
+    std::vector<Run> runs_;
+};
+
+}  // namespace
+
+void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long long y1, bool startCap)
+{
+    const QRect area = fastClip_ ? fastArea_ : clip_.boundingRect().intersected(image_.rect());
+    if (area.isEmpty())
+        return;
+    const int width = std::min(pen_.width, 64);
+    const double r = width / 2.0;
+    const QRgb colour = ToQRgb(pen_.dcPen ? dcPenColour_ : pen_.colour);
+    const auto row = [&](long long y, long long from, long long to) {
         if (fastClip_ && !capture_) {  // the rows lie within the clip's rectangle already
             const long long a = std::max<long long>(from, fastArea_.left());
             const long long b = std::min<long long>(to, fastArea_.right());
@@ -1013,7 +1088,25 @@ void CDeviceContext::WideLine(long long x0, long long y0, long long x1, long lon
         } else {
             Span(y, from, to, colour);
         }
+    };
+    if (width == 2 && NarrowLineShapes::Holds(x1 - x0, y1 - y0)) {
+        const NarrowLineShapes& shapes = NarrowLineShapes::Get();
+        const NarrowLineShapes::Shape& shape = shapes.Of(x1 - x0, y1 - y0, startCap);
+        const long long top = y0 + shape.firstRow;
+        const long long first = std::max<long long>(top, area.top());
+        const long long last = std::min<long long>(top + shape.rows - 1, area.bottom());
+        for (long long y = first; y <= last; ++y) {
+            const NarrowLineShapes::Run& run = shapes.RunAt(shape, y - top);
+            if (run.from <= run.to)
+                row(y, x0 + run.from, x0 + run.to);
+        }
+        return;
     }
+    const long long first = std::max<long long>(FloorOf(double(std::min(y0, y1)) - r), area.top());
+    const long long last = std::min<long long>(CeilOf(double(std::max(y0, y1)) + r), area.bottom());
+    if (first > last)
+        return;
+    WideLineRows(x0, y0, x1, y1, r, startCap, first, last, row);
 }
 
 namespace {

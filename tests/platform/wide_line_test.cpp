@@ -125,10 +125,8 @@ TEST(WideLine, MatchesThePainterExceptOnTheRimOfTheRoundEnds)
 
 // The band-and-caps rasteriser written out with the library's rounding functions: the
 // context's wide lines must set exactly these pixels.
-QImage ReferenceWideLine(int width, PixelPoint a, PixelPoint b, const QRegion& clip, QSize size)
+void DrawReferenceWideLine(QImage& image, int width, PixelPoint a, PixelPoint b, const QRegion& clip)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::black);
     const double r = width / 2.0;
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     const double length = std::hypot(bx - ax, by - ay);
@@ -173,6 +171,13 @@ QImage ReferenceWideLine(int width, PixelPoint a, PixelPoint b, const QRegion& c
             if (clip.contains(QPoint(int(x), int(y))) && image.rect().contains(int(x), int(y)))
                 image.setPixel(int(x), int(y), qRgb(255, 0, 0));
     }
+}
+
+QImage ReferenceWideLine(int width, PixelPoint a, PixelPoint b, const QRegion& clip, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    DrawReferenceWideLine(image, width, a, b, clip);
     return image;
 }
 
@@ -198,6 +203,44 @@ TEST(WideLine, SetsExactlyTheBandAndCapPixels)
         const QImage actual = ContextLine(width, a, b, clip);
         ASSERT_EQ(expected, actual) << "width " << width << " clip " << static_cast<int>(clip) << " from " << a.x << ","
                                     << a.y << " to " << b.x << "," << b.y;
+    }
+}
+
+// Two-pixel lines' short segments, which the context keeps by their ends' offset: every
+// offset of up to ten pixels either way, at starts spread along rows and columns of
+// thousands of pixels, on and off the picture's edges, set exactly the reference's pixels.
+TEST(WideLine, ShortTwoPixelSegmentsSetTheReferencePixelsAnywhere)
+{
+    std::mt19937 random(5);
+    constexpr int kReach = 10;
+    constexpr int kSpacing = 2 * kReach + 5;  // apart enough for no two to meet
+    constexpr int kOffsets = (2 * kReach + 1) * (2 * kReach + 1);
+    const int length = kOffsets * kSpacing + 60;
+    for (int round = 0; round < 3; ++round) {
+        for (const bool alongRows : {true, false}) {
+            const QSize size = alongRows ? QSize(length, 2 * kSpacing) : QSize(2 * kSpacing, length);
+            CDeviceContext dc(size.width(), size.height());
+            dc.SelectPen(DcPen::Solid(2, kRed));
+            QImage expected(size, QImage::Format_RGB32);
+            expected.fill(Qt::black);
+            std::uniform_int_distribution<int> across(-3, 2 * kSpacing + 2);
+            std::uniform_int_distribution<int> along(0, kSpacing - 2 * kReach - 1);
+            int k = 0;
+            for (int dy = -kReach; dy <= kReach; ++dy) {
+                for (int dx = -kReach; dx <= kReach; ++dx, ++k) {
+                    if (dx == 0 && dy == 0)
+                        continue;
+                    const int s = -30 + k * kSpacing + kReach + along(random);
+                    const int t = across(random);
+                    const PixelPoint a = alongRows ? PixelPoint{s, t} : PixelPoint{t, s};
+                    const PixelPoint b{a.x + dx, a.y + dy};
+                    dc.MoveTo(a.x, a.y);
+                    dc.LineTo(b.x, b.y);
+                    DrawReferenceWideLine(expected, 2, a, b, QRegion(expected.rect()));
+                }
+            }
+            EXPECT_TRUE(dc.TakeImage() == expected) << "round " << round << (alongRows ? " along rows" : " along columns");
+        }
     }
 }
 
