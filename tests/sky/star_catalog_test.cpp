@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
@@ -31,9 +33,11 @@ std::string Row(const std::string& constellation, const std::string& bayer, cons
          + "," + next1 + ",1," + next2 + ",2,1.5," + dist + ",A0,V,White," + notes + "\n";
 }
 
+// The test runner runs tests side by side in processes of their own: each writes its own files.
 std::filesystem::path WriteFile(const std::string& name, const std::string& text)
 {
-    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("stars_" + name + ".txt");
+    std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("stars_" + std::to_string(::getpid()) + "_" + name + ".txt");
     std::ofstream out(path, std::ios::binary);
     out << text;
     return path;
