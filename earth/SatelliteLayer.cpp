@@ -73,7 +73,12 @@ double WrapToPi(double a)
 // drawn with one call, with the pen it was gathered under.
 class TrackLine {
 public:
-    TrackLine(CDeviceContext& dc, int width) : dc_(dc), width_(width), points_(Points()) { points_.clear(); }
+    // cutOffPicture: segments wholly off the picture are left out (see LineTo).
+    TrackLine(CDeviceContext& dc, int width, bool cutOffPicture)
+        : dc_(dc), width_(width), cutOffPicture_(cutOffPicture), points_(Points())
+    {
+        points_.clear();
+    }
     TrackLine(const TrackLine&) = delete;
     TrackLine& operator=(const TrackLine&) = delete;
 
@@ -91,7 +96,17 @@ public:
         Flush();
         points_.assign(1, p);
     }
-    void LineTo(PixelPoint p) { points_.push_back(p); }
+    // A segment that lies wholly beyond one edge of the picture, farther than the pen
+    // reaches, sets no pixel: the line breaks there instead. (The breaks' caps, being just
+    // as far out, set none either.)
+    void LineTo(PixelPoint p)
+    {
+        if (cutOffPicture_ && !points_.empty() && OutOfPicture(points_.back(), p)) {
+            MoveTo(p);
+            return;
+        }
+        points_.push_back(p);
+    }
     // Draws what is gathered; the context's position ends at the line's last point, as
     // when the line is drawn segment by segment.
     void Finish()
@@ -115,8 +130,17 @@ private:
             points_.erase(points_.begin(), points_.end() - 1);
     }
 
+    bool OutOfPicture(PixelPoint a, PixelPoint b) const
+    {
+        const long long reach = width_ + 2;
+        const long long right = dc_.Width() - 1 + reach, bottom = dc_.Height() - 1 + reach;
+        return (a.x < -reach && b.x < -reach) || (a.y < -reach && b.y < -reach) || (a.x > right && b.x > right) ||
+               (a.y > bottom && b.y > bottom);
+    }
+
     CDeviceContext& dc_;
     int width_;
+    bool cutOffPicture_;
     std::vector<PixelPoint>& points_;
     bool hasPen_ = false;
     COLORREF colour_ = 0;
@@ -503,7 +527,7 @@ void CSatelliteManager::DrawGroundTrackOnMap(CDeviceContext& dc, const CSatellit
     const int width = viewParams_->screenRect.Width();
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
     const double central = viewParams_->mapCentralLongitude;
-    TrackLine line(dc, 2);
+    TrackLine line(dc, 2, !plainProjection_);
     line.MoveTo(a->groundPoint);
     double da = WrapToPi(a->longitude - central);
     for (int i = 1; i < slot.count; ++i) {
@@ -524,7 +548,7 @@ void CSatelliteManager::DrawFootprintOnMap(CDeviceContext& dc, const CSatelliteR
         return;
     const CSatelliteFootprint& f = *r.footprint;
     const int width = viewParams_->screenRect.Width();
-    TrackLine line(dc, 1);
+    TrackLine line(dc, 1, !plainProjection_);
     line.Pen(kFootprintColour);
     line.MoveTo(f.screen[0]);
     const double central = viewParams_->mapCentralLongitude;
@@ -556,7 +580,7 @@ void CSatelliteManager::DrawGroundTrackOnGlobe(CDeviceContext& dc, const CSatell
     CSatelliteTrack& slot = *held;
     const CSatelliteTrackPoint* points = slot.Points();
     const CSatelliteTrackPoint* a = &points[slot.RingIndex(0)];
-    TrackLine line(dc, 2);
+    TrackLine line(dc, 2, !plainProjection_);
     NearSidePolyline near(line);
     for (int i = 1; i < slot.count; ++i) {
         const CSatelliteTrackPoint* b = &points[slot.RingIndex(i)];
@@ -574,7 +598,7 @@ void CSatelliteManager::DrawFootprintOnGlobe(CDeviceContext& dc, const CSatellit
     if (s.showVisibilityCircle != 1 || !r.footprint)
         return;
     const CSatelliteFootprint& f = *r.footprint;
-    TrackLine line(dc, 1);
+    TrackLine line(dc, 1, !plainProjection_);
     line.Pen(kFootprintColour);
     NearSidePolyline near(line);
     for (int j = 1; j < CSatelliteFootprint::kPoints; ++j)
@@ -600,7 +624,7 @@ void CSatelliteManager::DrawOrbitTrackOnGlobe(CDeviceContext& dc, const CSatelli
     }
     const double range = dMax - dMin;
     // Segment by segment in its own shade, gathered into polylines while the shade stays.
-    TrackLine line(dc, 1);
+    TrackLine line(dc, 1, !plainProjection_);
     bool joined = false;
     for (int i = 0; i + 1 < slot.count; ++i) {
         const CSatelliteTrackPoint& a = points[slot.RingIndex(i)];

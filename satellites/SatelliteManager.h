@@ -188,8 +188,10 @@ public:
     CWorkerPool* FramePool() const { return useOwnPool_ ? ownPool_.get() : pool_; }
     // The globe's points and the shadow are worked out from each direction's unit vector
     // by one rotation a frame (GlobeVectors.h), and only the points too close to a
-    // rounding edge the plain way; plain: every point the plain way, for the tests that
-    // compare the two (set before an update, on the thread that runs it).
+    // rounding edge the plain way, and the tracks' segments wholly off the picture are
+    // left out of the lines drawn; plain: every point the plain way and every segment
+    // drawn, for the tests that compare the two (set before an update, on the thread that
+    // runs it).
     void SetPlainProjection(bool plain) { plainProjection_ = plain; }
     // The steps of one satellite, for the frame time of the last UpdateShownSatellites.
     bool PrepareTrackSlot(int satellite);

@@ -330,8 +330,9 @@ TEST_F(SatelliteFrames, TracksAndCirclesEndAtTheMapsEdge)
 }
 
 // The satellite layer drawn in bands on the manager's worker pool gives the frames of
-// the layer drawn on one thread, byte for byte: whole frames with every satellite named,
-// the ISS's tracks, circle and panel, at the fit, turned, and at the deepest zoom.
+// the layer drawn on one thread the plain way, byte for byte: whole frames with every
+// satellite named, the ISS's tracks, circle and panel, at the fit, turned, and at the
+// deepest zoom, where most of the tracks lie off the picture.
 TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
 {
     ShowAllAndTheIss();
@@ -376,8 +377,11 @@ TEST_F(SatelliteFrames, LayerDrawnInBandsGivesTheOneThreadFrames)
         }
         manager->SetWorkerPool(&pool);
         const QImage banded = Frame(view.mode, name);
+        // On one thread, the plain way: every segment of the tracks drawn.
         manager->SetWorkerPool(nullptr);
+        manager->SetPlainProjection(true);
         const QImage plain = Frame(view.mode, name + "_plain");
+        manager->SetPlainProjection(false);
         EXPECT_TRUE(banded == plain);
         // Markers whose every pixel names drawn later cover were passed over in the bands
         // (the names crowd at the fit of both views).
